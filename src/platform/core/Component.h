@@ -1,0 +1,84 @@
+#pragma once
+// A behaviour attached to a game object. The engine calls the life-cycle hooks
+// in the frame order written down in Engine.h.
+#include <functional>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace gp {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    GameObject* gameObject() const { return _gameObject; }
+    Transform& transform() const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // OnEnable has run and OnDisable has not: the engine calls Update on it.
+    bool isActiveAndEnabled() const { return _live; }
+    // Lower runs earlier; equal orders run in creation order.
+    virtual int ExecutionOrder() const { return 0; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+
+    // Timed routines: run at once up to their first wait, then resume in the
+    // routine phase of later frames. Stopped when this component is destroyed
+    // or its object is deactivated. Returns 0 when refused (inactive object).
+    uint64_t StartRoutine(Routine routine);
+    void StopRoutine(uint64_t id);
+    void StopAllRoutines();
+
+    // Delayed and repeating calls by key, in scaled seconds. They keep running
+    // while the component is disabled, and end with it.
+    void Invoke(const std::string& key, float delay, std::function<void()> fn);
+    void InvokeRepeating(const std::string& key, float delay, float rate, std::function<void()> fn);
+    void CancelInvoke(const std::string& key);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& key) const;
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* _gameObject = nullptr;
+    uint64_t _seq = 0;
+    bool _enabled = true;
+    bool _live = false;         // between OnEnable and OnDisable
+    bool _awoken = false;
+    bool _started = false;
+    bool _constructing = false;  // created inside a construction scope, not yet awoken
+    bool _destroyed = false;
+    void RefreshState();         // runs Awake / OnEnable / OnDisable as the state requires
+};
+
+}  // namespace gp
+
+#include "platform/core/GameObject.h"
+
+template <class T>
+T* gp::Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}

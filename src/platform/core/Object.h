@@ -1,0 +1,59 @@
+#pragma once
+// Base of everything that lives in a scene, and the weak handle that reads as
+// null once its object has been destroyed.
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace gp {
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    uint64_t GetInstanceID() const { return _id; }
+    // Expires when the object is freed; tweens and handles link to it.
+    std::weak_ptr<void> LifeToken() const { return _life; }
+
+private:
+    uint64_t _id;
+    std::shared_ptr<char> _life;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : _ptr(p) {
+        if (p) _life = p->LifeToken();
+    }
+    template <class U>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+    T* get() const { return (_ptr && !_life.expired()) ? _ptr : nullptr; }
+    T* operator->() const {
+        T* p = get();
+        assert(p && "dereferencing a Ref whose object is gone");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() {
+        _ptr = nullptr;
+        _life.reset();
+    }
+
+private:
+    T* _ptr = nullptr;
+    std::weak_ptr<void> _life;
+};
+
+}  // namespace gp

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+using namespace gp;
+
+namespace {
+
+std::vector<std::string> g_trace;
+
+struct Tracer : Component {
+    std::string tag;
+    int updates = 0;
+    void Awake() override { g_trace.push_back(tag + ":Awake"); }
+    void OnEnable() override { g_trace.push_back(tag + ":OnEnable"); }
+    void Start() override { g_trace.push_back(tag + ":Start"); }
+    void FixedUpdate() override { g_trace.push_back(tag + ":FixedUpdate"); }
+    void Update() override {
+        ++updates;
+        g_trace.push_back(tag + ":Update");
+    }
+    void LateUpdate() override { g_trace.push_back(tag + ":LateUpdate"); }
+    void OnDisable() override { g_trace.push_back(tag + ":OnDisable"); }
+    void OnDestroy() override { g_trace.push_back(tag + ":OnDestroy"); }
+};
+
+struct CoreFixture : ::testing::Test {
+    void SetUp() override {
+        Log::SetQuiet(true);
+        g_trace.clear();
+        engine = std::make_unique<Engine>();
+    }
+    void TearDown() override { engine.reset(); }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) engine->Frame(dt);
+    }
+    std::unique_ptr<Engine> engine;
+};
+
+Tracer* MakeTracer(const std::string& tag, Transform* parent = nullptr) {
+    auto* go = GameObject::Create(tag, parent);
+    auto* t = go->AddComponent<Tracer>();
+    return t;
+}
+
+}  // namespace
+
+TEST_F(CoreFixture, LifeCycleRunsInFrameOrder) {
+    Tracer* t;
+    {
+        Engine::ConstructionScope scope;
+        t = MakeTracer("a");
+        t->tag = "a";  // set before Awake, as a builder does
+    }
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    g_trace.clear();
+    engine->Frame(0.02f);
+    // New components skip FixedUpdate on their first frame; Start precedes Update.
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate"}));
+    g_trace.clear();
+    engine->Frame(0.02f);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(CoreFixture, DeactivationAndDeferredDestroy) {
+    Tracer* parent = MakeTracer("p");
+    parent->tag = "p";
+    Tracer* child = MakeTracer("c", &parent->transform());
+    child->tag = "c";
+    Frames(1);
+    g_trace.clear();
+    parent->gameObject()->SetActive(false);
+    EXPECT_FALSE(child->gameObject()->activeInHierarchy());
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"p:OnDisable", "c:OnDisable"}));
+    parent->gameObject()->SetActive(true);
+    Ref<Tracer> ref(child);
+    GameObject::Destroy(parent->gameObject());
+    EXPECT_TRUE(ref);  // destroy is deferred to the end of the frame
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine->ComponentCount(), 0u);
+}
+
+TEST_F(CoreFixture, ComponentsCreatedDuringUpdateFirstRunNextFrame) {
+    struct Spawner : Component {
+        Tracer* spawned = nullptr;
+        void Update() override {
+            if (!spawned) {
+                spawned = MakeTracer("n");
+                spawned->tag = "n";
+            }
+        }
+    };
+    auto* s = GameObject::Create("s")->AddComponent<Spawner>();
+    Frames(1);
+    ASSERT_NE(s->spawned, nullptr);
+    EXPECT_EQ(s->spawned->updates, 0);
+    Frames(1);
+    EXPECT_EQ(s->spawned->updates, 1);
+}
+
+namespace {
+struct Waiter : Component {
+    std::vector<int64_t> resumedAt;
+    Routine WaitLoop(double seconds, int times) {
+        for (int i = 0; i < times; ++i) {
+            co_await Seconds(seconds);
+            resumedAt.push_back(Time::frameCount());
+        }
+    }
+    Routine Child(std::vector<std::string>* log) {
+        log->push_back("child-begin");
+        co_await NextFrame();
+        log->push_back("child-end");
+    }
+    Routine Parent(std::vector<std::string>* log) {
+        log->push_back("parent-begin");
+        co_await Child(log);
+        log->push_back("parent-end");
+    }
+};
+}  // namespace
+
+TEST_F(CoreFixture, DegenerateWaitsGiveUpTheFrame) {
+    struct Case {
+        double seconds;
+        size_t expectedResumes;  // over 5 frames
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (Case c : {Case{0, 5}, Case{-3, 5}, Case{nan, 5}, Case{inf, 0}}) {
+        auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+        int64_t startFrame = Time::frameCount();
+        w->StartRoutine(w->WaitLoop(c.seconds, 1000));
+        Frames(5);
+        EXPECT_EQ(w->resumedAt.size(), c.expectedResumes) << "wait " << c.seconds;
+        for (size_t i = 0; i < w->resumedAt.size(); ++i) EXPECT_EQ(w->resumedAt[i], startFrame + 1 + int64_t(i));
+        GameObject::Destroy(w->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(CoreFixture, SecondsWaitScaledTimeAndStopWithDeactivation) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    w->StartRoutine(w->WaitLoop(0.5, 3));
+    Frames(29, 1.0f / 60);
+    EXPECT_TRUE(w->resumedAt.empty());
+    Frames(2, 1.0f / 60);
+    EXPECT_EQ(w->resumedAt.size(), 1u);
+    w->gameObject()->SetActive(false);
+    w->gameObject()->SetActive(true);
+    Frames(120);
+    EXPECT_EQ(w->resumedAt.size(), 1u);  // deactivation stopped it
+}
+
+TEST_F(CoreFixture, NestedRoutineRunsToItsEndFirst) {
+    auto* w = GameObject::Create("w")->AddComponent<Waiter>();
+    std::vector<std::string> log;
+    w->StartRoutine(w->Parent(&log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent-begin", "child-begin"}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent-begin", "child-begin", "child-end", "parent-end"}));
+}
+
+TEST_F(CoreFixture, InvokesRunInDueThenSetOrderAndCancelByKey) {
+    auto* c = GameObject::Create("c")->AddComponent<Tracer>();
+    std::vector<std::string> calls;
+    c->Invoke("b", 0.1f, [&] { calls.push_back("b"); });
+    c->Invoke("a", 0.05f, [&] { calls.push_back("a"); });
+    c->Invoke("c", 0.1f, [&] { calls.push_back("c"); });
+    int ticks = 0;
+    c->InvokeRepeating("UpdateTimer", 0, 1, [&] { ++ticks; });
+    Frames(6, 0.05f);  // 0.3 s
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ticks, 1);
+    Frames(20, 0.05f);  // 1.3 s
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(c->IsInvoking("UpdateTimer"));
+    c->CancelInvoke("UpdateTimer");
+    EXPECT_FALSE(c->IsInvoking("UpdateTimer"));
+    Frames(40, 0.05f);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(CoreFixture, FixedStepsFollowScaledTime) {
+    auto* t = MakeTracer("f");
+    Frames(1, 0.02f);
+    g_trace.clear();
+    Frames(1, 0.1f);  // five fixed steps
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), ":FixedUpdate"), 5);
+    g_trace.clear();
+    Time::SetTimeScale(0);  // adverts pause the game
+    Frames(10, 0.1f);
+    EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), ":FixedUpdate"), 0);
+    EXPECT_EQ(t->updates, 12);
+}
+
+TEST_F(CoreFixture, SceneLoadHeldUntilAllowedAndPersistentObjectsSurvive) {
+    int builds = 0;
+    engine->scenes().Register("Boot", [](Scene&) {});
+    engine->scenes().Register("Level", [&](Scene&) {
+        ++builds;
+        GameObject::Create("levelObject")->AddComponent<Tracer>();
+    });
+    auto* keeper = GameObject::Create("keeper")->AddComponent<Tracer>();
+    GameObject::DontDestroyOnLoad(keeper->gameObject());
+    auto* doomed = GameObject::Create("doomed")->AddComponent<Tracer>();
+    Ref<Tracer> doomedRef(doomed);
+
+    auto op = engine->scenes().LoadSceneAsync("Level");
+    op->allowSceneActivation = false;
+    Frames(3);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(builds, 0);
+    op->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(engine->scenes().activeScene()->name(), "Level");
+    EXPECT_FALSE(doomedRef);
+    EXPECT_NE(GameObject::Find("keeper"), nullptr);
+    EXPECT_NE(GameObject::Find("levelObject"), nullptr);
+
+    auto bad = engine->scenes().LoadSceneAsync("Nope");
+    EXPECT_TRUE(bad->failed);
+    EXPECT_TRUE(Log::Contains("Scene 'Nope' is not registered"));
+}
+
+TEST_F(CoreFixture, RefReadsNullAfterDestroyAndReparentKeepsWorldPose) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    a->transform.localPosition = {1, 2, 3};
+    a->transform.localScale = {2, 2, 2};
+    b->transform.SetPosition({5, 0, 0});
+    b->transform.SetParent(&a->transform, true);
+    EXPECT_NEAR(b->transform.position().x, 5, 1e-5);
+    EXPECT_NEAR(b->transform.localPosition.x, 2, 1e-5);
+    EXPECT_EQ(a->transform.Find("b"), &b->transform);
+    glm::vec3 e = Transform::ToEuler(Transform::Euler({10, 20, 30}));
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+}
