@@ -77,8 +77,3 @@ private:
 }  // namespace gp
 
 #include "platform/core/GameObject.h"
-
-template <class T>
-T* gp::Component::GetComponent() const {
-    return _gameObject->GetComponent<T>();
-}

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -107,5 +108,10 @@ private:
     bool _destroyPending = false;
     std::vector<std::unique_ptr<Component>> _components;
 };
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
 
 }  // namespace gp
