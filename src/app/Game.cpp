@@ -1,0 +1,197 @@
+#include "app/Game.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "app/Version.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/publisher/Ads.h"
+#include "platform/publisher/Analytics.h"
+#include "platform/publisher/PublisherServices.h"
+#include "platform/publisher/RemoteConfig.h"
+#include "platform/storage/PrefStore.h"
+#include "platform/storage/SaveDir.h"
+#include "platform/storage/SaveFile.h"
+#include "platform/tween/TweenManager.h"
+#include "services/DVR.h"
+#include "session/Scenes.h"
+
+namespace gp {
+
+Game::Game(GameConfig config) : _config(std::move(config)) {}
+
+Game::~Game() { Quit(); }
+
+BootStatus Game::Boot(std::string& error) {
+    if (!_config.logFile.empty() && !Log::OpenFile(_config.logFile)) {
+        error = "cannot open the log file '" + _config.logFile + "'";
+        return BootStatus::BadUsage;
+    }
+    Log::SetClock([] { return Time::realtimeSinceStartup(); });
+
+    _saveDir = _config.saveDir.empty() ? SaveDir::DefaultPath() : _config.saveDir;
+    if (_saveDir.empty()) {
+        error = "no save directory: set HOME or XDG_DATA_HOME, or pass --save-dir DIR";
+        return BootStatus::Fatal;
+    }
+    if (!SaveDir::Ensure(_saveDir, error)) return BootStatus::Fatal;
+    _lock = SaveDirLock::Acquire(_saveDir, error);
+    if (!_lock) return BootStatus::Fatal;
+
+    Random::InitState(static_cast<uint32_t>(_config.seed ^ (_config.seed >> 32)));
+    _prefs = std::make_unique<PrefStore>(SaveDir::Join(_saveDir, PrefStore::kFileName));
+    _save = std::make_unique<SaveFile>(SaveDir::Join(_saveDir, SaveFile::kFileName));
+
+    std::optional<float> readyAfter;
+    if (_config.servicesReadyAfter) readyAfter = static_cast<float>(*_config.servicesReadyAfter);
+    _services = std::make_unique<PublisherServices>(readyAfter);
+    PublisherServices* services = _services.get();
+    _remote = std::make_unique<RemoteConfig>([services] { return services->IsRemoteConfigReady(); });
+    _remote->SetKnownKeys(DVR::AllKeys());
+    if (!_config.tuningFile.empty() && !_remote->LoadFile(_config.tuningFile))
+        Log::Error("Tuning file '" + _config.tuningFile + "' is not used; the game goes on with the built-in values");
+
+    _analytics = std::make_unique<Analytics>([] { return Time::realtimeSinceStartup(); });
+    if (!_config.eventsFile.empty() && !_analytics->OpenFile(_config.eventsFile)) {
+        error = "cannot write the events file '" + _config.eventsFile + "'";
+        return BootStatus::BadUsage;
+    }
+    if (!_config.untilPrefix.empty()) {
+        _analytics->OnEvent.Add([this](const AnalyticsEvent& e) {
+            if (e.name.rfind(_config.untilPrefix, 0) == 0) _untilHit = true;
+        });
+    }
+    AdsSettings ads;
+    ads.fill = _config.adsFill ? AdFill::Fill : AdFill::NoFill;
+    _ads = std::make_unique<Ads>(ads);
+    _tweens = std::make_unique<TweenManager>();
+
+    _engine = std::make_unique<Engine>();
+    _engine->preFrame.push_back([this] {
+        float dt = Time::unscaledDeltaTime();
+        _services->Update(dt);
+        _ads->Update(dt);
+    });
+    _engine->tweenUpdate.push_back([this](float scaled, float unscaled) { _tweens->Update(scaled, unscaled); });
+    _engine->endOfFrame.push_back([this] { FlushStores(); });
+    _engine->beforeSceneActivation.Add([this] { FlushStores(); });
+
+    RegisterGameScenes(_engine->scenes());
+    _engine->scenes().LoadScene(kBootScene);
+    _booted = true;
+    Log::Info(std::string(VersionString()) + " started; save directory " + _saveDir);
+    return BootStatus::Ok;
+}
+
+void Game::FlushStores() {
+    if (_save) _save->FlushIfDirty();
+    if (_prefs) _prefs->FlushIfDirty();
+}
+
+void Game::Frame(float unscaledDt) {
+    if (!_booted || _quit) return;
+    _engine->Frame(unscaledDt);
+    ++_frames;
+}
+
+bool Game::Done() const {
+    if (_stopRequested || _quit) return true;
+    if (_untilHit) return true;
+    if (_config.frames && _frames >= *_config.frames) return true;
+    if (_config.seconds && Time::realtimeSinceStartup() >= *_config.seconds - 1e-9) return true;
+    return false;
+}
+
+void Game::Pause(bool paused) {
+    if (!_booted || _quit) return;
+    _engine->ApplicationPause(paused);
+    FlushStores();
+}
+
+void Game::Focus(bool focused) {
+    if (!_booted || _quit) return;
+    _engine->ApplicationFocus(focused);
+}
+
+void Game::Quit() {
+    if (_quit) return;
+    _quit = true;
+    if (_engine) {
+        _engine->ApplicationQuit();
+        FlushStores();
+        _engine.reset();  // OnDestroy hooks may still save
+    }
+    FlushStores();
+    _tweens.reset();
+    _ads.reset();
+    _analytics.reset();
+    _remote.reset();
+    _services.reset();
+    _save.reset();
+    _prefs.reset();
+    _lock.reset();
+    Log::SetClock(nullptr);
+    Log::CloseFile();
+}
+
+namespace {
+volatile std::sig_atomic_t g_signalled = 0;
+void OnSignal(int) { g_signalled = 1; }
+
+bool HasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen") return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+}  // namespace
+
+int RunGame(int argc, const char* const* argv) {
+    ParseResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "gulpora: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const GameConfig& config = parsed.config;
+    if (config.showHelp) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (config.showVersion) {
+        std::printf("%s\n", VersionString());
+        return 0;
+    }
+    if (!config.headless) {
+        if (!HasDisplay()) {
+            std::fprintf(stderr,
+                         "gulpora: no display found; use --headless to play without a window, or run under "
+                         "xvfb-run\n");
+            return 1;
+        }
+        std::fprintf(stderr, "gulpora: this build has no window yet; use --headless\n");
+        return 1;
+    }
+
+    Game game(config);
+    std::string error;
+    BootStatus status = game.Boot(error);
+    if (status != BootStatus::Ok) {
+        std::fprintf(stderr, "gulpora: %s\n", error.c_str());
+        return status == BootStatus::BadUsage ? 2 : 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    const float dt = 1.0f / 60.0f;
+    while (!game.Done()) {
+        if (g_signalled) break;
+        game.Frame(dt);
+    }
+    game.Quit();
+    return 0;
+}
+
+}  // namespace gp
