@@ -50,7 +50,7 @@ BootStatus Game::Boot(std::string& error) {
     _services = std::make_unique<PublisherServices>(readyAfter);
     PublisherServices* services = _services.get();
     _remote = std::make_unique<RemoteConfig>([services] { return services->IsRemoteConfigReady(); });
-    _remote->SetKnownKeys(DVR::AllKeys());
+    _remote->SetKnownKeys(DVR::Keys());
     if (!_config.tuningFile.empty() && !_remote->LoadFile(_config.tuningFile))
         Log::Error("Tuning file '" + _config.tuningFile + "' is not used; the game goes on with the built-in values");
 

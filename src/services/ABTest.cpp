@@ -1,12 +1,22 @@
 #include "services/ABTest.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/StaticReset.h"
 #include "services/DVR.h"
 
 namespace gp {
 
 ABTest* ABTest::instance = nullptr;
+GP_ON_SHUTDOWN({ ABTest::instance = nullptr; });
 
-ABTest::ABTest() : levelwise_rewards(DVR::LevelwiseRewardsDefault()) {}
+ABTest::ABTest() : levelwise_rewards(DVR::LevelwiseRewardsDefault()) {
+    markPersistent = [this] {
+        if (gameObject()) GameObject::DontDestroyOnLoad(gameObject());
+    };
+    destroySelf = [this] {
+        if (gameObject()) GameObject::Destroy(gameObject());
+    };
+}
 
 ABTest::~ABTest() {
     if (instance == this) instance = nullptr;

@@ -6,28 +6,31 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Component.h"
+
 namespace gp {
 
-class ABTest {
+class ABTest : public Component {
 public:
     // The registered tuning settings; the first created wins. Null once it is
     // destroyed, so the next game starts clean.
     static ABTest* instance;
 
     ABTest();
-    ~ABTest();
+    ~ABTest() override;
     ABTest(const ABTest&) = delete;
     ABTest& operator=(const ABTest&) = delete;
 
     // Creation: register (or, as a later duplicate, destroy itself and stop),
     // survive scene loads, then load every field.
-    void Awake();
+    void Awake() override;
     // Reload every field from the remote variables (same as FetchABValues).
     void LoadABTests();
     // Copy every getter's result into its field, in loading order.
     void FetchABValues();
 
-    // Hooks into the object system, set by whoever creates the component.
+    // Hooks into the object system; by default they act on this component's
+    // object. Tests may replace them.
     std::function<void()> markPersistent;  // keep the object across scene loads
     std::function<void()> destroySelf;     // destroy the object (a duplicate)
 
