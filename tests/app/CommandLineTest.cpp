@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "support/GameHarness.h"
+
+using namespace gp;
+
+namespace {
+ParseResult Parse(std::vector<std::string> args) {
+    std::vector<const char*> argv{"gulpora"};
+    for (auto& a : args) argv.push_back(a.c_str());
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct RunResult {
+    int status;
+    std::string err;
+};
+RunResult Run(const std::string& args, const std::string& env = "") {
+    std::string errFile = MakeTempDir("gulpora-cli") + "/stderr";
+    std::string cmd = env + " " + GULPORA_BINARY + " " + args + " >/dev/null 2>" + errFile;
+    int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(errFile)};
+}
+}  // namespace
+
+TEST(CommandLine, GoodArgumentsFillTheConfig) {
+    ParseResult r = Parse({"--headless", "--save-dir", "/tmp/x", "--seconds=7", "--services-ready-after", "never",
+                           "--ads", "nofill", "--seed", "42", "--lang", "he", "--until", "FTUE:", "--bot"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.config.headless);
+    EXPECT_EQ(r.config.saveDir, "/tmp/x");
+    EXPECT_DOUBLE_EQ(*r.config.seconds, 7);
+    EXPECT_FALSE(r.config.servicesReadyAfter.has_value());
+    EXPECT_FALSE(r.config.adsFill);
+    EXPECT_EQ(r.config.seed, 42u);
+    EXPECT_EQ(r.config.lang, "Hebrew");
+    EXPECT_EQ(r.config.untilPrefix, "FTUE:");
+    EXPECT_TRUE(r.config.bot);
+    EXPECT_TRUE(Parse({"--window", "720x1280"}).ok());
+}
+
+TEST(CommandLine, BadArgumentsGiveOneLineReasons) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "-1"}, "--seconds wants"},
+        {{"--seconds", "abc"}, "--seconds wants"},
+        {{"--frames", "1.5"}, "--frames wants"},
+        {{"--ads", "sometimes"}, "--ads wants"},
+        {{"--services-ready-after", "later"}, "--services-ready-after wants"},
+        {{"--lang", "xx"}, "unknown language"},
+        {{"--window", "100"}, "--window wants"},
+        {{"--input", "a.txt", "--bot"}, "cannot be used together"},
+        {{"--seconds", "1", "--frames", "3"}, "cannot be used together"},
+        {{"--seed", "-4"}, "--seed wants"},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = Parse(c.args);
+        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, ExitStatusOfTheProgram) {
+    std::string dir = MakeTempDir("gulpora-cli");
+    EXPECT_EQ(Run("--help").status, 0);
+    EXPECT_EQ(Run("--version").status, 0);
+    RunResult bad = Run("--headless --nonsense");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown option"), std::string::npos);
+    RunResult noDisplay = Run("--save-dir " + dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(noDisplay.status, 1);
+    EXPECT_NE(noDisplay.err.find("--headless"), std::string::npos);
+    EXPECT_NE(noDisplay.err.find("xvfb-run"), std::string::npos);
+    RunResult missingInput = Run("--headless --frames 2 --save-dir " + dir + " --input " + dir + "/nope.txt");
+    EXPECT_EQ(missingInput.status, 2);
+    EXPECT_NE(missingInput.err.find("nope.txt"), std::string::npos);
+    RemoveTree(dir);
+}
+
+TEST(CommandLine, HeadlessRunWritesBootEventsOnTheVirtualClock) {
+    std::string dir = MakeTempDir("gulpora-cli");
+    std::string events = dir + "/e.jsonl";
+    RunResult r = Run("--headless --events " + events + " --seconds 7 --services-ready-after never --save-dir " + dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(events);
+    std::string line;
+    double before = -1, after = -1;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line);
+        if (j["name"] == "FTUE:BeforeLoading") before = j["t"];
+        if (j["name"] == "FTUE:AfterLoading") after = j["t"];
+    }
+    EXPECT_NEAR(before, 0.0, 0.05);
+    EXPECT_NEAR(after, 5.0, 0.05);
+    RemoveTree(dir);
+}

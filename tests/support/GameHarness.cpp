@@ -1,0 +1,143 @@
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/storage/SaveFile.h"
+
+namespace gp {
+
+std::string MakeTempDir(const std::string& prefix) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* made = mkdtemp(buf.data());
+    return made ? std::string(made) : std::string();
+}
+
+void RemoveTree(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+GameHarness::GameHarness(HarnessOptions options) : _options(std::move(options)) {
+    Log::SetQuiet(std::getenv("GULPORA_TEST_LOG") == nullptr);
+    if (_options.saveDir.empty()) {
+        _saveDir = MakeTempDir("gulpora-test");
+        _ownsDir = true;
+    } else {
+        _saveDir = _options.saveDir;
+    }
+}
+
+GameHarness::~GameHarness() {
+    Quit();
+    if (_ownsDir) RemoveTree(_saveDir);
+}
+
+GameConfig GameHarness::MakeConfig() const {
+    GameConfig c;
+    c.headless = true;
+    c.saveDir = _saveDir;
+    c.servicesReadyAfter = _options.servicesReadyAfter;
+    c.adsFill = _options.adsFill;
+    c.seed = _options.seed;
+    c.lang = _options.lang;
+    c.bot = _options.bot;
+    if (!_options.tuning.empty()) {
+        c.tuningFile = SavePath("harness-tuning.json");
+        WriteFile(c.tuningFile, _options.tuning.dump());
+    }
+    if (!_options.inputScript.empty()) {
+        c.inputFile = SavePath("harness-input.txt");
+        WriteFile(c.inputFile, _options.inputScript);
+    }
+    return c;
+}
+
+void GameHarness::Boot() {
+    Quit();
+    _game = std::make_unique<Game>(MakeConfig());
+    std::string error;
+    BootStatus status = _game->Boot(error);
+    ASSERT_EQ(status, BootStatus::Ok) << error;
+}
+
+void GameHarness::Relaunch() {
+    Quit();
+    Boot();
+}
+
+void GameHarness::Quit() {
+    if (_game) _game->Quit();
+    _game.reset();
+}
+
+void GameHarness::Step(int frames) {
+    for (int i = 0; i < frames; ++i) _game->Frame(kFrame);
+}
+
+void GameHarness::StepSeconds(double seconds) {
+    double end = Time::realtimeSinceStartup() + seconds - 1e-9;
+    while (Time::realtimeSinceStartup() < end) _game->Frame(kFrame);
+}
+
+bool GameHarness::StepUntil(const std::function<bool()>& pred, double maxSeconds) {
+    double end = Time::realtimeSinceStartup() + maxSeconds;
+    while (!pred()) {
+        if (Time::realtimeSinceStartup() >= end) return false;
+        _game->Frame(kFrame);
+    }
+    return true;
+}
+
+bool GameHarness::StepUntilEvent(const std::string& prefix, double maxSeconds) {
+    return StepUntil([&] { return FindEvent(prefix) != nullptr; }, maxSeconds);
+}
+
+const std::vector<AnalyticsEvent>& GameHarness::Events() const { return _game->analytics()->Events(); }
+
+const AnalyticsEvent* GameHarness::FindEvent(const std::string& prefix) const {
+    for (const auto& e : Events())
+        if (e.name.rfind(prefix, 0) == 0) return &e;
+    return nullptr;
+}
+
+std::vector<std::string> GameHarness::EventNames() const {
+    std::vector<std::string> out;
+    for (const auto& e : Events()) out.push_back(e.name);
+    return out;
+}
+
+SaveFile& GameHarness::Save() const { return *_game->save(); }
+
+GameObject* GameHarness::Find(const std::string& name) const { return GameObject::Find(name); }
+
+std::string GameHarness::ActiveSceneName() const {
+    Scene* s = _game->engine()->scenes().activeScene();
+    return s ? s->name() : std::string();
+}
+
+std::string GameHarness::SavePath(const std::string& file) const { return _saveDir + "/" + file; }
+
+}  // namespace gp
