@@ -6,6 +6,7 @@
 namespace gp {
 
 using nlohmann::json;
+using storejson::Document;
 
 PrefStore* PrefStore::current = nullptr;
 
@@ -122,13 +123,13 @@ void PrefStore::DeleteAll() {
 }
 
 std::string PrefStore::Serialize() const {
-    json ints = json::object(), floats = json::object(), strings = json::object();
+    Document ints = Document::object(), floats = Document::object(), strings = Document::object();
     for (const auto& [key, v] : _values) {
         if (const auto* i = std::get_if<int32_t>(&v)) ints[key] = *i;
         else if (const auto* f = std::get_if<float>(&v)) floats[key] = storejson::FromDouble(*f);
         else strings[key] = std::get<std::string>(v);
     }
-    json doc = json::object();
+    Document doc = Document::object();
     doc["format"] = kFormat;
     doc["version"] = storejson::kVersion;
     doc["ints"] = std::move(ints);

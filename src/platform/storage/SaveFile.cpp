@@ -6,6 +6,7 @@
 namespace gp {
 
 using nlohmann::json;
+using storejson::Document;
 
 SaveFile* SaveFile::current = nullptr;
 
@@ -84,8 +85,8 @@ std::optional<Value> DecodeEntry(const json& entry, std::string& why) {
 }
 
 template <class Value>
-json EncodeEntry(const Value& value) {
-    json v;
+Document EncodeEntry(const Value& value) {
+    Document v;
     switch (value.index()) {
         case 0: v = std::get<0>(value); break;
         case 1: v = std::get<1>(value); break;
@@ -96,11 +97,11 @@ json EncodeEntry(const Value& value) {
         case 6: v = std::get<6>(value); break;
         case 7: {
             const ImageData& img = std::get<7>(value);
-            v = json{{"width", img.width}, {"height", img.height}, {"rgba", storejson::Base64Encode(img.rgba)}};
+            v = Document{{"width", img.width}, {"height", img.height}, {"rgba", storejson::Base64Encode(img.rgba)}};
             break;
         }
     }
-    json entry = json::object();
+    Document entry = Document::object();
     entry[kTypeNames[value.index()]] = std::move(v);
     return entry;
 }
@@ -230,9 +231,9 @@ void SaveFile::Clear() {
 }
 
 std::string SaveFile::Serialize() const {
-    json entries = json::object();
+    Document entries = Document::object();
     for (const auto& [key, value] : _entries) entries[key] = EncodeEntry(value);
-    json doc = json::object();
+    Document doc = Document::object();
     doc["format"] = kFormat;
     doc["version"] = storejson::kVersion;
     doc["entries"] = std::move(entries);

@@ -52,7 +52,7 @@ std::optional<json> ParseDocument(const std::string& bytes, const std::string& f
     return doc;
 }
 
-std::string Dump(const json& doc) { return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n"; }
+std::string Dump(const Document& doc) { return doc.dump(2, ' ', false, Document::error_handler_t::replace) + "\n"; }
 
 std::optional<int32_t> ToInt32(const json& v) {
     const std::optional<int64_t> n = ToInt64(v);
@@ -82,7 +82,7 @@ std::optional<double> ToDouble(const json& v) {
     return std::nullopt;
 }
 
-json FromDouble(double d) {
+Document FromDouble(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
     return d;

@@ -10,19 +10,22 @@
 
 namespace gp::storejson {
 
+// Files are written with "format" and "version" first, for people reading them.
+using Document = nlohmann::ordered_json;
+
 // Parses bytes and checks {"format": format, "version": 1, ...}. On failure
 // returns nullopt and says why in reason.
 std::optional<nlohmann::json> ParseDocument(const std::string& bytes, const std::string& format,
                                             std::string& reason);
 
 // Invalid UTF-8 in a string is replaced rather than thrown over.
-std::string Dump(const nlohmann::json& doc);
+std::string Dump(const Document& doc);
 
 std::optional<int32_t> ToInt32(const nlohmann::json& v);
 std::optional<int64_t> ToInt64(const nlohmann::json& v);
 // Numbers, or "NaN", "Infinity", "-Infinity", which JSON has no number for.
 std::optional<double> ToDouble(const nlohmann::json& v);
-nlohmann::json FromDouble(double d);
+Document FromDouble(double d);
 
 // One-line description of a JSON value's kind for log lines ("a string").
 std::string KindOf(const nlohmann::json& v);
