@@ -8,28 +8,30 @@
 namespace gp {
 namespace {
 
-// Log-once bookkeeping only; the facade keeps no data of its own.
-bool& WarnedNoStore() {
-    static bool warned = false;
-    return warned;
-}
+// Log-once bookkeeping, the facade's only state: each message once per game.
+struct Warned {
+    uint64_t serial = 0;
+    std::set<std::string> messages;
+};
 
-SaveFile* Store(const std::string& key) {
-    SaveFile* save = SaveFile::current;
-    if (save) {
-        WarnedNoStore() = false;
-        return save;
-    }
-    if (!WarnedNoStore())
-        Log::Error("SaveManager: no save file is open; \"" + key +
-                   "\" and later keys read their defaults and writes are lost");
-    WarnedNoStore() = true;
-    return nullptr;
+Warned& WarnedFor(uint64_t serial) {
+    static Warned w;
+    if (w.serial != serial) w = Warned{serial, {}};
+    return w;
 }
 
 void WarnOnce(const std::string& message) {
-    static std::set<std::string> warned;
-    if (warned.insert(message).second) Log::Warning(message);
+    const uint64_t serial = SaveFile::current ? SaveFile::current->Serial() : SaveFile::LatestSerial();
+    if (WarnedFor(serial).messages.insert(message).second) Log::Warning(message);
+}
+
+SaveFile* Store(const std::string& key) {
+    if (SaveFile::current) return SaveFile::current;
+    // Before any store opens, or after it closed: the game goes on with defaults.
+    if (WarnedFor(SaveFile::LatestSerial()).messages.insert("no store").second)
+        Log::Error("SaveManager: no save file is open; \"" + key +
+                   "\" and later keys read their defaults and writes are lost");
+    return nullptr;
 }
 
 // Loading a key that holds another type answers the default; say so once,

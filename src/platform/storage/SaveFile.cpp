@@ -11,6 +11,15 @@ using storejson::Document;
 SaveFile* SaveFile::current = nullptr;
 
 namespace {
+uint64_t& SerialCounter() {
+    static uint64_t n = 0;
+    return n;
+}
+}  // namespace
+
+uint64_t SaveFile::LatestSerial() { return SerialCounter(); }
+
+namespace {
 
 const char* const kTypeNames[] = {"int", "bool", "long", "double", "string", "date", "ints", "image"};
 
@@ -112,7 +121,7 @@ bool ImageData::Consistent() const { return SizeMatches(width, height, rgba.size
 
 const char* SaveTypeName(SaveType type) { return kTypeNames[static_cast<int>(type)]; }
 
-SaveFile::SaveFile(std::string path) : _file(std::move(path), "save file") {
+SaveFile::SaveFile(std::string path) : _file(std::move(path), "save file"), _serial(++SerialCounter()) {
     Load();
     if (current) Log::Warning("a second save file was opened; " + Path() + " is the current one now");
     current = this;

@@ -84,6 +84,11 @@ public:
     const std::string& Path() const { return _file.Path(); }
     const std::string& AsidePath() const { return _file.AsidePath(); }
 
+    // Counts save files opened in this process; lets callers tell one game
+    // from the next (an address can be reused, this number is not).
+    uint64_t Serial() const { return _serial; }
+    static uint64_t LatestSerial();
+
 private:
     using Value = std::variant<int32_t, bool, int64_t, double, std::string, DateTime, std::vector<int32_t>,
                                ImageData>;
@@ -96,6 +101,7 @@ private:
     StoreFile _file;
     std::map<std::string, Value> _entries;
     bool _dirty = false;
+    uint64_t _serial;
 };
 
 }  // namespace gp
