@@ -1,0 +1,50 @@
+// Cost of the end-of-frame save flush with a save file of a real game's size.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/storage/SaveFile.h"
+
+namespace {
+
+// About what a player's save holds after some weeks: counters, flags, shop
+// JSON strings, lists and dates.
+void FillLikeAGame(gp::SaveFile& save) {
+    for (int i = 0; i < 120; ++i) save.SetInt("Counter_" + std::to_string(i), i * 37);
+    for (int i = 0; i < 30; ++i) save.SetBool("Flag_" + std::to_string(i), i % 2 == 0);
+    for (int i = 0; i < 20; ++i)
+        save.SetString("ShopSavedData_" + std::to_string(i),
+                       R"({"id":)" + std::to_string(i) + R"(,"unlocked":true,"plays":12,"equipped":false})");
+    for (int i = 0; i < 15; ++i) save.SetInts("List_" + std::to_string(i), {1, 2, 3, 4, 5, 6, 7, 8});
+    for (int i = 0; i < 10; ++i) save.SetLong("Long_" + std::to_string(i), 1234567890123LL * i);
+    for (int i = 0; i < 5; ++i) save.SetDate("Date_" + std::to_string(i), gp::WallClock::UtcNow());
+}
+
+void BM_SaveFlush200Entries(benchmark::State& state) {
+    gp::Log::SetQuiet(true);
+    std::string dir = (std::filesystem::temp_directory_path() / "gulpora-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    {
+        gp::SaveFile save(dir + "/save.json");
+        FillLikeAGame(save);
+        save.FlushIfDirty();
+        int32_t frame = 0;
+        for (auto _ : state) {
+            // One changed value per frame, as a running level does.
+            save.SetInt("GameSessions", ++frame);
+            benchmark::DoNotOptimize(save.FlushIfDirty());
+        }
+        state.counters["entries"] = static_cast<double>(save.Count());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_SaveFlush200Entries)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
