@@ -47,7 +47,7 @@ void Slider::Set(float v, bool notify) {
     // A range set the wrong way round still clamps between its two ends.
     float lo = std::min(_min, _max), hi = std::max(_min, _max);
     v = std::clamp(v, lo, hi);
-    if (_whole) v = std::round(v);
+    if (_whole) v = std::nearbyint(v);  // halves to even
     bool changed = v != _value;
     _value = v;
     UpdateVisuals();
