@@ -1,0 +1,46 @@
+#pragma once
+// A label. `text` keeps the raw rich text (inline <sprite=N> icons, <link=…>
+// spans, style tags); drawing interprets it, PlainText() and Links() read it.
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+
+namespace gp {
+
+enum class TextAlignment {
+    TopLeft, Top, TopRight,
+    Left, Center, Right,
+    BottomLeft, Bottom, BottomRight
+};
+
+struct TextLink {
+    std::string id;    // the tag's value, quotes removed
+    std::string text;  // plain text inside the span
+};
+
+// Rich-text helpers. Only known tags are markup (sprite, link, b, i, u, s,
+// color, size, alpha, mark, br and their closing forms); any other '<' is text.
+class RichText {
+public:
+    // Text with the markup removed; each sprite tag becomes `spriteStandIn`
+    // and <br> a newline.
+    static std::string Strip(const std::string& raw, const std::string& spriteStandIn = "");
+    static std::vector<TextLink> Links(const std::string& raw);
+    // Indices of the inline sprites in order of appearance (-1 for a named one).
+    static std::vector<int> Sprites(const std::string& raw);
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 36.0f;
+    TextAlignment alignment = TextAlignment::Center;
+    bool richText = true;
+    std::string spriteAsset;  // the inline sprite set
+
+    std::string PlainText() const { return richText ? RichText::Strip(text) : text; }
+    std::vector<TextLink> Links() const { return richText ? RichText::Links(text) : std::vector<TextLink>{}; }
+};
+
+}  // namespace gp
