@@ -8,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "platform/publisher/Ads.h"
 #include "platform/publisher/Analytics.h"
 #include "platform/publisher/PublisherServices.h"
@@ -16,6 +18,8 @@
 #include "platform/storage/SaveDir.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/LayerMask.h"
 #include "services/DVR.h"
 #include "session/Scenes.h"
 
@@ -40,6 +44,16 @@ BootStatus Game::Boot(std::string& error) {
     if (!SaveDir::Ensure(_saveDir, error)) return BootStatus::Fatal;
     _lock = SaveDirLock::Acquire(_saveDir, error);
     if (!_lock) return BootStatus::Fatal;
+
+    std::vector<InputEvent> script;
+    if (!_config.inputFile.empty()) {
+        InputScriptResult loaded = InputScript::Load(_config.inputFile);
+        if (!loaded.error.empty()) {
+            error = "--input: " + loaded.error;
+            return BootStatus::BadUsage;
+        }
+        script = std::move(loaded.events);
+    }
 
     Random::InitState(static_cast<uint32_t>(_config.seed ^ (_config.seed >> 32)));
     _prefs = std::make_unique<PrefStore>(SaveDir::Join(_saveDir, PrefStore::kFileName));
@@ -70,10 +84,17 @@ BootStatus Game::Boot(std::string& error) {
     _tweens = std::make_unique<TweenManager>();
 
     _engine = std::make_unique<Engine>();
+    _input = std::make_unique<Input>();
+    _eventSystem = std::make_unique<EventSystem>();
+    if (!_config.inputFile.empty()) _script = std::make_unique<InputScriptPlayer>(std::move(script));
+    LayerMask::SetLayerName(6, "WokenItem");
     _engine->preFrame.push_back([this] {
         float dt = Time::unscaledDeltaTime();
         _services->Update(dt);
         _ads->Update(dt);
+        if (_script) _script->Feed();
+        _input->BeginFrame();
+        _eventSystem->Process();
     });
     _engine->tweenUpdate.push_back([this](float scaled, float unscaled) { _tweens->Update(scaled, unscaled); });
     _engine->endOfFrame.push_back([this] { FlushStores(); });
@@ -124,6 +145,9 @@ void Game::Quit() {
         FlushStores();
         _engine.reset();  // OnDestroy hooks may still save
     }
+    _script.reset();
+    _eventSystem.reset();
+    _input.reset();
     FlushStores();
     _tweens.reset();
     _ads.reset();

@@ -52,6 +52,7 @@ public:
     SaveFile* save() const { return _save.get(); }
     PrefStore* prefs() const { return _prefs.get(); }
     Ads* ads() const { return _ads.get(); }
+    Input* input() const { return _input.get(); }
 
 private:
     void FlushStores();
@@ -66,6 +67,9 @@ private:
     std::unique_ptr<Ads> _ads;
     std::unique_ptr<TweenManager> _tweens;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<Input> _input;
+    std::unique_ptr<EventSystem> _eventSystem;
+    std::unique_ptr<InputScriptPlayer> _script;
     long long _frames = 0;
     bool _booted = false;
     bool _quit = false;
