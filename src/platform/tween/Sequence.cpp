@@ -69,31 +69,36 @@ void TweenManager::AddToSequence(TweenRecord& seq, TweenRecord& tween, double at
     seq.duration = std::max(seq.duration, at + seq.items.back().length);
 }
 
-// Moves the playhead within one loop. Forwards, items run in start order and
-// callbacks fire as they are passed; backwards, tweens only rewind their
-// values (latest first) and callbacks re-arm.
+// Moves the playhead forwards within one loop: items run in start order and
+// callbacks fire as they are passed. Backwards it rewinds instead.
 void TweenManager::DriveSequence(TweenRecord& seq, double to, bool silent) {
-    const std::uint32_t gen = seq.generation;
-    const double from = seq.seqTime;
-    seq.seqTime = to;
-    if (to >= from) {
-        for (std::size_t j = 0; j < seq.items.size(); ++j) {
-            SequenceItem& item = seq.items[j];
-            if (item.at > to) continue;
-            if (item.isCallback) {
-                if (item.fired) continue;
-                item.fired = true;
-                if (!silent && item.callback) item.callback();
-            } else if (TweenRecord* t = Find(item.index, item.generation)) {
-                if (LinkExpired(*t))
-                    KillRecord(*t, false);
-                else
-                    Seek(*t, std::min(to - item.at, item.length), silent);
-            }
-            if (!seq.alive || seq.generation != gen) return;
-        }
+    if (to < seq.seqTime) {
+        RewindSequence(seq, to);
         return;
     }
+    const std::uint32_t gen = seq.generation;
+    seq.seqTime = to;
+    for (std::size_t j = 0; j < seq.items.size(); ++j) {
+        SequenceItem& item = seq.items[j];
+        if (item.at > to) continue;
+        if (item.isCallback) {
+            if (item.fired) continue;
+            item.fired = true;
+            if (!silent && item.callback) item.callback();
+        } else if (TweenRecord* t = Find(item.index, item.generation)) {
+            if (LinkExpired(*t))
+                KillRecord(*t, false);
+            else
+                Seek(*t, std::min(to - item.at, item.length), silent);
+        }
+        if (!seq.alive || seq.generation != gen) return;
+    }
+}
+
+// Tweens only move their values back (latest first) and callbacks at or after
+// the new playhead re-arm; nothing fires.
+void TweenManager::RewindSequence(TweenRecord& seq, double to) {
+    seq.seqTime = to;
     for (std::size_t j = seq.items.size(); j-- > 0;) {
         SequenceItem& item = seq.items[j];
         if (item.isCallback) {

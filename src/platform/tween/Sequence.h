@@ -2,7 +2,13 @@
 // A sequence plays tweens and callbacks on one timeline. Build it at once after
 // TweenManager::CreateSequence(); it starts on the next update, and items can
 // no longer be added once it started. A tween added to a sequence is driven
-// only by it: its own Pause, Goto and time-scale settings no longer apply.
+// only by it: its own Pause, Goto and time-scale settings no longer apply; its
+// delay and loops count as part of its slot (endless loops play once), and a
+// speed-based one takes its duration from its value when it is added.
+// Loops: Restart and Incremental jump back to the start and replay (items keep
+// the start values they read on the first pass); Yoyo plays the timeline
+// backwards every second loop. Callbacks fire when the playhead passes them
+// going forwards, never on the way back.
 #include <functional>
 
 #include "platform/tween/Tween.h"

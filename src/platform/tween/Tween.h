@@ -20,7 +20,7 @@ struct TweenRecord;
 
 enum class LoopType {
     Restart,      // every loop runs from the start to the end again
-    Yoyo,         // every second loop runs backwards
+    Yoyo,         // every second loop runs backwards (the eased motion mirrored)
     Incremental,  // every loop continues from where the last one ended
 };
 

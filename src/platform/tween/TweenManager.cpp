@@ -201,7 +201,11 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
     };
     const double scaled = sane(scaledDt, "scaled");
     const double unscaled = sane(unscaledDt, "unscaled");
-
+    if (_updating) {
+        Log::Warning("TweenManager: Update called from inside a tween callback is ignored");
+        return;
+    }
+    _updating = true;
     BusyScope busy(*this);
     // Records appended while we walk (created by callbacks) wait for the next Update.
     const std::size_t n = _active.size();
@@ -217,6 +221,7 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
         Seek(*r, r->elapsed, false);
         if (Find(e.index, e.generation) && r->completed) KillRecord(*r, true);
     }
+    _updating = false;
 }
 
 void TweenManager::KillRecord(TweenRecord& r, bool fireOnKill) {

@@ -47,7 +47,9 @@ public:
     int TweenCapacity() const { return _tweenCapacity; }
     int SequenceCapacity() const { return _sequenceCapacity; }
 
-    // Seconds of game time and of real time since the last frame.
+    // Seconds of game time and of real time since the last frame. A negative or
+    // non-finite delta counts as 0 (logged once). Not re-entrant: a call from
+    // inside a tween callback is ignored with a warning.
     void Update(float scaledDt, float unscaledDt);
 
     // A tween of whatever the getter returns (float, glm::vec2/3/4 as positions,
@@ -82,8 +84,9 @@ public:
     Tween DelayedCall(float delay, std::function<void()> fn, bool independentOfTimeScale = false);
 
     // Each returns how many tweens and sequences it killed or completed. With
-    // `complete`, they jump to their end first (firing OnComplete). Tweens inside
-    // sequences are matched too; killing one leaves the rest of its sequence running.
+    // `complete`, standalone ones jump to their end first (firing OnComplete).
+    // Tweens inside sequences are matched too and simply die; the rest of their
+    // sequence keeps running. OnKill fires for every one of them.
     int KillAll(bool complete = false);
     int Kill(const void* target, bool complete = false);
     int KillById(int id, bool complete = false);
@@ -133,6 +136,7 @@ private:
 
     // Sequences (Sequence.cpp).
     void DriveSequence(TweenRecord& seq, double to, bool silent);
+    void RewindSequence(TweenRecord& seq, double to);
     void AddToSequence(TweenRecord& seq, TweenRecord& tween, double at, const char* what);
 
     // What handles call.
@@ -156,6 +160,7 @@ private:
     int _liveSequences = 0;
     int _busy = 0;
     bool _flushing = false;
+    bool _updating = false;
     bool _needsCompaction = false;
     bool _warnedDelta = false;
     std::uint32_t _nextSeed = 1;

@@ -208,8 +208,10 @@ void TweenManager::DriveTo(TweenRecord& r, std::int64_t loop, double phase, bool
 }
 
 void TweenManager::BeginLoop(TweenRecord& r) {
-    // A yoyo sequence turns around where it is; the others jump back to the start.
-    if (r.kind == TweenRecordKind::Sequence && r.loopType != LoopType::Yoyo) DriveSequence(r, 0.0, true);
+    // A yoyo sequence turns around where it is; the others jump back to the
+    // start (an empty-length one always, so its callbacks fire every loop).
+    if (r.kind == TweenRecordKind::Sequence && (r.loopType != LoopType::Yoyo || !(r.duration > 0.0)))
+        RewindSequence(r, 0.0);
 }
 
 void TweenManager::Seek(TweenRecord& r, double time, bool silent) {
@@ -287,7 +289,7 @@ void TweenManager::SeekBack(TweenRecord& r, double time) {
     if (!r.started) return;
     if (r.kind == TweenRecordKind::Sequence) {
         // Rewind everything, then replay silently up to the new time.
-        DriveSequence(r, 0.0, true);
+        RewindSequence(r, 0.0);
         r.loopIndex = 0;
         r.position = r.delay;
         if (time > r.delay) Seek(r, time, true);

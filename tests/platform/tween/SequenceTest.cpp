@@ -192,6 +192,12 @@ TEST_F(SequenceTest, EmptyAndCallbackOnlySequencesComplete) {
     tm.Update(0.f, 0.f);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(tm.ActiveCount(), 0);
+
+    // Endless and of no length: its callback runs once per update.
+    int ticks = 0;
+    tm.CreateSequence().AppendCallback([&] { ++ticks; }).SetLoops(-1);
+    Step(0.1f, 3);
+    EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(SequenceTest, GotoBackwardRewindsValues) {

@@ -287,6 +287,11 @@ TEST_F(TweenManagerTest, CallbacksMayKillAndCreateTweens) {
     Step(0.25f);
     EXPECT_EQ(kills, 5);
     EXPECT_EQ(tm.ActiveCount(), 0);
+
+    tm.To(&x, 2.f, 1.f).OnUpdate([&] { tm.Update(1.f, 1.f); });
+    Step(0.25f);
+    EXPECT_TRUE(gp::Log::Contains("Update called from inside a tween callback"));
+    EXPECT_LT(x, 2.f);
 }
 
 TEST_F(TweenManagerTest, CallbackMayReplaceItself) {
