@@ -35,7 +35,7 @@ Routine BootGame::BootRoutine() {
     }
     GameAnalytics::Design("FTUE:AfterLoading");
     op->allowSceneActivation = true;
-    co_await Until([op] { return op->isDone; });
+    co_await Until([&op] { return op->isDone; });
 }
 
 }  // namespace gp

@@ -31,9 +31,9 @@ Routine SceneLoadingController::LoadRoutine(std::string sceneName) {
     } clearOnExit;
 
     auto empty = scenes.LoadSceneAsync(kEmptyScene);
-    co_await Until([empty] { return empty->isDone; });
+    co_await Until([&empty] { return empty->isDone; });
     auto unload = scenes.UnloadUnusedAssetsAsync();
-    co_await Until([unload] { return unload->isDone; });
+    co_await Until([&unload] { return unload->isDone; });
     // Garbage collection: nothing to collect with owned memory.
     auto target = scenes.LoadScene(sceneName);
     if (target->failed) Log::Error("Scene '" + sceneName + "' could not be loaded");

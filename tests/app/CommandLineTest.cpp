@@ -23,7 +23,7 @@ struct RunResult {
     int status;
     std::string err;
 };
-RunResult Run(const std::string& args, const std::string& env = "") {
+RunResult RunGulpora(const std::string& args, const std::string& env = "") {
     std::string errFile = MakeTempDir("gulpora-cli") + "/stderr";
     std::string cmd = env + " " + GULPORA_BINARY + " " + args + " >/dev/null 2>" + errFile;
     int raw = std::system(cmd.c_str());
@@ -76,16 +76,16 @@ TEST(CommandLine, BadArgumentsGiveOneLineReasons) {
 
 TEST(CommandLine, ExitStatusOfTheProgram) {
     std::string dir = MakeTempDir("gulpora-cli");
-    EXPECT_EQ(Run("--help").status, 0);
-    EXPECT_EQ(Run("--version").status, 0);
-    RunResult bad = Run("--headless --nonsense");
+    EXPECT_EQ(RunGulpora("--help").status, 0);
+    EXPECT_EQ(RunGulpora("--version").status, 0);
+    RunResult bad = RunGulpora("--headless --nonsense");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("unknown option"), std::string::npos);
-    RunResult noDisplay = Run("--save-dir " + dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    RunResult noDisplay = RunGulpora("--save-dir " + dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(noDisplay.status, 1);
     EXPECT_NE(noDisplay.err.find("--headless"), std::string::npos);
     EXPECT_NE(noDisplay.err.find("xvfb-run"), std::string::npos);
-    RunResult missingInput = Run("--headless --frames 2 --save-dir " + dir + " --input " + dir + "/nope.txt");
+    RunResult missingInput = RunGulpora("--headless --frames 2 --save-dir " + dir + " --input " + dir + "/nope.txt");
     EXPECT_EQ(missingInput.status, 2);
     EXPECT_NE(missingInput.err.find("nope.txt"), std::string::npos);
     RemoveTree(dir);
@@ -94,7 +94,7 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
 TEST(CommandLine, HeadlessRunWritesBootEventsOnTheVirtualClock) {
     std::string dir = MakeTempDir("gulpora-cli");
     std::string events = dir + "/e.jsonl";
-    RunResult r = Run("--headless --events " + events + " --seconds 7 --services-ready-after never --save-dir " + dir);
+    RunResult r = RunGulpora("--headless --events " + events + " --seconds 7 --services-ready-after never --save-dir " + dir);
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(events);
     std::string line;

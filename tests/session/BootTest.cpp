@@ -45,13 +45,13 @@ TEST(Boot, SecondLoadWhileOneRunsIsRefusedAndAFailedLoadDoesNotBlockLaterOnes) {
     h.Boot();
     ASSERT_TRUE(h.StepUntil([&] { return h.ActiveSceneName() == "Level"; }, 3));
     Log::ClearCaptured();
-    GameManager* first = GameManager::gm;
+    uint64_t first = GameManager::gm->GetInstanceID();
     GameManager::gm->RestartGame();
     GameManager::gm->RestartGame();  // same frame
     EXPECT_TRUE(Log::Contains("[ERROR] A loading is already running"));
     h.Step(3);
     EXPECT_NE(GameManager::gm, nullptr);
-    EXPECT_NE(GameManager::gm, first);
+    EXPECT_NE(GameManager::gm->GetInstanceID(), first);
     EXPECT_FALSE(SceneLoadingController::m_isAlreadyLoading);
 
     SceneLoadingController::LoadScene("NoSuchScene");

@@ -38,9 +38,9 @@ void RealSeconds::await_suspend(Routine::Handle h) const {
     Begin(h, WaitKind::Real, Time::realtimeSinceStartup() + SafeDelay(seconds));
 }
 void NextFrame::await_suspend(Routine::Handle h) const { Begin(h, WaitKind::NextFrame, 0); }
-void Until::await_suspend(Routine::Handle h) const {
+void SetUntilWait(Routine::Handle h, std::function<bool()> predicate) {
     Begin(h, WaitKind::Until, 0);
-    h.promise().wait.predicate = predicate;
+    h.promise().wait.predicate = std::move(predicate);
 }
 void Forever::await_suspend(Routine::Handle h) const { Begin(h, WaitKind::Forever, 0); }
 

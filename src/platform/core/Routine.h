@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/Coro.h"
@@ -71,6 +72,7 @@ private:
 };
 
 // Awaitables. Each records its wait in the awaiting routine's promise.
+void SetUntilWait(Routine::Handle h, std::function<bool()> predicate);
 struct Seconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
@@ -88,17 +90,30 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
-struct Until {
-    std::function<bool()> predicate;
+// Waits until the predicate holds (checked once a frame). g++ 12 destroys
+// non-trivial temporaries of a co_await expression twice, so the predicate
+// must be trivially destructible: capture by reference or `this`, never a
+// shared_ptr or string by value (the static_assert says so at compile time).
+template <class F>
+struct UntilAwaiter {
+    F predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const { SetUntilWait(h, std::function<bool()>(predicate)); }
     void await_resume() const noexcept {}
 };
+template <class F>
+UntilAwaiter<std::decay_t<F>> Until(F&& predicate) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                  "capture by reference or this in Until(): co_await temporaries must be trivially destructible");
+    return {std::forward<F>(predicate)};
+}
 struct Forever {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
+
+void SetUntilWait(Routine::Handle h, std::function<bool()> predicate);
 
 // True when the innermost wait of `h` is over on the current frame.
 bool RoutineWaitIsOver(const WaitState& w);

@@ -17,7 +17,7 @@ class Engine;
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
+    Scene(std::string name, int buildIndex);
     ~Scene();
     const std::string& name() const { return _name; }
     int buildIndex() const { return _buildIndex; }
