@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "platform/storage/SaveDir.h"
 #include "support/GameHarness.h"
 
 using namespace gp;
@@ -106,5 +107,18 @@ TEST(CommandLine, HeadlessRunWritesBootEventsOnTheVirtualClock) {
     }
     EXPECT_NEAR(before, 0.0, 0.05);
     EXPECT_NEAR(after, 5.0, 0.05);
+    RemoveTree(dir);
+}
+
+TEST(CommandLine, SecondGameOnTheSameSaveDirectoryIsRefused) {
+    std::string dir = MakeTempDir("gulpora-cli");
+    std::string error;
+    auto lock = SaveDirLock::Acquire(dir, error);
+    ASSERT_TRUE(lock) << error;
+    RunResult r = RunGulpora("--headless --frames 5 --save-dir " + dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("another Gulpora is already using the save directory"), std::string::npos) << r.err;
+    lock.reset();
+    EXPECT_EQ(RunGulpora("--headless --frames 5 --save-dir " + dir).status, 0);
     RemoveTree(dir);
 }

@@ -11,6 +11,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UIFind.h"
 #include "platform/storage/SaveFile.h"
 
 namespace gp {
@@ -113,6 +115,23 @@ bool GameHarness::StepUntil(const std::function<bool()>& pred, double maxSeconds
 
 bool GameHarness::StepUntilEvent(const std::string& prefix, double maxSeconds) {
     return StepUntil([&] { return FindEvent(prefix) != nullptr; }, maxSeconds);
+}
+
+bool GameHarness::Tap(const std::string& name) {
+    UIElement e = UIFind::ByName(name);
+    if (!e) return false;
+    _game->input()->QueuePointerDown(e.screenCenter.x, e.screenCenter.y);
+    _game->input()->QueuePointerUp(e.screenCenter.x, e.screenCenter.y);
+    Step(2);
+    return true;
+}
+
+void GameHarness::TapScreen(float x, float y) {
+    float px = x * static_cast<float>(Screen::width());
+    float py = (1.0f - y) * static_cast<float>(Screen::height());
+    _game->input()->QueuePointerDown(px, py);
+    _game->input()->QueuePointerUp(px, py);
+    Step(2);
 }
 
 const std::vector<AnalyticsEvent>& GameHarness::Events() const { return _game->analytics()->Events(); }

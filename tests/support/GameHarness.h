@@ -50,6 +50,12 @@ public:
     bool StepUntil(const std::function<bool()>& pred, double maxSeconds);
     bool StepUntilEvent(const std::string& namePrefix, double maxSeconds);
 
+    // Press and release the centre of the active UI element named `name`
+    // (down now, up on the next frame); false when nothing has that name.
+    bool Tap(const std::string& name);
+    // Press and release a screen point, x and y in 0..1 from the top-left.
+    void TapScreen(float x, float y);
+
     const std::vector<AnalyticsEvent>& Events() const;
     const AnalyticsEvent* FindEvent(const std::string& namePrefix) const;
     std::vector<std::string> EventNames() const;

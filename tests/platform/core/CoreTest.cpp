@@ -250,3 +250,33 @@ TEST_F(CoreFixture, RefReadsNullAfterDestroyAndReparentKeepsWorldPose) {
     EXPECT_NEAR(e.y, 20, 1e-3);
     EXPECT_NEAR(e.z, 30, 1e-3);
 }
+
+TEST_F(CoreFixture, PhasesOfOneFrameRunInTheDocumentedOrder) {
+    struct Probe : Component {
+        std::vector<std::string>* log;
+        void FixedUpdate() override { log->push_back("fixed"); }
+        void Update() override { log->push_back("update"); }
+        void LateUpdate() override { log->push_back("late"); }
+        Routine R() {
+            for (;;) {
+                co_await NextFrame();
+                log->push_back("routine");
+            }
+        }
+    };
+    std::vector<std::string> log;
+    engine->preFrame.push_back([&] { log.push_back("input"); });
+    engine->physicsStep.push_back([&](float) { log.push_back("physics"); });
+    engine->tweenUpdate.push_back([&](float, float) { log.push_back("tweens"); });
+    engine->render.push_back([&] { log.push_back("render"); });
+    engine->endOfFrame.push_back([&] { log.push_back("end"); });
+    auto* p = GameObject::Create("p")->AddComponent<Probe>();
+    p->log = &log;
+    p->StartRoutine(p->R());
+    p->InvokeRepeating("tick", 0, 0.02f, [&] { log.push_back("invoke"); });
+    engine->Frame(0.02f);
+    log.clear();
+    engine->Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "fixed", "physics", "update", "invoke", "routine", "tweens",
+                                             "late", "render", "end"}));
+}
