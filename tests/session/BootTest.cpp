@@ -9,6 +9,10 @@
 #include "services/ABTest.h"
 #include "session/GameManager.h"
 #include "session/SceneLoadingController.h"
+#include "session/UIManager.h"
+#include "session/MenuManager.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Image.h"
 #include "support/GameHarness.h"
 
 using namespace gp;
@@ -120,4 +124,25 @@ TEST(Boot, PauseAndResumeSendTheirEvents) {
     EXPECT_NE(h.FindEvent("paused:True"), nullptr);
     EXPECT_NE(h.FindEvent("paused:False"), nullptr);
     EXPECT_TRUE(h.Save().GetString("PauseTime"));
+}
+
+TEST(Boot, LevelInterfaceManagersRegisterAndTheirHelpersAreSafe) {
+    GameHarness h;
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([&] { return GameManager::gm != nullptr; }, 3));
+    ASSERT_NE(UIManager::Instance, nullptr);
+    ASSERT_NE(GameManager::gm->ui, nullptr);  // the menu registered itself
+    UIManager::Instance->sceneOffset = 4;
+    UIManager::Instance->SetLevelProgressText();
+    EXPECT_EQ(UIManager::Instance->currentLevelText->text, "5");  // build index 1 + offset
+    EXPECT_EQ(UIManager::Instance->nextLevelText->text, "6");
+    UIManager::Instance->UpdateLevelProgress();  // no Level component: nothing to divide
+    UIManager::Instance->FadeAtStart();
+    h.StepSeconds(1.5);
+    EXPECT_NEAR(UIManager::Instance->fadePanel->color.a, 0.0f, 1e-4);
+    GameManager::gm->ui->StartGame();
+    EXPECT_TRUE(GameManager::gm->started);
+    GameManager::gm->ui->Continue();  // clears the run and reloads
+    h.Step(3);
+    EXPECT_FALSE(GameManager::gm->started);
 }
