@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Version.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -83,6 +84,7 @@ BootStatus Game::Boot(std::string& error) {
     _ads = std::make_unique<Ads>(ads);
     _tweens = std::make_unique<TweenManager>();
 
+    Application::Reset();
     _engine = std::make_unique<Engine>();
     _input = std::make_unique<Input>();
     _eventSystem = std::make_unique<EventSystem>();
@@ -120,6 +122,7 @@ void Game::Frame(float unscaledDt) {
 
 bool Game::Done() const {
     if (_stopRequested || _quit) return true;
+    if (Application::quitStatus >= 0) return true;
     if (_untilHit) return true;
     if (_config.frames && _frames >= *_config.frames) return true;
     if (_config.seconds && Time::realtimeSinceStartup() >= *_config.seconds - 1e-9) return true;
@@ -214,8 +217,11 @@ int RunGame(int argc, const char* const* argv) {
         if (g_signalled) break;
         game.Frame(dt);
     }
+    int exitStatus = Application::quitStatus >= 0 ? Application::quitStatus : 0;
+    std::string reason = Application::quitReason;
     game.Quit();
-    return 0;
+    if (exitStatus != 0) std::fprintf(stderr, "gulpora: %s\n", reason.c_str());
+    return exitStatus;
 }
 
 }  // namespace gp

@@ -1,39 +1,277 @@
 #pragma once
 // The controller of one level, from scene load to reload; the hub through
-// which the level's managers reach each other.
+// which the level's managers reach each other (GameManager::gm->pc, …).
+// Headers of other subsystems are only forward-declared here.
+#include <array>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
+#include <glm/glm.hpp>
+
+#include "hole/WeaponType.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace gp {
 
 class MenuManager;
+class LevelManager;
+class PlayerController;
+class CameraController;
+class EolManager;
+class BossBattleManager;
+class StarSystem;
+class CurrencyManager;
+class ShopManager;
+class WeaponsShop;
+class LevelMenuManager;
+class OnboardingManager;
+class ChestRewardHandler;
+class DailyRewardsHandler;
+class EnvironmentHandler;
+class WeaponSizeChecker;
+class IncrementalUpgrade;
+class Weapon;
+class Text;
+class Image;
+class Slider;
+class Button;
+class Joystick;
+class RectTransform;
+class WinPanel;
+
+struct WeaponData {
+    WeaponType type = WeaponType::Bullet;
+    std::string weaponPrefab;  // template name; empty when the kind has none
+};
 
 class GameManager : public Component {
 public:
     static GameManager* gm;
+    static constexpr float sizeUpScale = 0.08f;
+    static constexpr std::array<float, 4> upgradeScales{0.12f, 0.16f, 0.25f, 0.35f};
+    static constexpr float holeForceMultiplier = 1.2f;
 
-    static constexpr const char* KEY_GAMEFIRSTLAUNCHTIME = "FirstLaunchTime";
+    static constexpr const char* KEY_GAMESESSIONS = "GameSessions";
+    static constexpr const char* KEY_CURRENTBOSSLEVEL = "CurrentBossLevel";
+    static constexpr const char* KEY_BOSSLEVELACTIVE = "BossLevelActive";
+    static constexpr const char* KEY_TRIALSKINLEVEL = "TrialSkinLevel";
+    static constexpr const char* KEY_CHESTKEYLEVEL = "ChestKeyLevel";
+    static constexpr const char* KEY_LEVEL0 = "Level0";
+    static constexpr const char* KEY_FORCE_RATING = "ForceRatingPopup";
+    static constexpr const char* KEY_TUTORIAL_LEVEL_COMPLETE = "TutorialLevelComplete";
     static constexpr const char* KEY_LOGOUTTIME = "LogoutTime";
     static constexpr const char* KEY_PAUSETIME = "PauseTime";
+    static constexpr const char* KEY_SESSION = "Session";
+    static constexpr const char* KEY_GAMEFIRSTLAUNCHTIME = "FirstLaunchTime";
+    static constexpr const char* KEY_COMBO_ATTEMPTS = "PowerupComboAttempts";
+    static constexpr const char* KEY_REVIVES_OWNED = "RevivesOwned";
+    static constexpr const char* KEY_LEVELATTEMPTS = "LevelAttempts";
+    static constexpr const char* KEY_POWERUP_STATUS = "PowerupStatus";
+    static constexpr const char* KEY_COINS = "Coins";
+    static constexpr const char* KEY_DIAMONDS = "Diamonds";
+    static constexpr const char* KEY_ISFIRSTLAUNCH = "IsFirstLaunch";
+    static constexpr const char* KEY_LALA = "Lala";
+    static constexpr const char* KEY_UNLOCKPLAYS = "UnlockPlays";
 
-    MenuManager* ui = nullptr;  // registered by MenuManager; lives as long as this scene
-
-    bool started = false;
-    bool gameOver = false;
-    bool canStartGameplay = false;
+    // ---- tuning (scene values; defaults are those of a new component) ----
+    int sizeTestLevel = -1;
+    float holeSizeupThresholdMultiplier = 1;
+    float noThanksDelay = 1.5f;
+    int powerupOnboarding = 6;
+    float holeProgression = 1.4f;
+    float holeSpeed = 1.3f;
+    int gemsReward = 2;
+    int gemsFrequency = 3;
+    int rvGems = 2;
     float time = 30;
+    float gravity = 10;
+    std::vector<int> upgradeRequirement{12, 40, 60, 84, 110, 140, 170, 200, 230, 260};
+    float playerHoleSizeUpThreshold = 300;
+    bool isFuelBased = false;
+    std::vector<int> powerRequiredList;
+    int level0_reward = 500;
+    float level0_multiplier = 1;
+    std::vector<int> rewardsList;
+    std::vector<int> bonusLevelHoleSizeLevels;
+    int timerPowerupValue = 10;
+    float speedPowerupValue = 1.3f;
+    std::array<float, kWeaponRows> weaponWiseDamage{};
+    std::vector<WeaponData> weaponData;
+    float reviveTimer = 5;
 
+    // ---- run state ----
+    bool started = false;
+    bool canStartGameplay = false;
+    bool gameOver = false;
+    bool isGameplayDone = false;
+    bool isRoundDone = false;
+    bool canCollectWeapons = false;
+    bool isWin = false;
+    bool isLevel0 = false;
+    bool isBonusLevel = false;
+    bool isBossLevel = false;
+    int bossLevelFrequency = 1;
+    int visualLevelNumber = 1;
+    int maxLevelPower = 0;
+    int powerRequiredForThisLevel = 0;
+    float percentCompleted = 0;
+    int percentBeforeRevive = -1;
+    bool timerWhenMoving = false;
+    bool powerupsAsPopup = false;
+    bool canEnableMagnet = false;
+    bool arePowerupsActive = false;
+    bool isPowerupPopupShown = false;
+    bool canShopShop = false;
+    bool canShowWeaponShop = false;
+    bool rvUpgradeUsed = false;
+    float gameplayDuration = 0;
+    float totalGameplayInSeconds = 0;
+    std::map<std::string, std::vector<Weapon*>> weaponsOnLevel;
+    std::map<std::string, std::vector<Weapon*>> weaponsEaten;
+    std::array<int, kWeaponRows> weaponsCount{};
+    std::vector<int> levelsAttributionEvents{5,   10,  20,  30,  40,  50,  60,  70,  80,  90,
+                                             100, 130, 160, 190, 250, 300, 400, 500, 600, 700};
+    bool isTimerBeeping = false;
+    bool hasColorChanged = false;
+    bool wasMagnetActive = false;
+    bool isReviveGranted = false;
+    bool isReviveActive = false;
+    bool hasPlayerRevived = false;
+    bool targetPowerReached = false;
+    bool isSpecialBoss = false;
+    std::function<void()> currentRvCallback;
+
+    bool SkippedBossBattle() const { return _skippedBossBattle; }
+    void SetSkippedBossBattle(bool v) { _skippedBossBattle = v; }
+    int LevelAttempts() const;
+    void SetLevelAttempts(int n);
+
+    // ---- references (set by the scene builder) ----
+    MenuManager* ui = nullptr;  // registered by MenuManager itself
+    Ref<LevelManager> levelManager;
+    Ref<PlayerController> pc;
+    Ref<CameraController> cam;
+    Ref<EolManager> eolManager;
+    Ref<BossBattleManager> bossBattleManager;
+    Ref<StarSystem> starSystem;
+    Ref<CurrencyManager> coinManager, diamondManager;
+    Ref<ShopManager> shopManager;
+    Ref<WeaponsShop> weaponShopManager;
+    Ref<LevelMenuManager> levelMenuManager;
+    Ref<OnboardingManager> onboardingManager;
+    Ref<ChestRewardHandler> chestRewardHandler;
+    Ref<DailyRewardsHandler> dailyRewardHandler;
+    Ref<EnvironmentHandler> environmentHandler;
+    Ref<WeaponSizeChecker> weaponSizeChecker;
+    Ref<WinPanel> winPanel;
+    Ref<IncrementalUpgrade> timerUpgrade, sizeUpgrade, powerUpgrade;
+    Ref<GameObject> startPanel, upgradePanel, powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
+        restartButton, zoomButton, fortuneWheelButton, chestRewardButton, gemPlusButton, homescreenGemRVButton,
+        _transitionScreen, _tutorialCanvas, _firstTutorialCanvas, _firstTutorialSetup, timerFillBar, fuelFillBar,
+        level0Ground, levelGround, fightGround, losePanel, footerMenu, levelMenuButton, weaponsPanel,
+        skipEndOfLevelButton, coinCounter, gemCounter, holeSkinShop, weaponShop, progressBarHolder, trialSkin,
+        treasureKey, level0_unlockWeaponSprites;
+    Ref<RectTransform> timerTransform, timeUpText;
+    Ref<Text> fuelText, timerPowerupText, bonusLevelText, timeUpLabel;
+    Ref<Slider> attackPowerSlider, bestAttackPowerSlider, fuelSlider;
+    Ref<Text> bestAttackPowerValue;
+    Ref<Joystick> floatingJoystick;
+    std::vector<Ref<GameObject>> timerImages, fuelImages, unlockWeaponSprites, objectsToDisable;
+    std::array<Ref<Button>, kWeaponRows> weaponButtons;
+    std::array<Ref<Text>, kWeaponRows> weaponCount;
+    std::array<Ref<Image>, kWeaponRows> weaponButtonIcons;
+
+    // ---- life cycle ----
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
+    // ---- level session ----
     void Play();
     void RestartGame();
+    void RestartGameClicked();
+    void RestartGameForCustomLevel();
+    void FirstTutorialOkayClicked();
+    void UpgradePower();
+    void UpgradePowerOnClick();
+    void UpdateSpeedPerk(float perkValue);
+    void updateUpgradeVisuals();
+    void CameraTransitionLocal(Transform& target, float duration);
+    void AddTestMoney(int value);
+    bool IsPointerOnUI() const;
+    void UpdateTotalSeconds() { totalGameplayInSeconds += 1; }
+    void UpdateGameplayDuration() { gameplayDuration += 1; }
+    // Loads counted by this run: one session at most per launch.
+    static bool sessionCountedThisLaunch;
+
+    // ---- timer and finish ----
+    void UpdateTimer();
+    void UpgradeTimer();
+    void UpdateTimerPerk(float perkValue);
+    void CheckForLevelComplete();
+    void LevelComplete();
+    void GameOver(bool timeup);
+    Routine StartFinishSequence(bool timeup);
+    static std::string FormatTime(float seconds, bool fuelMode);
+
+    // ---- weapon buttons ----
+    void DetermineAvailableWeapons();
+    void WeaponsOfEachType(int weaponLevel);
+    void EnableWeaponsButtons();
+    void UpdateSkin(int weaponLevel, int skinIndex);
+    std::string FetchWeaponByType(WeaponType type) const;
+
+    // ---- round end (the finales and the result screen hand over here) ----
+    void ShowEndScreen(bool isWin, float delay, float multiplier);
+    void CalculateMoneyEarned();
+    void LoadBonusRewardScreen();
+    std::vector<int> LoadRewards() const;
+    void GrantCoins(int64_t value);
+    void ShowConfetti() {}
+
+    // ---- offers and powerups at level start ----
+    void ShowBossLevelClaimPanel();
+    void AnimateBonusLevelBanner();
+    void SetTrialSkin();
+    void SetTreasureKey();
+    void CheckPowerupStatus();
+    void ResetPowerupStatus();
+    void CheckForPowerupCombo(int loadCount);
+
+    // Percent of the power target reached; 0 when there is no target.
+    float PercentOfTarget() const;
+    // The start sequence's closing steps have run.
+    int loadCount() const { return _loadCount; }
+
+private:
+    Routine StartSequence();
+    Routine LevelMenuSetup();
+    Routine RoundEnd(bool win, float delay, float multiplier);
+    Routine GrantCoinsRoutine(int64_t value);
+    void ShowTime(float t);
+    void TintTimerFill(const glm::vec4& colour, float duration);
+    void ApplyStartScreenRule();
+
+public:
+    float TotalTime() const { return _totalTime; }
 
 private:
     float _totalTime = 30;
+    float _tempTime = 30;
+    float _fuelTime = 30;
+    bool _hasGameStarted = false;
+    bool _skippedBossBattle = false;
+    bool _restartKeyWasDown = false;
+    bool _bossBranchA = false;
+    int _loadCount = 0;
+    int _coinsEarned = 0;
+    uint64_t _timerPulse = 0;
 };
 
 }  // namespace gp

@@ -1,0 +1,55 @@
+#include "hole/Weapon.h"
+
+#include <algorithm>
+
+#include "platform/tween/Shortcuts.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+void Weapon::OnEnable() { AddThisWeaponToGamemanagerList(); }
+
+void Weapon::Start() {
+    // rb/col are found by the physics-aware code in the hole; registration is idempotent.
+    AddThisWeaponToGamemanagerList();
+}
+
+void Weapon::OnDisable() { RemoveThisWeaponFromGamemanagerList(); }
+
+void Weapon::OnDestroy() { DOKill(transform()); }
+
+void Weapon::AddThisWeaponToGamemanagerList() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    auto& list = gm->weaponsOnLevel[gameObject()->name];
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Weapon::RemoveThisWeaponFromGamemanagerList() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    auto it = gm->weaponsOnLevel.find(gameObject()->name);
+    if (it == gm->weaponsOnLevel.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+float Weapon::FetchSkinPowerPerk() const {
+    if (skinPowerPerk.empty()) return 0;
+    int i = std::clamp(_currentSkinIndex, 0, static_cast<int>(skinPowerPerk.size()) - 1);
+    return skinPowerPerk[static_cast<size_t>(i)];
+}
+
+void Weapon::AssignSkin(int index) { _currentSkinIndex = index; }
+
+void Weapon::AlignForBattle() {
+    gameObject()->SetActive(false);
+    GameObject* m = model.get();
+    GameObject* b = battleTransform.get();
+    if (m && b) {
+        m->transform.localPosition = b->transform.localPosition;
+        m->transform.SetLocalEulerAngles(b->transform.localEulerAngles());
+    }
+}
+
+}  // namespace gp

@@ -1,0 +1,51 @@
+#pragma once
+// A weapon: swallowed for power and coins, fired in the finales.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace gp {
+
+class SkinVariants;
+class Rigidbody;
+class Collider;
+
+class Weapon : public Component {
+public:
+    SkinVariants* _skins = nullptr;
+    std::vector<float> skinPowerPerk;
+    int _currentSkinIndex = 0;
+    bool isBonusItem = false;
+    int bonusScore = 0;
+    float minHoleSize = 0;
+    float minHoleSizeForMagnet = 0;
+    std::string powerTextName = "PowerText";
+    int level = 1;  // weapon row + 1
+    int CollectibleScore = 10;
+    float killPower = 1;
+    int collectibleCoinsValue = 10;
+    std::string weaponTrailPrefab;
+    bool scaleDownOnFiring = false;
+    Ref<GameObject> model;           // the visible model
+    Ref<GameObject> battleTransform; // reference pose for the model in battle
+    Ref<GameObject> aiTarget;
+    int stackOffset = 0;
+    bool hasAssignedSection = false;
+    bool isFired = false;
+    Rigidbody* rb = nullptr;
+    Collider* col = nullptr;
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void AddThisWeaponToGamemanagerList();
+    void RemoveThisWeaponFromGamemanagerList();
+    float FetchSkinPowerPerk() const;
+    void AssignSkin(int index);
+    void AlignForBattle();
+};
+
+}  // namespace gp

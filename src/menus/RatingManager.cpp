@@ -1,0 +1,31 @@
+#include "menus/RatingManager.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/StaticReset.h"
+#include "services/SaveManager.h"
+
+namespace gp {
+
+RatingManager* RatingManager::Instance = nullptr;
+GP_ON_SHUTDOWN({ RatingManager::Instance = nullptr; });
+
+void RatingManager::Awake() {
+    if (Instance && Instance != this) {
+        GameObject::Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    GameObject::DontDestroyOnLoad(gameObject());
+    levelsCompleted = SaveManager::LoadInt(KEY_LEVELS_COMPLETED, 0);
+}
+
+void RatingManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void RatingManager::IncrementLevel() {
+    levelsCompleted += 1;
+    SaveManager::SaveInt(KEY_LEVELS_COMPLETED, levelsCompleted);
+}
+
+}  // namespace gp

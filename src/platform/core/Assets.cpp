@@ -1,0 +1,63 @@
+#include "platform/core/Assets.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/core/Log.h"
+
+namespace gp {
+namespace {
+std::string g_root;
+bool IsDir(const std::string& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+std::string Assets::Root() {
+    if (!g_root.empty()) return g_root;
+    if (const char* env = std::getenv("GULPORA_ASSETS"); env && *env) return g_root = env;
+#ifdef GULPORA_ASSET_DIR
+    if (IsDir(GULPORA_ASSET_DIR)) return g_root = GULPORA_ASSET_DIR;
+#endif
+    return g_root = "assets";
+}
+
+void Assets::SetRoot(const std::string& root) { g_root = root; }
+
+std::string Assets::PathOf(const std::string& relative) { return Root() + "/" + relative; }
+
+std::optional<std::string> Assets::ReadText(const std::string& relative, std::string* error) {
+    // Resource paths come from our own tables, but never let one climb out of the folder.
+    if (relative.find("..") != std::string::npos || (!relative.empty() && relative[0] == '/')) {
+        if (error) *error = "asset path '" + relative + "' is not inside the assets folder";
+        return std::nullopt;
+    }
+    std::ifstream in(PathOf(relative), std::ios::binary);
+    if (!in) {
+        if (error) *error = "missing asset file " + PathOf(relative);
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative) {
+    std::string error;
+    auto text = ReadText(relative, &error);
+    if (!text) {
+        Log::Error(error);
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        Log::Error("Asset file " + PathOf(relative) + " is not valid JSON (truncated or malformed)");
+        return std::nullopt;
+    }
+    return j;
+}
+
+}  // namespace gp

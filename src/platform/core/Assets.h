@@ -1,0 +1,23 @@
+#pragma once
+// Authored files under assets/, loaded by resource path ("levelPatterns/Level_3").
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace gp {
+
+class Assets {
+public:
+    // The assets folder: $GULPORA_ASSETS when set, else the build's source tree,
+    // else "assets" next to the executable's working directory.
+    static std::string Root();
+    static void SetRoot(const std::string& root);  // tests
+    static std::string PathOf(const std::string& relative);
+    // Reads assets/<relative>; nullopt (and `error`) when missing or unreadable.
+    static std::optional<std::string> ReadText(const std::string& relative, std::string* error = nullptr);
+    // Parses assets/<relative> as JSON; nullopt with one log line naming the file on failure.
+    static std::optional<nlohmann::json> ReadJson(const std::string& relative);
+};
+
+}  // namespace gp

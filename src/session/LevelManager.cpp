@@ -1,0 +1,311 @@
+#include "session/LevelManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "hole/Weapon.h"
+#include "menus/LevelMenuManager.h"
+#include "menus/LocalizationManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Prefabs.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "services/ABTest.h"
+#include "services/SaveManager.h"
+#include "session/EnvironmentHandler.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+namespace {
+constexpr int kSeedOffset = 1121997;
+// Beyond this a stored level is corrupt (and level + 1 would soon overflow).
+constexpr int kHighestLevel = 1000000;
+ABTest& Tuning() {
+    static ABTest fallback;
+    return ABTest::instance ? *ABTest::instance : fallback;
+}
+void SetActive(const Ref<GameObject>& r, bool on) {
+    if (GameObject* g = r.get()) g->SetActive(on);
+}
+}  // namespace
+
+int LevelManager::maxLevel() const {
+    if (Tuning().slideLevels) return _maxLevelWhenSliderProgression;
+    if (Tuning().slowerLevelProgression) return _maxLevelWhenSlowerProgression;
+    return _maxLevel;
+}
+
+bool LevelManager::IsBonusLevel(int n) { return n == 3 || (n > 4 && n % 4 == 0); }
+
+int LevelManager::GetLevelNumberExcludingBonus(int n) {
+    if (n > 12) return n - 3;
+    if (n >= 9) return n - 2;
+    if (n >= 4) return n - 1;
+    return n;
+}
+
+int LevelManager::GetMaxUnlockedLevel() { return SaveManager::LoadInt(KEY_LEVEL, 1); }
+
+void LevelManager::Start() { StartRoutine(LevelLoad()); }
+
+Routine LevelManager::LevelLoad() {
+    genLevel();
+    GameManager* gm = GameManager::gm;
+    if (gm && gm->environmentHandler) gm->environmentHandler->InitEnvironment();
+    SetUnlockableWeaponSprite();
+    if (gm && gm->isBonusLevel) {
+        int sum = 0;
+        CollectActiveWeapons(sum);
+        if (Tuning().is_star_system_active) {
+            totalWeapons.insert(totalWeapons.end(), weapons.begin(), weapons.end());
+            gm->maxLevelPower = sum;
+            gm->powerRequiredForThisLevel = sum;
+            if (Slider* s = gm->attackPowerSlider.get()) {
+                s->SetMinValue(0);
+                s->SetMaxValue(static_cast<float>(sum));
+                s->SetValue(0);
+            }
+            if (Slider* s = gm->bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
+        }
+    } else {
+        FetchAllActiveWeapons();
+        if (gm) gm->DetermineAvailableWeapons();
+    }
+    co_await NextFrame();
+}
+
+std::string LevelManager::PatternResourcePath() const {
+    std::string folder = Tuning().slideLevels                ? "LevelPatternsSlide"
+                         : Tuning().slowerLevelProgression   ? "levelPatterns Slower"
+                         : Tuning().newItemsSizesProgression ? "LevelPatternsNewItemsSizes"
+                                                             : "levelPatterns";
+    bool bonus = GameManager::gm && GameManager::gm->isBonusLevel;
+    return folder + "/Level_" + (bonus ? std::string("bonus") : std::to_string(levelIndex));
+}
+
+void LevelManager::genLevel() {
+    GameManager* gm = GameManager::gm;
+    if (shouldTestLevels) SaveManager::SaveInt(KEY_LEVEL, testLevel);
+    level = SaveManager::LoadInt(KEY_LEVEL, 1);
+    if (level < 0 || level > kHighestLevel) {
+        int fallback = level < 0 ? 1 : kHighestLevel;
+        Log::Error("Stored level " + std::to_string(level) + " is out of range; playing level " +
+                   std::to_string(fallback));
+        level = fallback;
+    }
+    bool replay = false;
+    if (LevelMenuManager::pendingReplayLevel >= 0) {
+        replay = true;
+        if (LevelMenuManager* m = LevelMenuManager::instance) m->isCustomLevel = true;
+        level = LevelMenuManager::pendingReplayLevel;
+        LevelMenuManager::pendingReplayLevel = -1;
+        Log::Info("Custom level = " + std::to_string(level));
+        if (level == 0 && gm) gm->isLevel0 = true;
+    }
+    if (SaveManager::LoadInt(GameManager::KEY_LEVEL0, 0) == 0 && !SaveManager::KeyExists(KEY_LEVEL)) {
+        level = 0;
+        if (gm) gm->isLevel0 = true;
+    }
+    if (gm) gm->visualLevelNumber = level + 1;
+    if (Text* t = levelLabel.get()) t->text = "LEVEL " + std::to_string(level + 1);
+    if (Text* t = levelAttemptLabel.get()) {
+        std::string word = LocalizationManager::Text("Attempt");
+        if (word.empty()) word = "ATTEMPT";
+        t->text = word + ": " + (replay ? std::string("1") : std::to_string(gm ? gm->LevelAttempts() : 1));
+    }
+    isBonusLevelCleared = SaveManager::LoadInt(KEY_BONUSLEVEL, 0) == 1;
+
+    const int L = level;
+    bool bonus = false;
+    if (L == 3 || (L > 4 && L % 4 == 0)) {
+        bonus = true;
+        if (gm) gm->isBonusLevel = true;
+        isBonusLevelCleared = false;
+        SaveManager::SaveInt(KEY_BONUSLEVEL, 0);
+    }
+    if (bonus && L > 4) {
+        levelIndex = L;
+    } else {
+        if (L == 0 || L % 5 == 0) SaveManager::SaveInt(KEY_BONUSLEVEL, 0);
+        levelIndex = maxLevel() + 3 < L ? GenerateRandomLevel() : GetLevelNumberExcludingBonus(L);
+    }
+    if (gm) SetActive(gm->fightGround, false);
+
+    std::string path = PatternResourcePath();
+    levelDataLoaded = LoadLevelData(path + ".json", levelData);
+    if (!levelDataLoaded) {
+        Application::Quit(1, "level " + std::to_string(level) + " cannot start: its pattern " +
+                                 Assets::PathOf(path + ".json") + " is missing or unusable");
+        return;
+    }
+    GameObject* root = GameObject::Create("LevelPattern", &transform());
+    spawnedLevelPattern = root;
+    for (const LevelData::Placement& p : levelData.levelPrefab) {
+        if (!Prefabs::Exists(p.templateName)) {
+            Log::Error("Level file " + Assets::PathOf(path + ".json") + " names an unknown template '" +
+                       p.templateName + "'; skipped");
+            continue;
+        }
+        GameObject* go = Prefabs::Instantiate(p.templateName, &root->transform);
+        if (!go) continue;
+        go->transform.localPosition = p.position;
+        go->transform.localRotation = Transform::Euler({0, p.rotationY, 0});
+        go->transform.localScale *= p.scale;
+        if (!p.active) go->SetActive(false);
+    }
+    groundMaterial = GetLevelMaterial(level);
+    if (!bonus && !eolSectionData.empty())
+        eolSections = eolSectionData[static_cast<size_t>(
+            std::clamp(levelIndex - 1, 0, static_cast<int>(eolSectionData.size()) - 1))];
+}
+
+int LevelManager::GenerateRandomLevel() const {
+    Random::State saved = Random::GetState();
+    Random::InitState(static_cast<uint32_t>(level + kSeedOffset));
+    int pick = Random::Range(1, maxLevel() + 1);
+    Random::SetState(saved);
+    return pick;
+}
+
+std::string LevelManager::GetLevelMaterial(int levelNumber) const {
+    Random::State saved = Random::GetState();
+    Random::InitState(static_cast<uint32_t>(level + kSeedOffset));
+    bool bonus = GameManager::gm && GameManager::gm->isBonusLevel;
+    int n = bonus ? Random::Range(1, 100) : levelNumber - 1;
+    Random::SetState(saved);
+    int count = static_cast<int>(groundMaterials.size());
+    if (count == 0) return {};
+    // The clamp's upper bound is the count, so every level past the table uses the first material.
+    return groundMaterials[static_cast<size_t>(std::clamp(n, 0, count) % count)];
+}
+
+void LevelManager::CollectActiveWeapons(int& sum) {
+    weapons.clear();
+    sum = 0;
+    GameObject* root = spawnedLevelPattern.get();
+    if (!root) return;
+    for (Weapon* w : root->GetComponentsInChildren<Weapon>(true)) {
+        if (!w->gameObject()->activeInHierarchy()) continue;
+        weapons.push_back(w);
+        sum += w->CollectibleScore;
+    }
+}
+
+void LevelManager::FetchAllActiveWeapons() {
+    int sum = 0;
+    CollectActiveWeapons(sum);
+    totalWeapons.insert(totalWeapons.end(), weapons.begin(), weapons.end());
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    gm->maxLevelPower = sum;
+    if (gm->isLevel0) {
+        gm->powerRequiredForThisLevel = sum;
+    } else {
+        int factor = 100;
+        if (!gm->powerRequiredList.empty())
+            factor = gm->powerRequiredList[static_cast<size_t>(
+                std::clamp(levelIndex - 1, 0, static_cast<int>(gm->powerRequiredList.size()) - 1))];
+        gm->powerRequiredForThisLevel = factor * (sum / 100);
+    }
+    if (Slider* s = gm->attackPowerSlider.get()) {
+        s->SetMinValue(0);
+        s->SetMaxValue(static_cast<float>(gm->powerRequiredForThisLevel));
+        s->SetValue(0);
+    }
+    int best = SaveManager::LoadInt("BestScoreValue", -1);
+    if (Slider* s = gm->bestAttackPowerSlider.get()) {
+        if (best == -1) {
+            s->gameObject()->SetActive(false);
+        } else {
+            s->gameObject()->SetActive(true);
+            s->SetMinValue(0);
+            s->SetMaxValue(static_cast<float>(gm->powerRequiredForThisLevel));
+            s->SetValue(static_cast<float>(best));
+            if (Text* t = gm->bestAttackPowerValue.get()) t->text = "<sprite=1> " + std::to_string(best) + "<sprite=0>";
+        }
+    }
+}
+
+void LevelManager::SetUnlockableWeaponSprite() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    int n = GetLevelNumberExcludingBonus(level);
+    if (n > static_cast<int>(gm->unlockWeaponSprites.size())) return;
+    bool slide = Tuning().slideLevels;
+    // Slots hold one weapon each; the sprite set is ordered by weapon row, so a
+    // weapon of Weapons value w has sprite w + 1 (ShotgunShell is sprite 1).
+    int slot = slide ? levelData.weaponToUnlockAtTheEol : (gm->isLevel0 ? 0 : n - 1);
+    if (gm->isLevel0) {
+        SetActive(gm->level0_unlockWeaponSprites, true);
+        return;
+    }
+    if (slot < 0 || slot >= static_cast<int>(gm->unlockWeaponSprites.size())) {
+        if (slide) Log::Warning("Unlock weapon " + std::to_string(slot) + " has no display slot");
+        return;
+    }
+    SetActive(gm->unlockWeaponSprites[static_cast<size_t>(slot)], true);
+}
+
+void LevelManager::IncreaseLevel() {
+    if (LevelMenuManager::instance && LevelMenuManager::instance->isCustomLevel) return;
+    if (level >= kHighestLevel) return;
+    level += 1;
+    SaveManager::SaveInt(KEY_LEVEL, level);
+}
+
+void LevelManager::MarkBonusLevelComplete() {
+    isBonusLevelCleared = true;
+    SaveManager::SaveInt(KEY_BONUSLEVEL, 1);
+}
+
+bool LevelManager::LoadLevelData(const std::string& file, LevelData& out) {
+    auto j = Assets::ReadJson(file);
+    if (!j) return false;
+    std::string where = Assets::PathOf(file);
+    if (!j->is_object() || !(*j).contains("placements") || !(*j)["placements"].is_array()) {
+        Log::Error("Level file " + where + " has no \"placements\" list");
+        return false;
+    }
+    LevelData d;
+    d.path = where;
+    d.miniSizeUpgrade = j->value("miniSizeUpgrade", 1);
+    d.weaponToUnlockAtTheEol = j->value("weaponToUnlockAtTheEol", 0);
+    if (d.weaponToUnlockAtTheEol < 0 || d.weaponToUnlockAtTheEol > 9) {
+        Log::Warning("Level file " + where + ": weaponToUnlockAtTheEol must be 0..9; 0 used");
+        d.weaponToUnlockAtTheEol = 0;
+    }
+    for (const auto& p : (*j)["placements"]) {
+        LevelData::Placement pl;
+        if (!p.is_object() || !p.contains("template") || !p["template"].is_string()) {
+            Log::Error("Level file " + where + ": a placement has no template name; skipped");
+            continue;
+        }
+        pl.templateName = p["template"].get<std::string>();
+        if (p.contains("position")) {
+            const auto& v = p["position"];
+            if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+                pl.position = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+            else
+                Log::Error("Level file " + where + ": bad position for '" + pl.templateName + "'; origin used");
+        }
+        if (p.contains("rotationY") && p["rotationY"].is_number()) pl.rotationY = p["rotationY"].get<float>();
+        if (p.contains("scale") && p["scale"].is_number()) {
+            float s = p["scale"].get<float>();
+            pl.scale = (std::isfinite(s) && s > 0) ? s : 1.0f;
+        }
+        if (p.contains("active") && p["active"].is_boolean()) pl.active = p["active"].get<bool>();
+        d.levelPrefab.push_back(std::move(pl));
+    }
+    out = std::move(d);
+    return true;
+}
+
+}  // namespace gp
