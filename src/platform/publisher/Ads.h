@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/publisher/CallbackList.h"
+#include "platform/core/Event.h"
 
 namespace gp {
 
@@ -109,10 +109,10 @@ public:
     bool IsBannerLoaded() const { return IsAvailable(AdKind::Banner); }
     bool IsBannerVisible() const { return _bannerWanted && IsBannerLoaded(); }
 
-    CallbackList<const AdEvent&> OnAdEvent;
-    CallbackList<AdKind, bool> OnAvailabilityChanged;
-    CallbackList<bool> OnRewardedVideoAvailabilityChanged;
-    CallbackList<const AdImpression&> OnImpression;
+    Event<const AdEvent&> OnAdEvent;
+    Event<AdKind, bool> OnAvailabilityChanged;
+    Event<bool> OnRewardedVideoAvailabilityChanged;
+    Event<const AdImpression&> OnImpression;
 
     static const char* KindName(AdKind kind);
     // Reads "fill" or "nofill"; false for anything else.

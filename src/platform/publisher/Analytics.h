@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/publisher/CallbackList.h"
+#include "platform/core/Event.h"
 
 namespace gp {
 
@@ -68,7 +68,7 @@ public:
 
     // Raised after every event is recorded; handlers get a copy, so they may
     // send events themselves.
-    CallbackList<const AnalyticsEvent&> OnEvent;
+    Event<const AnalyticsEvent&> OnEvent;
 
     // The text of one line (without the newline), as written to the file.
     static std::string FormatLine(const nlohmann::ordered_json& fields);

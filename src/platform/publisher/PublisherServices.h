@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/publisher/CallbackList.h"
+#include "platform/core/Event.h"
 
 namespace gp {
 
@@ -28,7 +28,7 @@ public:
     bool IsRemoteConfigReady() const { return _ready; }
 
     // Raised once, on the frame the services become ready.
-    CallbackList<> OnReady;
+    Event<> OnReady;
 
     // Reads the value of the command line's readiness delay: seconds (>= 0) or
     // "never". Returns false for anything else and leaves out unchanged.
