@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/Bot.h"
 #include "app/Version.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -89,12 +90,14 @@ BootStatus Game::Boot(std::string& error) {
     _input = std::make_unique<Input>();
     _eventSystem = std::make_unique<EventSystem>();
     if (!_config.inputFile.empty()) _script = std::make_unique<InputScriptPlayer>(std::move(script));
+    if (_config.bot) _bot = std::make_unique<Bot>(*_input);
     LayerMask::SetLayerName(6, "WokenItem");
     _engine->preFrame.push_back([this] {
         float dt = Time::unscaledDeltaTime();
         _services->Update(dt);
         _ads->Update(dt);
         if (_script) _script->Feed();
+        if (_bot) _bot->Feed();
         _input->BeginFrame();
         _eventSystem->Process();
     });
@@ -149,6 +152,7 @@ void Game::Quit() {
         _engine.reset();  // OnDestroy hooks may still save
     }
     _script.reset();
+    _bot.reset();
     _eventSystem.reset();
     _input.reset();
     FlushStores();

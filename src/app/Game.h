@@ -70,6 +70,7 @@ private:
     std::unique_ptr<Input> _input;
     std::unique_ptr<EventSystem> _eventSystem;
     std::unique_ptr<InputScriptPlayer> _script;
+    std::unique_ptr<Bot> _bot;
     long long _frames = 0;
     bool _booted = false;
     bool _quit = false;

@@ -1,0 +1,123 @@
+#include "app/Bot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "hole/PlayerController.h"
+#include "hole/SuckableItem.h"
+#include "hole/Weapon.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UIFind.h"
+#include "rewards/WinPanel.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+namespace {
+float HoleSize(const PlayerController& pc) {
+    GameObject* v = pc.visuals.get();
+    return v ? v->transform.localScale.x : pc.scale;
+}
+}  // namespace
+
+bool Bot::TapNamed(const std::string& name) {
+    UIElement e = UIFind::ByName(name);
+    if (!e) return false;
+    _input.QueuePointerDown(e.screenCenter.x, e.screenCenter.y);
+    _input.QueuePointerUp(e.screenCenter.x, e.screenCenter.y);
+    _tapCooldown = 20;
+    return true;
+}
+
+void Bot::Release() {
+    if (!_pressed) return;
+    _input.QueuePointerUp(_anchor.x, _anchor.y);
+    _pressed = false;
+}
+
+void Bot::Steer(const glm::vec2& dir) {
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    if (!_pressed) {
+        // Low on the screen, clear of the upgrade panel and the HUD.
+        _anchor = {w * 0.5f, h * 0.3f};
+        _input.QueuePointerDown(_anchor.x, _anchor.y);
+        _pressed = true;
+        return;
+    }
+    float reach = w * 0.12f;
+    _input.QueuePointerMove(_anchor.x + dir.x * reach, _anchor.y + dir.y * reach);
+}
+
+void Bot::Feed() {
+    if (_tapCooldown > 0) {
+        --_tapCooldown;
+        return;
+    }
+    GameManager* gm = GameManager::gm;
+    if (!gm) {
+        Release();
+        return;
+    }
+    if (WinPanel* panel = gm->winPanel.get(); panel && panel->shown) {
+        Release();
+        if (!TapNamed("claimButton")) panel->ClaimClicked();
+        return;
+    }
+    if (!gm->canStartGameplay) return;
+    if (gm->_firstTutorialCanvas && gm->_firstTutorialCanvas->activeInHierarchy()) {
+        if (!TapNamed("firstTutorialOkayButton")) gm->FirstTutorialOkayClicked();
+        return;
+    }
+    if (!gm->started) {
+        float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+        _input.QueuePointerDown(w * 0.5f, h * 0.3f);
+        _input.QueuePointerUp(w * 0.5f, h * 0.3f);
+        _tapCooldown = 5;
+        return;
+    }
+    if (gm->gameOver) {
+        Release();
+        return;
+    }
+    PlayerController* pc = PlayerController::Instance;
+    if (!pc) return;
+    glm::vec3 hole = pc->transform().position();
+    float size = HoleSize(*pc);
+    // Nearest weapon the hole can swallow; else the nearest of any weapon.
+    const SuckableItem* best = nullptr;
+    const SuckableItem* fallback = nullptr;
+    float bestD = std::numeric_limits<float>::max(), fallbackD = bestD;
+    for (const SuckableItem* item : SuckableItem::Instances()) {
+        if (!item->weapon || !item->gameObject()->activeInHierarchy()) continue;
+        glm::vec3 p = item->transform().position();
+        if (p.y < -0.05f) continue;  // already falling in
+        float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
+        if (item->weapon->minHoleSize <= size && d < bestD) {
+            bestD = d;
+            best = item;
+        }
+        if (d < fallbackD) {
+            fallbackD = d;
+            fallback = item;
+        }
+    }
+    const SuckableItem* target = best ? best : fallback;
+    if (!target) {
+        Release();
+        return;
+    }
+    glm::vec3 p = target->transform().position();
+    glm::vec2 dir(p.x - hole.x, p.z - hole.z);
+    float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (len < 1e-4f) {
+        Steer({0, 0});
+        return;
+    }
+    dir /= len;
+    // Ease off when close so the hole settles over the target instead of circling it.
+    float strength = std::fmin(1.0f, len / (0.3f * size + 0.05f));
+    Steer(dir * strength);
+}
+
+}  // namespace gp

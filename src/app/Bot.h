@@ -1,0 +1,31 @@
+#pragma once
+// The autopilot of --bot: taps to start, steers the hole toward the nearest
+// weapon it can swallow, and takes the default choice of every offer. It
+// plays through the same input queue a player's fingers use.
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace gp {
+
+class Input;
+
+class Bot {
+public:
+    explicit Bot(Input& input) : _input(input) {}
+    // Called once a frame before input is applied.
+    void Feed();
+
+private:
+    void Steer(const glm::vec2& dir);
+    void Release();
+    bool TapNamed(const std::string& name);
+    Input& _input;
+    bool _pressed = false;
+    glm::vec2 _anchor{0};
+    int _tapCooldown = 0;
+    int _phaseFrames = 0;
+    int64_t _lastSceneSerial = -1;
+};
+
+}  // namespace gp

@@ -1,0 +1,199 @@
+#include "session/HudBuilder.h"
+
+#include <string>
+
+#include "economy/IncrementalUpgrade.h"
+#include "hole/WeaponType.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayerMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "rewards/WinPanel.h"
+#include "session/GameManager.h"
+#include "session/MenuManager.h"
+#include "session/UIManager.h"
+
+namespace gp {
+
+namespace {
+// Anchored at a point of the parent (0..1), offset in canvas units.
+RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = offset;
+    return rt;
+}
+Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
+            glm::vec2 anchor, glm::vec2 offset) {
+    Text* t = UI::Create<Text>(name, parent, size);
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = TextAlignment::Center;
+    t->raycastTarget = false;
+    Place(t->gameObject()->GetComponent<RectTransform>(), anchor, offset);
+    return t;
+}
+Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
+             glm::vec2 offset) {
+    Image* i = UI::Create<Image>(name, parent, size);
+    i->color = colour;
+    Place(i->gameObject()->GetComponent<RectTransform>(), anchor, offset);
+    return i;
+}
+Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset) {
+    Image* bg = Panel(name, parent, size, colour, anchor, offset);
+    Button* b = bg->gameObject()->AddComponent<Button>();
+    if (!caption.empty())
+        Label(name + "Label", bg->gameObject()->GetComponent<RectTransform>(), caption, size, 44, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+RectTransform* RectOf(Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
+
+void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
+                   const std::string& header) {
+    Button* b = MakeButton(name, panel, {300, 360}, {0.13f, 0.55f, 0.95f, 1}, "", {0.5f, 0.5f}, {x, 0});
+    // Taps here buy upgrades and never start the run.
+    b->gameObject()->layer = LayerMask::NameToLayer("UpgradeButton");
+    RectTransform* rt = RectOf(b);
+    if (!track) return;
+    track->headerTextPrefix = header;
+    track->headerText = Label(name + "Header", rt, header, {280, 70}, 40, {0.5f, 1}, {0, -45});
+    track->upgradeValueText = Label(name + "Value", rt, "", {280, 80}, 56, {0.5f, 0.5f}, {0, 20});
+    track->upgradeLevelText = Label(name + "Level", rt, "LVL 1", {280, 60}, 36, {0.5f, 0.5f}, {0, -50});
+    track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 44, {0.5f, 0}, {0, 45});
+    IncrementalUpgrade* t = track;
+    b->onClick.Add([t] {
+        if (t->clickable) t->UpgradeClicked();
+    });
+}
+}  // namespace
+
+HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* time, IncrementalUpgrade* power) {
+    HudRefs refs;
+    RectTransform* canvas = UI::CreateCanvas("LevelCanvas", 10);
+    auto* ui = canvas->gameObject()->AddComponent<UIManager>();
+    refs.ui = ui;
+
+    // Top bar: level label, attempt label, power slider, timer.
+    ui->currentLevelText = Label("currentLevelText", canvas, "", {200, 60}, 40, {0.1f, 1}, {0, -60});
+    ui->nextLevelText = Label("nextLevelText", canvas, "", {200, 60}, 40, {0.9f, 1}, {0, -60});
+    RectTransform* timer = Place(UI::CreateElement("timerTransform", canvas, {320, 110}), {0.5f, 1}, {0, -230});
+    gm.timerTransform = timer;
+    Image* timerBg = Panel("timerBackground", timer, {320, 110}, {0, 0, 0, 0.45f}, {0.5f, 0.5f}, {0, 0});
+    timerBg->raycastTarget = false;
+    Image* fill = Panel("levelTimerFillImage", timer, {300, 24}, {0, 1, 0, 1}, {0.5f, 0}, {0, 16});
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    ui->levelTimerFillImage = fill;
+    gm.timerFillBar = fill->gameObject();
+    ui->levelTimerText = Label("levelTimerText", timer, "0:30", {300, 70}, 60, {0.5f, 0.5f}, {0, 14});
+    Image* fuel = Panel("fuelFillBar", timer, {300, 24}, {1, 0.6f, 0, 1}, {0.5f, 0}, {0, 16});
+    fuel->gameObject()->SetActive(false);
+    gm.fuelFillBar = fuel->gameObject();
+
+    RectTransform* progress = Place(UI::CreateElement("progressBarHolder", canvas, {800, 60}), {0.5f, 1}, {0, -140});
+    gm.progressBarHolder = progress->gameObject();
+    Slider* powerSlider = UI::Create<Slider>("attackPowerSlider", progress, {800, 40});
+    powerSlider->interactable = false;
+    Image* powerFill = Panel("attackPowerFill", RectOf(powerSlider), {800, 40}, {1, 0.3f, 0.2f, 1}, {0, 0.5f}, {400, 0});
+    powerFill->raycastTarget = false;
+    powerSlider->fillRect = RectOf(powerFill);
+    gm.attackPowerSlider = powerSlider;
+    Slider* best = UI::Create<Slider>("bestAttackPowerSlider", progress, {800, 12});
+    best->interactable = false;
+    gm.bestAttackPowerSlider = best;
+    gm.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {300, 50}, 32, {1, 0.5f}, {-120, 50});
+    ui->progressFillImage = powerFill;
+
+    gm.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 100}, 72, {0.5f, 1}, {0, -300});
+    gm.bonusLevelText->gameObject()->SetActive(false);
+
+    // Start screen.
+    RectTransform* start = Place(UI::CreateElement("startPanel", canvas, {1080, 500}), {0.5f, 0.5f}, {0, 250});
+    gm.startPanel = start->gameObject();
+    Label("tapToPlay", start, "TAP TO PLAY", {900, 120}, 80, {0.5f, 0.5f}, {0, 0});
+    RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 330});
+    gm.upgradePanel = upgrades->gameObject();
+    UpgradeButton(size, "sizeUpgrade", upgrades, -330, "SIZE ");
+    UpgradeButton(time, "timerUpgrade", upgrades, 0, "TIME ");
+    UpgradeButton(power, "powerUpgrade", upgrades, 330, "POWER ");
+    gm.coinCounter = Label("coinCounter", canvas, "0", {300, 80}, 48, {0.85f, 1}, {0, -140})->gameObject();
+
+    // In-run buttons.
+    Button* restart = MakeButton("restartButton", canvas, {120, 120}, {1, 1, 1, 0.8f}, "R", {0.92f, 1}, {0, -260});
+    GameManager* g = &gm;
+    restart->onClick.Add([g] { g->RestartGameClicked(); });
+    restart->gameObject()->SetActive(false);
+    gm.restartButton = restart->gameObject();
+    Button* zoom = MakeButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.8f}, "Z", {0.08f, 1}, {0, -260});
+    zoom->gameObject()->SetActive(false);
+    gm.zoomButton = zoom->gameObject();
+
+    // End-of-run banner, off screen until it slides in.
+    RectTransform* banner = Place(UI::CreateElement("timeUpText", canvas, {1000, 200}), {0.5f, 0.6f}, {-3000, 0});
+    Panel("timeUpBackground", banner, {1000, 200}, {0.1f, 0.1f, 0.1f, 0.8f}, {0.5f, 0.5f}, {0, 0})->raycastTarget =
+        false;
+    gm.timeUpLabel = Label("timeUpLabel", banner, "TIME'S UP!", {1000, 200}, 96, {0.5f, 0.5f}, {0, 0});
+    banner->gameObject()->SetActive(false);
+    gm.timeUpText = banner;
+
+    // Weapon buttons for the finales: icon, count, (two spare slots), cover.
+    RectTransform* weapons = Place(UI::CreateElement("weaponsPanel", canvas, {1060, 260}), {0.5f, 0}, {0, 160});
+    for (int i = 0; i < kWeaponRows; ++i) {
+        float x = -480.0f + static_cast<float>(i) * 96.0f;
+        Button* b = MakeButton(std::string("weaponButton_") + WeaponTypeName(static_cast<WeaponType>(i)), weapons,
+                               {90, 200}, {1, 1, 1, 0.9f}, "", {0.5f, 0.5f}, {x, 0});
+        b->interactable = false;
+        RectTransform* rt = RectOf(b);
+        gm.weaponButtonIcons[static_cast<size_t>(i)] = Panel("icon", rt, {80, 80}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 30});
+        gm.weaponCount[static_cast<size_t>(i)] = Label("count", rt, "0", {90, 50}, 36, {0.5f, 0}, {0, 30});
+        UI::CreateElement("spare1", rt, {1, 1});
+        UI::CreateElement("spare2", rt, {1, 1});
+        Panel("cover", rt, {90, 200}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0})->raycastTarget = false;
+        gm.weaponButtons[static_cast<size_t>(i)] = b;
+    }
+    weapons->gameObject()->SetActive(false);
+    gm.weaponsPanel = weapons->gameObject();
+
+    // The video tutorial of the first launch, over everything.
+    RectTransform* tutorial = UI::CreateCanvas("_firstTutorialCanvas", 40);
+    tutorial->gameObject()->AddComponent<CanvasGroup>();
+    Panel("tutorialBackground", tutorial, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    Label("tutorialText", tutorial, "SWALLOW EVERY WEAPON!", {1000, 200}, 72, {0.5f, 0.5f}, {0, 200});
+    Button* okay = MakeButton("firstTutorialOkayButton", tutorial, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "OK",
+                              {0.5f, 0.5f}, {0, -200});
+    okay->onClick.Add([g] { g->FirstTutorialOkayClicked(); });
+    tutorial->gameObject()->SetActive(false);
+    gm._firstTutorialCanvas = tutorial->gameObject();
+
+    // The result screen.
+    RectTransform* result = UI::CreateCanvas("winPanel", 30);
+    auto* win = result->gameObject()->AddComponent<WinPanel>();
+    RectTransform* card = UI::CreateElement("resultCard", result, {1080, 1920});
+    Panel("resultBackground", card, {1080, 1920}, {0, 0, 0, 0.75f}, {0.5f, 0.5f}, {0, 0});
+    win->resultText = Label("resultText", card, "", {1000, 160}, 90, {0.5f, 0.5f}, {0, 300});
+    win->coinsText = Label("coinsText", card, "", {1000, 120}, 72, {0.5f, 0.5f}, {0, 100});
+    Button* claim =
+        MakeButton("claimButton", card, {520, 170}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f}, {0, -250});
+    claim->onClick.Add([win] { win->ClaimClicked(); });
+    card->gameObject()->SetActive(false);
+    win->panel = card->gameObject();
+    gm.winPanel = win;
+    refs.winPanel = win;
+
+    auto* menu = canvas->gameObject()->AddComponent<MenuManager>();
+    RectTransform* gameplay = UI::CreateElement("gameplay", canvas, {10, 10});
+    menu->gameplay = gameplay->gameObject();
+    RectTransform* timerParent = UI::CreateElement("timerTextParent", gameplay, {10, 10});
+    menu->timerText = UI::Create<Text>("timerText", timerParent, {10, 10});
+    refs.menu = menu;
+    return refs;
+}
+
+}  // namespace gp
