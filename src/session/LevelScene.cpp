@@ -1,43 +1,132 @@
 #include "session/LevelScene.h"
 
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalUpgrade.h"
+#include "hole/CameraController.h"
+#include "hole/HoleBuilder.h"
+#include "hole/OnboardingManager.h"
+#include "hole/PlayerController.h"
+#include "hole/WeaponSizeChecker.h"
+#include "menus/LevelMenuManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Image.h"
+#include "platform/core/Log.h"
+#include "platform/input/Joystick.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/ObjectPool.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "rewards/DailyRewardsHandler.h"
+#include "rewards/StarSystem.h"
+#include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
-#include "session/MenuManager.h"
-#include "session/UIManager.h"
+#include "session/HudBuilder.h"
+#include "session/LevelManager.h"
+#include "session/SceneValues.h"
+#include "session/TemplateLibrary.h"
 
 namespace gp {
 
 namespace {
-// The in-run labels; objects carry the field names so scripts can find them.
-void BuildInterface() {
-    RectTransform* canvas = UI::CreateCanvas("LevelCanvas", 10);
-    auto* ui = canvas->gameObject()->AddComponent<UIManager>();
-    ui->currentLevelText = UI::Create<Text>("currentLevelText", canvas, {200, 80});
-    ui->nextLevelText = UI::Create<Text>("nextLevelText", canvas, {200, 80});
-    ui->levelTimerText = UI::Create<Text>("levelTimerText", canvas, {240, 90});
-    ui->levelTimerFillImage = UI::Create<Image>("levelTimerFillImage", canvas, {300, 40});
-    ui->progressFillImage = UI::Create<Image>("progressFillImage", canvas, {600, 40});
-    ui->levelCompletedText = UI::Create<Text>("levelCompletedText", canvas, {600, 120});
-    ui->fadePanel = UI::Create<Image>("fadePanel", canvas, {1080, 1920});
-    for (Image* img : {ui->levelTimerFillImage.get(), ui->progressFillImage.get()}) img->type = Image::Type::Filled;
-    ui->fadePanel->raycastTarget = false;
+// Half extents of the play area (x, z); the level content is authored to it.
+constexpr float kHalfWidth = 3.0f, kHalfLength = 5.0f;
 
-    auto* menu = canvas->gameObject()->AddComponent<MenuManager>();
-    RectTransform* gameplay = UI::CreateElement("gameplay", canvas, {1080, 200});
-    menu->gameplay = gameplay->gameObject();
-    RectTransform* timerParent = UI::CreateElement("timerTextParent", gameplay, {300, 100});
-    menu->timerText = UI::Create<Text>("timerText", timerParent, {300, 100});
+GameObject* Ground(const std::string& name, Transform* parent, bool active) {
+    GameObject* g = GameObject::Create(name, parent);
+    auto* box = g->AddComponent<BoxCollider>();
+    box->size = {2 * kHalfWidth + 2, 0.2f, 2 * kHalfLength + 2};
+    box->center = {0, -0.1f, 0};
+    box->isGround = true;
+    g->SetActive(active);
+    return g;
+}
+
+IncrementalUpgrade* Track(GameObject* parent, const std::string& name, const std::string& table,
+                          const std::string& key) {
+    GameObject* go = GameObject::Create(name, &parent->transform);
+    auto* t = go->AddComponent<IncrementalUpgrade>();
+    t->upgradeName = name;
+    t->KEY_UPGRADE_LEVEL = key;
+    if (!UpgradeSO::Load(table, t->data)) {
+        // One level with a sensible value keeps the level playable.
+        t->data.upgradeInfo = {UpgradeInfo{0, 0, name == "Size" ? 0.12f : name == "Time" ? 30.0f : 0.0f, 0}};
+    }
+    return t;
 }
 }  // namespace
 
 void BuildLevelScene(Scene&) {
+    SceneValues values = SceneValues::Load();
+    if (TemplateLibrary::Names().empty()) TemplateLibrary::LoadAll();
+    if (PhysicsWorld* world = PhysicsWorld::current) world->SetGravity({0, -10, 0});
+
     GameObject* root = GameObject::Create("GameManager");
-    root->AddComponent<GameManager>();
-    BuildInterface();
+    auto* gm = root->AddComponent<GameManager>();
+    values.ApplyTo(*gm);
+    gm->weaponData = TemplateLibrary::WeaponData();
+    root->AddComponent<ObjectPool>();
+
+    // Economy.
+    GameObject* economy = GameObject::Create("Economy");
+    auto* coins = GameObject::Create("coinManager", &economy->transform)->AddComponent<CurrencyManager>();
+    coins->KEY_CURRENCY_OWNED = "CoinsOwned";
+    auto* gems = GameObject::Create("diamondManager", &economy->transform)->AddComponent<CurrencyManager>();
+    gems->KEY_CURRENCY_OWNED = "DiamondsOwned";
+    gm->coinManager = coins;
+    gm->diamondManager = gems;
+    IncrementalUpgrade* size = Track(economy, "Size", "upgrade_size", "SizeUpgradeLevel");
+    size->isSizeUpgrade = true;
+    IncrementalUpgrade* time = Track(economy, "Time", "upgrade_time", "TimeUpgradeLevel");
+    IncrementalUpgrade* power = Track(economy, "Power", "upgrade_power", "PowerUpgradeLevel");
+    power->isPowerUpgrade = true;
+    gm->sizeUpgrade = size;
+    gm->timerUpgrade = time;
+    gm->powerUpgrade = power;
+    GameManager* g = gm;
+    time->upgradeCallback.Add([g] { g->UpgradeTimer(); });
+    power->upgradeCallback.Add([g] { g->UpgradePowerOnClick(); });
+
+    // Meta managers this level consults.
+    GameObject* meta = GameObject::Create("Meta");
+    gm->starSystem = GameObject::Create("starSystem", &meta->transform)->AddComponent<StarSystem>();
+    gm->levelMenuManager = GameObject::Create("levelMenuManager", &meta->transform)->AddComponent<LevelMenuManager>();
+    gm->onboardingManager = GameObject::Create("onboardingManager", &meta->transform)->AddComponent<OnboardingManager>();
+    gm->dailyRewardHandler = GameObject::Create("dailyRewardHandler", &meta->transform)->AddComponent<DailyRewardsHandler>();
+    gm->weaponSizeChecker = GameObject::Create("weaponSizeChecker", &meta->transform)->AddComponent<WeaponSizeChecker>();
+
+    // The level and its ground.
+    GameObject* levelRoot = GameObject::Create("LevelManager");
+    auto* lm = levelRoot->AddComponent<LevelManager>();
+    values.ApplyTo(*lm);
+    gm->levelManager = lm;
+    auto* env = levelRoot->AddComponent<EnvironmentHandler>();
+    values.ApplyTo(*env);
+    gm->environmentHandler = env;
+    gm->levelGround = Ground("levelGround", nullptr, true);
+    gm->level0Ground = Ground("level0Ground", nullptr, false);
+    gm->fightGround = Ground("fightGround", nullptr, false);
+
+    // The hole and its camera.
+    HoleSettings hs;
+    hs.speed = values.speed;
+    hs.playAreaHalfExtents = {kHalfWidth, kHalfLength};
+    HoleRig rig = BuildHole(nullptr, hs);
+    gm->pc = rig.pc;
+    gm->cam = rig.cameraController;
+    PlayerController* pc = rig.pc;
+    size->upgradeCallback.Add([pc] { pc->UpgradeScale(); });
+
+    // Interface: HUD, joystick, result screen.
+    BuildHud(*gm, size, time, power);
+    RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", 5);
+    RectTransform* area = UI::CreateElement("floatingJoystick", joyCanvas, {1080, 1920});
+    auto* joystick = area->gameObject()->AddComponent<FloatingJoystick>();
+    RectTransform* bg = UI::CreateElement("joystickBackground", area, {260, 260});
+    RectTransform* handle = UI::CreateElement("joystickHandle", bg, {110, 110});
+    joystick->background = bg;
+    joystick->handle = handle;
+    gm->floatingJoystick = joystick;
+    if (pc) pc->floatingJoystick = joystick;
 }
 
 }  // namespace gp

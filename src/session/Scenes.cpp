@@ -2,7 +2,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "menus/LocalizationManager.h"
+#include "menus/RatingManager.h"
 #include "services/ABTest.h"
+#include "services/AdvertController.h"
 #include "session/BootGame.h"
 #include "session/LevelScene.h"
 #include "session/SceneLoadingController.h"
@@ -13,6 +16,9 @@ namespace {
 void BuildBootScene(Scene&) {
     // Long-lived services are created here and survive every later load.
     GameObject::Create("ABTest")->AddComponent<ABTest>();
+    GameObject::Create("advert")->AddComponent<AdvertController>();
+    GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
+    GameObject::Create("RatingManager")->AddComponent<RatingManager>();
     GameObject::Create("BootGame")->AddComponent<BootGame>();
 }
 }  // namespace
