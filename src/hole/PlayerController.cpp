@@ -126,7 +126,7 @@ void PlayerController::MoveHole() {
     const float step = speed * speedMultiplier * dt;
     Rigidbody* mover = _rbMover.get();
     if (!mover) return;
-    targetPos = mover->position() + glm::vec3(x * step, 0.0f, y * step);
+    targetPos = mover->transform().position() + glm::vec3(x * step, 0.0f, y * step);
     GameManager* gm = GameManager::gm;
     if (gm && gm->started) {
         mover->MovePosition(targetPos);
