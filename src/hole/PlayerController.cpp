@@ -148,7 +148,9 @@ template <class F>
 void PlayerController::ForEachItemBetweenRange(float closer, float further, bool reduceClosePoint, F&& fn) const {
     const glm::vec3 h = transform().position();
     const float lowerNormal = closer * closer;
-    const float reducedCloser = closer - 0.1f;
+    // A close point reduced past the centre is the centre: squaring a negative
+    // radius would push the bound back out.
+    const float reducedCloser = std::max(closer - 0.1f, 0.0f);
     const float lowerReduced = reducedCloser * reducedCloser;
     const float slack = isMagnetActive ? 0.0f : _distanceCheckBuffer;
     const float upper = further * further + slack;
