@@ -1,5 +1,6 @@
 #pragma once
-// Smoothly follows the hole.
+// Smoothly follows the hole: a critically damped spring towards the target
+// plus the offset captured at start, after every other per-frame update.
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,7 @@ namespace gp {
 class CameraFollow : public Component {
 public:
     static CameraFollow* Instance;
+    // While set, following is suspended (a scripted camera move runs).
     static bool isCameraZoomingOut;
     Ref<GameObject> Target;
     Ref<GameObject> camTransform;
@@ -22,6 +24,12 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
     void UpdateOffset();
+
+    // One step of a critically damped spring from `current` to `target`
+    // (no speed limit). `velocity` is the running state, in units per second.
+    // It never overshoots: arriving past the target lands on it and stops.
+    static glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
+                                float smoothTime, float deltaTime);
 };
 
 }  // namespace gp

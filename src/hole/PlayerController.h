@@ -1,12 +1,18 @@
 #pragma once
 // The hole: movement (every physics step), suction and magnet, growth and
 // score. A singleton of the level scene.
+//
+// World scale: the ground is y = 0, one unit is about a city block's tenth;
+// the visible opening is a disc of radius 0.5 x the hole's scale (0.06 at the
+// starting scale 0.12), the suction radius scale / 2.3, and swallowable
+// items are a few hundredths of a unit (a bullet) to half a unit (a nuke).
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/tween/Sequence.h"
 
 namespace gp {
 
@@ -19,14 +25,19 @@ class Weapon;
 class Text;
 class Image;
 
+// Perks of the worn shop skin (sizePerk is carried but never applied).
+struct SkinPerks {
+    float sizePerk = 0, powerPerk = 0, timerPerk = 0, speedPerk = 0;
+};
+
 class PlayerController : public Component {
 public:
     static PlayerController* Instance;
 
     // movement
     Ref<Joystick> floatingJoystick;
-    Rigidbody* _rbMover = nullptr;
-    float speed = 2.5f;
+    Ref<Rigidbody> _rbMover;
+    float speed = 0.6f;  // world units per second at full deflection
     float speedMultiplier = 1;
     float speedPerk = 0;
     float x = 0, y = 0;
@@ -35,10 +46,11 @@ public:
     float timeSpentMoving = 0, timeSpentIdle = 0, timeSpentNotStarted = 0;
 
     // suction and magnet
-    std::vector<SuckableItem*> victims;
-    std::vector<SuckableItem*> magnetizedItems;
+    std::vector<Ref<SuckableItem>> victims;
+    std::vector<Ref<SuckableItem>> magnetizedItems;
     float overlapSphereRadius = 0.12f / 2.3f;
-    float _distanceCheckBuffer = 0.05f;
+    // Added to the squared outer bound (units²): a hair beyond the suction radius.
+    float _distanceCheckBuffer = 0.0004f;
     bool isMagnetActive = false;
     Ref<GameObject> magnetAttractionPoint;
     Ref<GameObject> magnetVFX;
@@ -48,7 +60,7 @@ public:
     int scoreMultiplier = 1;
     bool _canPlayHaptic = true;
     float _hapticDelay = 0.1f;
-    SphereCollider* detector = nullptr;
+    Ref<SphereCollider> detector;
 
     // growth and score
     float scale = 0.12f;
@@ -57,12 +69,18 @@ public:
     float powerPercentModifier = 0;
     float powerPerk = 0;
     float timerPerk = 0;
-    std::vector<BoxCollider*> colliders;
+    std::vector<Ref<BoxCollider>> colliders;
     float collMulFactor = 50;
     Ref<GameObject> visuals;
-    Ref<GameObject> sizeUpText, powerTextParent, sizeUpVFX, powerUpVFX;
+    Ref<GameObject> sizeUpText, powerTextParent;
+    // Effect templates copied at a purchase, placed under vfxParent; a name with
+    // no template is skipped.
+    std::string sizeUpVFX = "SizeUpVFX", powerUpVFX = "PowerUpVFX";
+    Ref<GameObject> vfxParent;
+    Ref<GameObject> smokePoof;
     Ref<Image> playerFill, playerFill_skin;
     Ref<Text> powerValueText;
+    std::string coinSpriteSet = "Coins";  // inline sprites of a bonus item's floating text
     bool creativeScaleUp = false;
     static float _tempPlayerMul;
 
@@ -82,10 +100,13 @@ public:
     void UpdateSuckableItemsState();
     void UpdateSuckableItemMagnetList();
     void DisableMagnet();
-    // Registered items in the horizontal ring closer..further around the hole.
+    // Registered items in the horizontal ring closer..further around the hole,
+    // in registry order.
     std::vector<SuckableItem*> GetAllItemsBetweenRange(float closer, float further, bool reduceClosePoint) const;
     std::vector<SuckableItem*> GetAllItemsInRange(float range) const;
 
+    // `script` may be null (development power): then no sound, floating text
+    // or per-weapon power, but the power and growth count.
     void AddScore(float amount, Weapon* script);
     void CheckSize();
     void RefreshScale(bool sizeUpFlag);
@@ -95,12 +116,28 @@ public:
     void AnimateSizeUpText();
     void InitSkinPerks();
     void SetTrialSkin(GameObject* skinObject);
+    // Perks of the skin the shop has selected; none until a skin shop exists.
+    SkinPerks FetchActiveSkinPerks() const { return {}; }
+
+    // Radius of the visible opening in world units.
+    float OpeningRadius() const;
 
 private:
+    // The walk behind every range query: calls fn(item) for each match.
+    template <class F>
+    void ForEachItemBetweenRange(float closer, float further, bool reduceClosePoint, F&& fn) const;
+    void Pulls(float dt);
     void ApplyTriggerSizes(float s);
+    void ScaleHoleTo(float s, float duration);
+    void ShowVFX(const std::string& templateName);
     float VisualScale() const;
     void SpendCollider(Collider& c);
+    Routine FloatingTextOverlay(Ref<Text> text);
     float _playerPower = 0;
+    Sequence _sizeUpSequence;
+    bool _sizeUpRestKnown = false;
+    float _sizeUpRestY = 0;
+    glm::vec3 _sizeUpRestScale{1};
 };
 
 }  // namespace gp

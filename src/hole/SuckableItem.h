@@ -16,8 +16,8 @@ public:
     static const std::vector<SuckableItem*>& Instances();
 
     Weapon* weapon = nullptr;
-    Rigidbody* body = nullptr;
-    std::vector<Collider*> Colliders;
+    Rigidbody* body = nullptr;  // the first body below the root, found at creation
+    std::vector<Collider*> Colliders;  // on this item's own tree, found at creation
     bool PhysicsEnabled = false;
 
     void Awake() override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/tween/Shortcuts.h"
 #include "session/GameManager.h"
 
@@ -10,8 +12,9 @@ namespace gp {
 void Weapon::OnEnable() { AddThisWeaponToGamemanagerList(); }
 
 void Weapon::Start() {
-    // rb/col are found by the physics-aware code in the hole; registration is idempotent.
-    AddThisWeaponToGamemanagerList();
+    rb = gameObject()->GetComponentInChildren<Rigidbody>(true);
+    col = gameObject()->GetComponentInChildren<Collider>(true);
+    AddThisWeaponToGamemanagerList();  // idempotent: OnEnable did it already
 }
 
 void Weapon::OnDisable() { RemoveThisWeaponFromGamemanagerList(); }

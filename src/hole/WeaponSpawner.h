@@ -1,5 +1,6 @@
 #pragma once
-// A placeholder in level layouts that becomes a weapon of its kind.
+// A placeholder in level layouts that becomes a weapon of its kind when it is
+// created.
 #include "hole/WeaponType.h"
 #include "platform/core/Component.h"
 
@@ -8,8 +9,11 @@ namespace gp {
 class WeaponSpawner : public Component {
 public:
     WeaponType type = WeaponType::Bullet;
-    GameObject* spawned = nullptr;  // valid for the frame it was made
+    GameObject* spawned = nullptr;  // valid for the frame it was made; null when nothing was made
     void Awake() override;
+
+    // Scale factor of newer item sizes for a kind (1 for an unknown kind).
+    static float NewItemSizeFactor(WeaponType t);
 };
 
 }  // namespace gp
