@@ -13,6 +13,9 @@
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -303,13 +306,16 @@ std::string ReadTemplate(const json& t, TemplateSpec& spec, std::vector<std::str
 
 // ---- components of an instance ----
 
-// Kinematic until the hole wakes it; buildings never move.
+// Items are kinematic until the hole wakes them; buildings have no body and never move.
 void AttachBody(GameObject* body, const TemplateSpec& spec, bool dynamic) {
-    // Filled in once the physics layer lands: Rigidbody (mass, kinematic) and
-    // a box or sphere collider centred on `body`.
-    (void)body;
-    (void)spec;
-    (void)dynamic;
+    if (spec.physics.type == PhysicsShape::Type::Sphere)
+        body->AddComponent<SphereCollider>()->SetRadius(spec.physics.radius);
+    else
+        body->AddComponent<BoxCollider>()->SetSize(spec.physics.size);
+    if (!dynamic) return;
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->SetMass(spec.physics.mass);
+    rb->SetIsKinematic(true);
 }
 
 void AttachSuckable(GameObject* root) { root->AddComponent<SuckableItem>(); }
