@@ -1,6 +1,8 @@
 #include "platform/core/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -58,6 +60,19 @@ std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative) {
         return std::nullopt;
     }
     return j;
+}
+
+std::vector<std::string> Assets::ListFiles(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(PathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            out.push_back(folder + "/" + name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace gp

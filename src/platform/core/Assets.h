@@ -2,6 +2,7 @@
 // Authored files under assets/, loaded by resource path ("levelPatterns/Level_3").
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,9 @@ public:
     static std::optional<std::string> ReadText(const std::string& relative, std::string* error = nullptr);
     // Parses assets/<relative> as JSON; nullopt with one log line naming the file on failure.
     static std::optional<nlohmann::json> ReadJson(const std::string& relative);
+    // Files directly in assets/<folder> whose names end in `extension`, as
+    // relative paths ("prefabs/weapons.json"), sorted so load order is stable.
+    static std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension);
 };
 
 }  // namespace gp
