@@ -1,12 +1,16 @@
 #include "app/Bot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "hole/PlayerController.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "session/LevelManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UIFind.h"
 #include "rewards/WinPanel.h"
@@ -88,8 +92,16 @@ void Bot::Feed() {
     const SuckableItem* best = nullptr;
     const SuckableItem* fallback = nullptr;
     float bestD = std::numeric_limits<float>::max(), fallbackD = bestD;
+    for (auto& s : _skipped) --s.second;
+    _skipped.erase(std::remove_if(_skipped.begin(), _skipped.end(), [](const auto& s) { return s.second <= 0; }),
+                   _skipped.end());
+    auto skipped = [this](const void* t) {
+        for (auto& s : _skipped)
+            if (s.first == t) return true;
+        return false;
+    };
     for (const SuckableItem* item : SuckableItem::Instances()) {
-        if (!item->weapon || !item->gameObject()->activeInHierarchy()) continue;
+        if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
         glm::vec3 p = item->transform().position();
         if (p.y < -0.05f) continue;  // already falling in
         float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
@@ -108,8 +120,24 @@ void Bot::Feed() {
         return;
     }
     glm::vec3 p = target->transform().position();
+    if (std::getenv("GULPORA_BOT_DEBUG") && (++_phaseFrames % 60) == 0)
+        Log::Info("bot: hole " + std::to_string(hole.x) + "," + std::to_string(hole.z) + " size " +
+                  std::to_string(size) + " target " + target->gameObject()->name + " at " + std::to_string(p.x) +
+                  "," + std::to_string(p.y) + "," + std::to_string(p.z) + " weapons left " +
+                  std::to_string(gm->levelManager ? gm->levelManager->weapons.size() : 0));
     glm::vec2 dir(p.x - hole.x, p.z - hole.z);
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (target != _target) {
+        _target = target;
+        _bestDistance = len;
+        _framesWithoutProgress = 0;
+    } else if (len < _bestDistance - 0.02f) {
+        _bestDistance = len;
+        _framesWithoutProgress = 0;
+    } else if (++_framesWithoutProgress > 90) {
+        _skipped.push_back({target, 300});
+        _target = nullptr;
+    }
     if (len < 1e-4f) {
         Steer({0, 0});
         return;

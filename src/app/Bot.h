@@ -3,6 +3,8 @@
 // weapon it can swallow, and takes the default choice of every offer. It
 // plays through the same input queue a player's fingers use.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -26,6 +28,12 @@ private:
     int _tapCooldown = 0;
     int _phaseFrames = 0;
     int64_t _lastSceneSerial = -1;
+    // Getting stuck on a building: a target that does not come closer is
+    // skipped for a while.
+    const void* _target = nullptr;
+    float _bestDistance = 0;
+    int _framesWithoutProgress = 0;
+    std::vector<std::pair<const void*, int>> _skipped;  // target, frames left
 };
 
 }  // namespace gp

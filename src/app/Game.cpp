@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/input/InputScript.h"
 #include "platform/publisher/Ads.h"
 #include "platform/publisher/Analytics.h"
@@ -87,6 +88,8 @@ BootStatus Game::Boot(std::string& error) {
 
     Application::Reset();
     _engine = std::make_unique<Engine>();
+    _physics = std::make_unique<PhysicsWorld>();
+    _engine->physicsStep.push_back([this](float dt) { _physics->Step(dt); });
     _input = std::make_unique<Input>();
     _eventSystem = std::make_unique<EventSystem>();
     if (!_config.inputFile.empty()) _script = std::make_unique<InputScriptPlayer>(std::move(script));
@@ -151,6 +154,7 @@ void Game::Quit() {
         FlushStores();
         _engine.reset();  // OnDestroy hooks may still save
     }
+    _physics.reset();
     _script.reset();
     _bot.reset();
     _eventSystem.reset();

@@ -22,6 +22,7 @@ class Input;
 class EventSystem;
 class InputScriptPlayer;
 class Bot;
+class PhysicsWorld;
 
 enum class BootStatus { Ok, BadUsage, Fatal };
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<Ads> _ads;
     std::unique_ptr<TweenManager> _tweens;
     std::unique_ptr<Engine> _engine;
+    std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Input> _input;
     std::unique_ptr<EventSystem> _eventSystem;
     std::unique_ptr<InputScriptPlayer> _script;

@@ -23,8 +23,17 @@ public:
     // Requests an interstitial; false when none is available.
     bool ShowInterstitial(const std::string& placement);
 
-    int firstIs = 3;
-    int isInterval = 40;
+    void Update() override;
+
+    int first_is = 3;
+    float interstitialDelay = 40;
+    float timer = 0;             // seconds since the last interstitial or completed video
+    float _rvCooldownTimer = 0;
+    float rvCooldown = 80;
+    std::string interstitialFor;
+
+private:
+    bool ShowNow(const std::string& placement);
 };
 
 }  // namespace gp

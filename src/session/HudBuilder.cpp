@@ -111,6 +111,10 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     gm.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {300, 50}, 32, {1, 0.5f}, {-120, 50});
     ui->progressFillImage = powerFill;
 
+    ui->levelCompletedText = Label("levelCompletedText", canvas, "", {900, 120}, 80, {0.5f, 0.5f}, {0, 400});
+    Image* fade = Panel("fadePanel", canvas, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
+    fade->raycastTarget = false;
+    ui->fadePanel = fade;
     gm.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 100}, 72, {0.5f, 1}, {0, -300});
     gm.bonusLevelText->gameObject()->SetActive(false);
 

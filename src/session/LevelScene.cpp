@@ -14,6 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/ObjectPool.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "rewards/DailyRewardsHandler.h"
@@ -34,8 +35,8 @@ constexpr float kHalfWidth = 3.0f, kHalfLength = 5.0f;
 GameObject* Ground(const std::string& name, Transform* parent, bool active) {
     GameObject* g = GameObject::Create(name, parent);
     auto* box = g->AddComponent<BoxCollider>();
-    box->size = {2 * kHalfWidth + 2, 0.2f, 2 * kHalfLength + 2};
-    box->center = {0, -0.1f, 0};
+    box->SetSize({2 * kHalfWidth + 2, 0.2f, 2 * kHalfLength + 2});
+    box->SetCenter({0, -0.1f, 0});
     box->isGround = true;
     g->SetActive(active);
     return g;
@@ -120,6 +121,8 @@ void BuildLevelScene(Scene&) {
     BuildHud(*gm, size, time, power);
     RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", 5);
     RectTransform* area = UI::CreateElement("floatingJoystick", joyCanvas, {1080, 1920});
+    // Invisible but hit-testable, so a touch anywhere outside the HUD steers.
+    area->gameObject()->AddComponent<Image>()->color = {0, 0, 0, 0};
     auto* joystick = area->gameObject()->AddComponent<FloatingJoystick>();
     RectTransform* bg = UI::CreateElement("joystickBackground", area, {260, 260});
     RectTransform* handle = UI::CreateElement("joystickHandle", bg, {110, 110});
