@@ -1,0 +1,165 @@
+// Whole-level scenarios through the real game, headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hole/PlayerController.h"
+#include "platform/core/Application.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/storage/SaveFile.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
+#include "support/GameHarness.h"
+
+using namespace gp;
+
+namespace {
+// A save as an earlier run would have left it.
+void PresetSave(GameHarness& h, const nlohmann::json& entries) {
+    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
+    WriteFile(h.SavePath("save.json"), doc.dump());
+}
+nlohmann::json AtLevel(int level) { return {{"level", {{"int", level}}}, {"Level0", {{"int", 1}}}}; }
+
+bool Started() { return GameManager::gm && GameManager::gm->canStartGameplay; }
+}  // namespace
+
+TEST(LevelLoop, FreshInstallPlaysTheTutorialUntilEveryWeaponIsSwallowed) {
+    HarnessOptions o;
+    o.bot = true;
+    GameHarness h(o);
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil(Started, 5));
+    GameManager* gm = GameManager::gm;
+    EXPECT_TRUE(gm->isLevel0);
+    EXPECT_EQ(gm->visualLevelNumber, 1);
+    EXPECT_NE(h.FindEvent("FTUE:BeforeVideoTutorial"), nullptr);
+    EXPECT_NE(h.FindEvent("GameLaunched"), nullptr);
+    EXPECT_EQ(gm->powerRequiredForThisLevel, gm->maxLevelPower);  // the tutorial's target is every weapon
+    ASSERT_TRUE(h.StepUntil([&] { return gm->started; }, 5));
+    h.StepSeconds(3);
+    EXPECT_FALSE(gm->IsInvoking("UpdateTimer"));  // no timer on the tutorial
+    EXPECT_GT(gm->time, 90000);
+    ASSERT_TRUE(h.StepUntilEvent("FTUE:AfterPlayableTutorial", 120));
+    EXPECT_TRUE(gm->levelManager->weapons.empty());
+    const AnalyticsEvent* pct = h.FindEvent("Gameplay:Level_1:Attempt_1:PercentCompleted_");
+    ASSERT_NE(pct, nullptr);
+    EXPECT_EQ(pct->name, "Gameplay:Level_1:Attempt_1:PercentCompleted_100");
+}
+
+TEST(LevelLoop, OrdinaryLevelRunsItsTimerAndGrowsAtTheScaledThresholds) {
+    HarnessOptions o;
+    o.bot = true;
+    GameHarness h(o);
+    PresetSave(h, AtLevel(1));
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil(Started, 5));
+    GameManager* gm = GameManager::gm;
+    EXPECT_FALSE(gm->isLevel0);
+    EXPECT_EQ(gm->visualLevelNumber, 2);
+    EXPECT_EQ(gm->upgradeRequirement, (std::vector<int>{16, 56, 84, 117, 154, 196, 238, 280, 322, 364}));
+    ASSERT_TRUE(h.StepUntil([&] { return gm->started; }, 5));
+    float total = gm->TotalTime();
+    ASSERT_GT(total, 10);
+    // The first tick shows the full time at once; then one tick a second.
+    h.Step(1);
+    EXPECT_FLOAT_EQ(gm->time, total - 1);
+    h.StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(gm->time, total - 2);
+    ASSERT_TRUE(h.StepUntil([&] { return gm->hasColorChanged; }, total));
+    EXPECT_LE(gm->time + 1, 0.6f * total);  // turned yellow at the tick that saw 60 %
+    ASSERT_TRUE(h.StepUntil([&] { return gm->isTimerBeeping; }, total));
+    EXPECT_LE(gm->time + 1, std::min(0.3f * total, 10.0f));
+    ASSERT_TRUE(h.StepUntil([&] { return gm->gameOver; }, total + 2));
+
+    // Weapons were counted per row as they were swallowed.
+    int counted = 0;
+    for (int c : gm->weaponsCount) counted += c;
+    EXPECT_EQ(counted, static_cast<int>(gm->pc->collectedWeapons.size()));
+    EXPECT_GT(counted, 0);
+    EXPECT_GT(gm->pc->holeLevel, 1);  // grew at least once
+
+    ASSERT_TRUE(h.StepUntilEvent("Gameplay:TimeSpentNotStarted:Level_2:Attempt_1", 3));
+    for (const char* name : {"Gameplay:Level_2:Attempt_1:PercentCompleted_", "Gameplay:TimeSpentMoving:Level_2:Attempt_1",
+                             "Gameplay:TimeSpentIdle:Level_2:Attempt_1", "Gameplay:ItemsEaten:Level_2:Attemp_1:"})
+        EXPECT_NE(h.FindEvent(name), nullptr) << name;
+}
+
+TEST(LevelLoop, CatalogueChoosesBonusAndRepeatablePatterns) {
+    struct Case {
+        int level;
+        bool bonus;
+        std::string suffix;
+    };
+    for (const Case& c : {Case{3, true, "bonus"}, Case{8, true, "bonus"}, Case{4, false, "3"}, Case{9, false, "7"},
+                          Case{13, false, "10"}}) {
+        GameHarness h;
+        PresetSave(h, AtLevel(c.level));
+        h.Boot();
+        ASSERT_TRUE(h.StepUntil(Started, 5)) << c.level;
+        EXPECT_EQ(GameManager::gm->isBonusLevel, c.bonus) << c.level;
+        std::string path = GameManager::gm->levelManager->PatternResourcePath();
+        EXPECT_EQ(path.substr(path.rfind('_') + 1), c.suffix) << c.level;
+    }
+    int first = -1;
+    for (int run = 0; run < 2; ++run) {
+        GameHarness h;
+        PresetSave(h, AtLevel(14));
+        h.Boot();
+        ASSERT_TRUE(h.StepUntil(Started, 5));
+        int idx = GameManager::gm->levelManager->levelIndex;
+        EXPECT_GE(idx, 1);
+        EXPECT_LE(idx, 10);
+        if (first < 0) first = idx;
+        EXPECT_EQ(idx, first);  // the same pattern every time
+    }
+}
+
+TEST(LevelLoop, OutOfRangeStoredLevelFallsBackWithALogLine) {
+    for (int bad : {-5, 2000000000}) {
+        GameHarness h;
+        PresetSave(h, AtLevel(bad));
+        Log::ClearCaptured();
+        h.Boot();
+        ASSERT_TRUE(h.StepUntil(Started, 5)) << bad;
+        EXPECT_TRUE(Log::Contains("is out of range")) << bad;
+        EXPECT_GE(GameManager::gm->levelManager->level, 1);
+    }
+}
+
+TEST(LevelLoop, BrokenLevelFilesAreNamedAndAMissingLevelStopsTheGame) {
+    namespace fs = std::filesystem;
+    std::string assets = MakeTempDir("gulpora-assets");
+    fs::copy(Assets::Root(), assets, fs::copy_options::recursive);
+    const std::string pattern = assets + "/levelPatterns/Level_1.json";
+    std::string original = ReadFile(pattern);
+    std::string oldRoot = Assets::Root();
+    Assets::SetRoot(assets);
+    struct Case {
+        std::string text;  // empty: delete the file
+        const char* logFragment;
+        bool fatal;
+    };
+    const Case cases[] = {
+        {original.substr(0, original.size() / 2), "is not valid JSON", true},
+        {R"({"placements": [{"template": "NoSuchThing", "position": [0, 0, 1]}]})", "unknown template 'NoSuchThing'",
+         false},
+        {"", "missing asset file", true},
+    };
+    for (const Case& c : cases) {
+        if (c.text.empty()) fs::remove(pattern);
+        else WriteFile(pattern, c.text);
+        GameHarness h;
+        PresetSave(h, AtLevel(1));
+        Log::ClearCaptured();
+        h.Boot();
+        h.StepSeconds(2);
+        EXPECT_TRUE(Log::Contains(c.logFragment)) << c.logFragment;
+        EXPECT_TRUE(Log::Contains("Level_1.json")) << c.logFragment;
+        EXPECT_EQ(Application::quitStatus == 1, c.fatal) << c.logFragment;
+        h.Quit();
+    }
+    Assets::SetRoot(oldRoot);
+    RemoveTree(assets);
+}
