@@ -58,6 +58,9 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         return;
     }
     Pose pose = ReadPose(go->transform);
+    Rigidbody* rb = rec.rigidbody;
+    bool moving = rb && (rb->_hasMovePosition || rb->_hasMoveRotation);
+    if (pose == rec.last && !moving) return;  // the common case: a resting item
     if (!pose.Finite()) {
         if (!rec.warnedPose) {
             rec.warnedPose = true;
@@ -78,7 +81,7 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         pos = ToGlm(obj.getOrigin());
         rot = ToGlm(obj.getRotation());
     }
-    if (Rigidbody* rb = rec.rigidbody) {
+    if (rb) {
         if (rb->_hasMovePosition) pos = rb->_movePosition;
         if (rb->_hasMoveRotation) rot = rb->_moveRotation;
         rec.moveApplied = rb->_hasMovePosition || rb->_hasMoveRotation;
