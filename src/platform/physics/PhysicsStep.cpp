@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace gp {
@@ -136,7 +137,7 @@ void PhysicsWorldImpl::WakeBodiesInHole() {
     if (!hole.active) return;
     float r2 = hole.radius * hole.radius;
     for (auto& r : _bodies) {
-        if (!r->inWorld || r->mode != BodyMode::Dynamic || r->layer != holeLayer || r->body->isActive()) continue;
+        if (!r->inWorld || r->mode != BodyMode::Dynamic || r->layer != owner.holeLayer || r->body->isActive()) continue;
         btVector3 mn, mx;
         r->body->getAabb(mn, mx);
         float dx = std::clamp(hole.center.x, float(mn.x()), float(mx.x())) - hole.center.x;
@@ -161,7 +162,8 @@ bool PhysicsWorldImpl::ShouldPair(const PhysicsObjectRec& a, const PhysicsObject
 void PhysicsWorldImpl::PruneHoleContacts() {
     if (!hole.active) return;
     const float r2 = hole.radius * hole.radius;
-    auto isItem = [this](const BodyRec* r) { return r->mode == BodyMode::Dynamic && r->layer == holeLayer; };
+    const int layer = owner.holeLayer;
+    auto isItem = [layer](const BodyRec* r) { return r->mode == BodyMode::Dynamic && r->layer == layer; };
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -173,7 +175,6 @@ void PhysicsWorldImpl::PruneHoleContacts() {
         auto* b = static_cast<BodyRec*>(rb);
         bool aItem = isItem(a), bItem = isItem(b);
         if (aItem == bItem) continue;  // neither, or item on item
-        BodyRec* item = aItem ? a : b;
         const btCollisionObject* itemObj = aItem ? m->getBody0() : m->getBody1();
         const btBroadphaseProxy* proxy = itemObj->getBroadphaseHandle();
         // A plane is a half-space: once the centre is under it, every ground
@@ -188,7 +189,6 @@ void PhysicsWorldImpl::PruneHoleContacts() {
             float dx = at.x() - hole.center.x, dz = at.z() - hole.center.y;
             if (below || dx * dx + dz * dz < r2) m->removeContactPoint(p);
         }
-        (void)item;
     }
 }
 

@@ -118,7 +118,6 @@ void PhysicsWorld::SetHoleOpening(const glm::vec2& centerXZ, float radius, float
     _impl->hole.center = centerXZ;
     _impl->hole.radius = std::max(radius, 0.0f);
     _impl->hole.groundY = groundY;
-    _impl->holeLayer = holeLayer;
 }
 
 void PhysicsWorld::ClearHoleOpening() { _impl->hole.active = false; }
