@@ -7,6 +7,8 @@
 #include "platform/ui/UI.h"
 #include "session/GameManager.h"
 #include "session/MenuManager.h"
+#include "session/SceneValues.h"
+#include "session/TemplateLibrary.h"
 #include "session/UIManager.h"
 
 namespace gp {
@@ -36,7 +38,9 @@ void BuildInterface() {
 
 void BuildLevelScene(Scene&) {
     GameObject* root = GameObject::Create("GameManager");
-    root->AddComponent<GameManager>();
+    auto* gm = root->AddComponent<GameManager>();
+    SceneValues::Load().ApplyTo(*gm);
+    gm->weaponData = TemplateLibrary::WeaponData();
     BuildInterface();
 }
 

@@ -378,6 +378,7 @@ float PhysicsShape::FootprintRadius() const {
 }
 
 int TemplateLibrary::LoadAll() {
+    Clear();  // a reload reads the files afresh rather than finding every name taken
     int count = 0;
     std::vector<std::string> files = Assets::ListFiles("prefabs", ".json");
     if (files.empty()) Log::Error("No template files in " + Assets::PathOf("prefabs"));
