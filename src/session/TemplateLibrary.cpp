@@ -424,7 +424,7 @@ int TemplateLibrary::LoadFile(const std::string& relative) {
                          "', which is not in " + Assets::PathOf("models"));
         Lib().order.push_back(name);
         const TemplateSpec& stored = Lib().byName[name] = std::move(spec);
-        // Builders copy the spec so a later Clear() cannot leave them dangling.
+        // Builders keep their own copy so a later Clear() cannot leave them dangling.
         Prefabs::Register(name, [copy = stored](Transform* parent) { return Build(copy, parent); });
         ++count;
     }
