@@ -9,6 +9,7 @@
 #include "session/BootGame.h"
 #include "session/LevelScene.h"
 #include "session/SceneLoadingController.h"
+#include "session/TemplateLibrary.h"
 
 namespace gp {
 
@@ -24,6 +25,8 @@ void BuildBootScene(Scene&) {
 }  // namespace
 
 void RegisterGameScenes(SceneManager& scenes) {
+    // Level patterns name these templates; they are read once per boot.
+    TemplateLibrary::LoadAll();
     scenes.Register(kBootScene, BuildBootScene);
     scenes.Register(kLevelScene, BuildLevelScene);
     scenes.Register(SceneLoadingController::kEmptyScene, [](Scene&) {});

@@ -378,6 +378,7 @@ float PhysicsShape::FootprintRadius() const {
 }
 
 int TemplateLibrary::LoadAll() {
+    Clear();  // a reload reads the files afresh rather than finding every name taken
     int count = 0;
     std::vector<std::string> files = Assets::ListFiles("prefabs", ".json");
     if (files.empty()) Log::Error("No template files in " + Assets::PathOf("prefabs"));
@@ -423,7 +424,7 @@ int TemplateLibrary::LoadFile(const std::string& relative) {
                          "', which is not in " + Assets::PathOf("models"));
         Lib().order.push_back(name);
         const TemplateSpec& stored = Lib().byName[name] = std::move(spec);
-        // Builders copy the spec so a later Clear() cannot leave them dangling.
+        // Builders keep their own copy so a later Clear() cannot leave them dangling.
         Prefabs::Register(name, [copy = stored](Transform* parent) { return Build(copy, parent); });
         ++count;
     }

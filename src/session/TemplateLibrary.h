@@ -69,8 +69,8 @@ struct TemplateSpec {
 
 class TemplateLibrary {
 public:
-    // Reads every assets/prefabs/*.json and registers its templates; returns
-    // how many were registered. Bad files and templates are logged and skipped.
+    // Reads every assets/prefabs/*.json afresh and registers its templates;
+    // returns how many were registered. Bad files and templates are logged and skipped.
     static int LoadAll();
     // One file, relative to assets/ ("prefabs/weapons.json").
     static int LoadFile(const std::string& relative);
