@@ -160,7 +160,7 @@ void PlayerController::ForEachItemBetweenRange(float closer, float further, bool
         SuckableItem* item = items[i];
         Rigidbody* body = item->body;
         if (!body) continue;
-        const glm::vec3 b = body->transform().position();
+        const glm::vec3 b = body->position();  // the physics pose: no walk up the transform chain
         const float dx = h.x - b.x, dz = h.z - b.z;
         const float d2 = dx * dx + dz * dz;
         const bool big = reduceClosePoint && item->weapon && item->weapon->level >= 6;
