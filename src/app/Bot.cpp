@@ -8,6 +8,7 @@
 #include "hole/PlayerController.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "session/LevelManager.h"
@@ -86,7 +87,8 @@ void Bot::Feed() {
     }
     PlayerController* pc = PlayerController::Instance;
     if (!pc) return;
-    glm::vec3 hole = pc->transform().position();
+    // Steer the body that input moves; the visible hole glides after it.
+    glm::vec3 hole = pc->_rbMover ? pc->_rbMover->position() : pc->transform().position();
     float size = HoleSize(*pc);
     // Nearest weapon the hole can swallow; else the nearest of any weapon.
     const SuckableItem* best = nullptr;
@@ -144,7 +146,7 @@ void Bot::Feed() {
     }
     dir /= len;
     // Ease off when close so the hole settles over the target instead of circling it.
-    float strength = std::fmin(1.0f, len / (0.3f * size + 0.05f));
+    float strength = std::fmin(1.0f, len / (0.1f * size + 0.01f));
     Steer(dir * strength);
 }
 
