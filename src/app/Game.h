@@ -22,6 +22,7 @@ class Input;
 class EventSystem;
 class InputScriptPlayer;
 class Bot;
+class AudioDevice;
 
 enum class BootStatus { Ok, BadUsage, Fatal };
 
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<Analytics> _analytics;
     std::unique_ptr<Ads> _ads;
     std::unique_ptr<TweenManager> _tweens;
+    std::unique_ptr<AudioDevice> _audio;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<Input> _input;
     std::unique_ptr<EventSystem> _eventSystem;

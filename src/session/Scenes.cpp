@@ -1,8 +1,11 @@
 #include "session/Scenes.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "services/ABTest.h"
+#include "services/AudioManager.h"
+#include "services/GameSounds.h"
 #include "session/BootGame.h"
 #include "session/LevelScene.h"
 #include "session/SceneLoadingController.h"
@@ -13,6 +16,10 @@ namespace {
 void BuildBootScene(Scene&) {
     // Long-lived services are created here and survive every later load.
     GameObject::Create("ABTest")->AddComponent<ABTest>();
+    GameObject* audio = GameObject::Create("AudioManager");
+    AudioManager* manager = audio->AddComponent<AudioManager>();
+    manager->bgMusicSource = audio->AddComponent<AudioSource>();
+    GameSounds::Shared().Configure(*manager);
     GameObject::Create("BootGame")->AddComponent<BootGame>();
 }
 }  // namespace
