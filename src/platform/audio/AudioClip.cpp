@@ -47,7 +47,7 @@ AudioClipPtr AudioClip::FromPcm16(std::string name, const std::vector<int16_t>& 
 std::vector<int16_t> AudioClip::ToPcm16() const {
     std::vector<int16_t> out(_samples.size());
     for (size_t i = 0; i < _samples.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(_samples[i] * 32767.0f, -32768.0f, 32767.0f)));
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(_samples[i] * 32768.0f, -32768.0f, 32767.0f)));
     return out;
 }
 

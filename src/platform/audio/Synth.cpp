@@ -60,7 +60,9 @@ std::vector<float> Synth::Render(const Tone& tone) {
         return {};
     }
     const Envelope env = Sanitised(tone.envelope);
-    const float total = tone.duration + env.release;
+    // The attack always completes, so a tone held for no time still sounds.
+    const float heldFor = std::max(tone.duration, env.attack);
+    const float total = heldFor + env.release;
     const size_t n = static_cast<size_t>(std::ceil(total * kSampleRate));
     std::vector<float> out(n);
     const float sweepEnd = tone.frequencyEnd > 0 ? tone.frequencyEnd : tone.frequency;
@@ -102,7 +104,7 @@ std::vector<float> Synth::Render(const Tone& tone) {
             hp += hpPole * (s - hp);
             s -= hp;
         }
-        out[i] = s * tone.volume * EnvelopeAt(env, tone.duration, t);
+        out[i] = s * tone.volume * EnvelopeAt(env, heldFor, t);
         if (sweeping) {
             baseFreq *= freqStep;
             cutoff *= cutoffStep;

@@ -4,8 +4,10 @@
 // timeline that tones and note sequences are mixed into, rendered at 44.1 kHz.
 //
 //   Synth s;
-//   s.Add({.wave = Wave::Square, .frequency = 880, .frequencyEnd = 1320, .duration = 0.06f});
+//   s.Add({.wave = Wave::Square, .frequency = 880, .frequencyEnd = 1320, .duration = 0.06f, .envelope = {}});
 //   AudioClipPtr blip = s.ToClip("Blip");
+// (g++ 12 warns about a designated list that leaves out `envelope`; write
+// `.envelope = {}` for the defaults.)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +31,7 @@ struct Tone {
     Wave wave = Wave::Sine;
     float frequency = 440;     // Hz at the start; noise: how often a new value is drawn
     float frequencyEnd = 0;    // Hz when the held part ends (exponential sweep); 0: no sweep
-    float duration = 0.2f;     // seconds held, before the release
+    float duration = 0.2f;     // seconds held (at least the attack), before the release
     float volume = 0.5f;
     float duty = 0.5f;         // square: share of the period spent high
     float vibratoHz = 0;
@@ -56,7 +58,7 @@ public:
     explicit Synth(uint32_t seed = 1);
 
     static float MidiToHz(float midi);
-    // One tone alone, duration + release seconds long.
+    // One tone alone: held (at least its attack), then released.
     std::vector<float> Render(const Tone& tone);
     // Mixes a tone into the timeline, starting `at` seconds in.
     void Add(const Tone& tone, float at = 0);
