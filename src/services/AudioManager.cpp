@@ -17,17 +17,28 @@ GP_ON_SHUTDOWN({ AudioManager::instance = nullptr; });
 
 const char* AudioTypeName(AudioType type) {
     switch (type) {
-        case AudioType::ItemCollect: return "ItemCollect";
-        case AudioType::BonusItemCollect: return "BonusItemCollect";
-        case AudioType::Coin: return "Coin";
-        case AudioType::Upgrade_Timer: return "Upgrade_Timer";
-        case AudioType::Upgrade_Power: return "Upgrade_Power";
-        case AudioType::Upgrade_Size: return "Upgrade_Size";
-        case AudioType::Powerup_Timer: return "Powerup_Timer";
-        case AudioType::Powerup_Magnet: return "Powerup_Magnet";
-        case AudioType::Unlock: return "Unlock";
-        case AudioType::Success: return "Success";
-        case AudioType::SizeUp: return "SizeUp";
+        case AudioType::ItemCollect:
+            return "ItemCollect";
+        case AudioType::BonusItemCollect:
+            return "BonusItemCollect";
+        case AudioType::Coin:
+            return "Coin";
+        case AudioType::Upgrade_Timer:
+            return "Upgrade_Timer";
+        case AudioType::Upgrade_Power:
+            return "Upgrade_Power";
+        case AudioType::Upgrade_Size:
+            return "Upgrade_Size";
+        case AudioType::Powerup_Timer:
+            return "Powerup_Timer";
+        case AudioType::Powerup_Magnet:
+            return "Powerup_Magnet";
+        case AudioType::Unlock:
+            return "Unlock";
+        case AudioType::Success:
+            return "Success";
+        case AudioType::SizeUp:
+            return "SizeUp";
     }
     return "Unknown";
 }
@@ -202,7 +213,9 @@ void AudioManager::FadeMusicIn(bool isBossActive) {
                      .SetLink(LifeToken());
 }
 
-void AudioManager::ToggleStatus(bool status) { _isSoundEnabled = status; }
+void AudioManager::ToggleStatus(bool status) {
+    _isSoundEnabled = status;
+}
 
 void AudioManager::ToggleMusicStatus(bool status) {
     _isMusicEnabled = status;
@@ -214,8 +227,12 @@ void AudioManager::ToggleMusicStatus(bool status) {
         music->Play();
 }
 
-void AudioManager::ResetPitch() { pitch = 1.0f; }
+void AudioManager::ResetPitch() {
+    pitch = 1.0f;
+}
 
-void AudioManager::ResetCanPlayFlag() { canPlay = true; }
+void AudioManager::ResetCanPlayFlag() {
+    canPlay = true;
+}
 
 }  // namespace gp

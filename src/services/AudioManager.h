@@ -31,8 +31,8 @@ struct AudioClipData {
 struct WeaponAudioData {
     std::vector<AudioClipData> audioClipData;  // all play together
     bool canPlay = true;
-    float currentTime = 0;    // scaled seconds since the sound last played
-    float playDelay = 0.1f;   // the cooldown, scaled seconds
+    float currentTime = 0;   // scaled seconds since the sound last played
+    float playDelay = 0.1f;  // the cooldown, scaled seconds
 };
 
 class AudioManager : public Component {
@@ -56,10 +56,10 @@ public:
     AudioClipPtr bgMusicBoss;
     std::vector<AudioData> audioData;
     std::vector<WeaponAudioData> weaponAudioData;  // by weapon row
-    float itemCollectionDelay = 0.05f;  // not read
-    float pitchResetDelay = 1.0f;       // scaled seconds after the last coin sound
-    bool canPlay = true;                // not read; ResetCanPlayFlag sets it
-    float pitch = 1.0f;                 // given to every effect
+    float itemCollectionDelay = 0.05f;             // not read
+    float pitchResetDelay = 1.0f;                  // scaled seconds after the last coin sound
+    bool canPlay = true;                           // not read; ResetCanPlayFlag sets it
+    float pitch = 1.0f;                            // given to every effect
     std::map<AudioType, AudioClipPtr> audioDict;
 
     // Hooks into the object system, replaceable in tests (as in ABTest).

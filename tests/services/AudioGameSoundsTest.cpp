@@ -1,5 +1,3 @@
-#include "services/GameSounds.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +6,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "services/AudioManager.h"
+#include "services/GameSounds.h"
 
 namespace gp {
 namespace {
 
-const GameSounds& Sounds() { return GameSounds::Shared(); }
+const GameSounds& Sounds() {
+    return GameSounds::Shared();
+}
 
 TEST(AudioGameSounds, EveryClipIsAudibleUnclippedAndAsLongAsItsPurpose) {
     struct Case {
@@ -20,12 +21,12 @@ TEST(AudioGameSounds, EveryClipIsAudibleUnclippedAndAsLongAsItsPurpose) {
         float minSeconds, maxSeconds;
     };
     const GameSounds& g = Sounds();
-    const Case cases[] = {{g.pickups[0], 0.05f, 0.2f},    {g.pickups[10], 0.05f, 0.2f}, {g.explosions[0], 0.3f, 1.0f},
-                          {g.explosions[2], 1.0f, 2.0f},  {g.bonusPickup, 0.1f, 0.4f},  {g.coin, 0.1f, 0.4f},
-                          {g.timerBeep, 0.1f, 0.4f},      {g.upgradeTimer, 0.3f, 1.0f}, {g.upgradePower, 0.3f, 1.0f},
-                          {g.upgradeSize, 0.3f, 1.0f},    {g.magnet, 0.3f, 1.0f},       {g.unlock, 0.5f, 1.5f},
-                          {g.sizeUp, 0.3f, 1.0f},         {g.winFanfare, 1.2f, 3.0f},   {g.loseSting, 1.2f, 3.0f},
-                          {g.bossRoar, 0.8f, 2.0f},       {g.bossThud, 0.2f, 0.8f},     {g.uiClick, 0.01f, 0.06f}};
+    const Case cases[] = {{g.pickups[0], 0.05f, 0.2f},   {g.pickups[10], 0.05f, 0.2f}, {g.explosions[0], 0.3f, 1.0f},
+                          {g.explosions[2], 1.0f, 2.0f}, {g.bonusPickup, 0.1f, 0.4f},  {g.coin, 0.1f, 0.4f},
+                          {g.timerBeep, 0.1f, 0.4f},     {g.upgradeTimer, 0.3f, 1.0f}, {g.upgradePower, 0.3f, 1.0f},
+                          {g.upgradeSize, 0.3f, 1.0f},   {g.magnet, 0.3f, 1.0f},       {g.unlock, 0.5f, 1.5f},
+                          {g.sizeUp, 0.3f, 1.0f},        {g.winFanfare, 1.2f, 3.0f},   {g.loseSting, 1.2f, 3.0f},
+                          {g.bossRoar, 0.8f, 2.0f},      {g.bossThud, 0.2f, 0.8f},     {g.uiClick, 0.01f, 0.06f}};
     for (const Case& c : cases) {
         ASSERT_NE(c.clip, nullptr);
         SCOPED_TRACE(c.clip->name());

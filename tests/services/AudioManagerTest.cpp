@@ -1,5 +1,3 @@
-#include "services/AudioManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include "platform/scene/ObjectPool.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/tween/TweenManager.h"
+#include "services/AudioManager.h"
 #include "session/Scenes.h"
 #include "support/GameHarness.h"
 
@@ -110,7 +109,7 @@ TEST_F(AudioManagerTest, AnEffectPlaysOnAPooledEmitterReturnedAfterTheClip) {
     EXPECT_TRUE(pool->IsSpawned(emitter));
     EXPECT_EQ(emitter->GetComponent<AudioSource>()->pitch, 1.5f);
     EXPECT_EQ(device->ActiveVoiceCount(), musicVoices + 1);
-    Run(0.3f / 1.5f + 0.02f);  // the coin has run out at pitch 1.5 ...
+    Run(0.3f / 1.5f + 0.02f);               // the coin has run out at pitch 1.5 ...
     EXPECT_TRUE(pool->IsSpawned(emitter));  // ... but the emitter is held for length + 0.1 s
     Run(0.3f);
     EXPECT_FALSE(pool->IsSpawned(emitter));

@@ -37,8 +37,7 @@ AudioClipPtr AudioClip::FromFloat(std::string name, std::vector<float> samples, 
     return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), channels, frequency));
 }
 
-AudioClipPtr AudioClip::FromPcm16(std::string name, const std::vector<int16_t>& samples, int channels,
-                                  int frequency) {
+AudioClipPtr AudioClip::FromPcm16(std::string name, const std::vector<int16_t>& samples, int channels, int frequency) {
     std::vector<float> f(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) f[i] = static_cast<float>(samples[i]) / 32768.0f;
     return FromFloat(std::move(name), std::move(f), channels, frequency);

@@ -17,16 +17,21 @@ AudioDevice* AudioDevice::current = nullptr;
 GP_ON_SHUTDOWN({ AudioListener::volume = 1.0f; });
 
 namespace {
-float SafeGain(float g) { return std::isfinite(g) ? std::clamp(g, 0.0f, 1.0f) : 0.0f; }
+float SafeGain(float g) {
+    return std::isfinite(g) ? std::clamp(g, 0.0f, 1.0f) : 0.0f;
+}
 // Below this a voice would practically stall; above it it is only noise.
-float SafePitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.05f, 4.0f) : 1.0f; }
+float SafePitch(float p) {
+    return std::isfinite(p) ? std::clamp(p, 0.05f, 4.0f) : 1.0f;
+}
 
 // Initialises SDL audio with `driver` (null: SDL's own choice, which honours
 // SDL_AUDIODRIVER) and opens the mixer on it.
 bool TryOpen(const char* driver, std::string& reason) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (ok && Mix_OpenAudioDevice(AudioDevice::kSampleRate, AUDIO_F32SYS, AudioDevice::kChannels, 1024, nullptr, 0) != 0) {
+    if (ok &&
+        Mix_OpenAudioDevice(AudioDevice::kSampleRate, AUDIO_F32SYS, AudioDevice::kChannels, 1024, nullptr, 0) != 0) {
         ok = false;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -11,11 +11,17 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::LateUpdate() { Refresh(); }
+void AudioSource::LateUpdate() {
+    Refresh();
+}
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 void AudioSource::Refresh() {
     AudioDevice* device = AudioDevice::current;

@@ -43,7 +43,9 @@ Envelope Sanitised(Envelope e) {
 
 Synth::Synth(uint32_t seed) : _noise(seed ? seed : 1) {}
 
-float Synth::MidiToHz(float midi) { return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f); }
+float Synth::MidiToHz(float midi) {
+    return 440.0f * std::pow(2.0f, (midi - 69.0f) / 12.0f);
+}
 
 float Synth::NextNoise() {
     // xorshift32: fast, and the same on every platform.
@@ -70,7 +72,8 @@ std::vector<float> Synth::Render(const Tone& tone) {
     // Exponential sweeps as a constant factor per held sample.
     const float heldSamples = std::max(tone.duration * kSampleRate, 1.0f);
     const double freqStep = std::pow(static_cast<double>(sweepEnd) / tone.frequency, 1.0 / heldSamples);
-    const double cutoffStep = tone.lowPass > 0 ? std::pow(static_cast<double>(cutoffEnd) / tone.lowPass, 1.0 / heldSamples) : 1.0;
+    const double cutoffStep =
+        tone.lowPass > 0 ? std::pow(static_cast<double>(cutoffEnd) / tone.lowPass, 1.0 / heldSamples) : 1.0;
     const float hpPole = tone.highPass > 0 ? PoleFor(tone.highPass) : 0;
     double phase = 0, baseFreq = tone.frequency, cutoff = tone.lowPass;
     float held = 0, lp = 0, hp = 0;
@@ -79,18 +82,26 @@ std::vector<float> Synth::Render(const Tone& tone) {
         const bool sweeping = t < tone.duration;
         float freq = static_cast<float>(baseFreq);
         if (tone.vibratoHz > 0)
-            freq *= std::pow(2.0f, tone.vibratoSemitones / 12.0f *
-                                       static_cast<float>(std::sin(kTwoPi * tone.vibratoHz * t)));
+            freq *= std::pow(2.0f,
+                             tone.vibratoSemitones / 12.0f * static_cast<float>(std::sin(kTwoPi * tone.vibratoHz * t)));
         const double p = phase;
         phase += static_cast<double>(freq) / kSampleRate;
         const bool wrapped = phase >= 1.0 || i == 0;
         phase -= std::floor(phase);
         float s = 0;
         switch (tone.wave) {
-            case Wave::Sine: s = static_cast<float>(std::sin(kTwoPi * p)); break;
-            case Wave::Square: s = p < tone.duty ? 1.0f : -1.0f; break;
-            case Wave::Triangle: s = static_cast<float>(1.0 - 4.0 * std::fabs(p - 0.5)); break;
-            case Wave::Saw: s = static_cast<float>(2.0 * p - 1.0); break;
+            case Wave::Sine:
+                s = static_cast<float>(std::sin(kTwoPi * p));
+                break;
+            case Wave::Square:
+                s = p < tone.duty ? 1.0f : -1.0f;
+                break;
+            case Wave::Triangle:
+                s = static_cast<float>(1.0 - 4.0 * std::fabs(p - 0.5));
+                break;
+            case Wave::Saw:
+                s = static_cast<float>(2.0 * p - 1.0);
+                break;
             case Wave::Noise:
                 if (wrapped || freq >= kSampleRate) held = NextNoise();
                 s = held;

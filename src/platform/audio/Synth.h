@@ -29,16 +29,16 @@ struct Envelope {
 
 struct Tone {
     Wave wave = Wave::Sine;
-    float frequency = 440;     // Hz at the start; noise: how often a new value is drawn
-    float frequencyEnd = 0;    // Hz when the held part ends (exponential sweep); 0: no sweep
-    float duration = 0.2f;     // seconds held (at least the attack), before the release
+    float frequency = 440;   // Hz at the start; noise: how often a new value is drawn
+    float frequencyEnd = 0;  // Hz when the held part ends (exponential sweep); 0: no sweep
+    float duration = 0.2f;   // seconds held (at least the attack), before the release
     float volume = 0.5f;
-    float duty = 0.5f;         // square: share of the period spent high
+    float duty = 0.5f;  // square: share of the period spent high
     float vibratoHz = 0;
     float vibratoSemitones = 0;
-    float lowPass = 0;         // Hz cutoff at the start; 0: off
-    float lowPassEnd = 0;      // Hz cutoff when the held part ends; 0: fixed
-    float highPass = 0;        // Hz cutoff; 0: off
+    float lowPass = 0;     // Hz cutoff at the start; 0: off
+    float lowPassEnd = 0;  // Hz cutoff when the held part ends; 0: fixed
+    float highPass = 0;    // Hz cutoff; 0: off
     Envelope envelope;
 };
 

@@ -1,5 +1,3 @@
-#include "platform/audio/AudioClip.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/storage/StorageTestUtil.h"
 
@@ -47,10 +46,10 @@ TEST_F(AudioClipTest, Pcm16RoundTripsAndWavHasAStandardHeader) {
     ASSERT_EQ(bytes.size(), 44u + 12u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(bytes[22], 2);                               // channels
+    EXPECT_EQ(bytes[22], 2);                                  // channels
     EXPECT_EQ(bytes[24] | (bytes[25] << 8), 44100 & 0xffff);  // rate, low half
-    EXPECT_EQ(bytes[34], 16);                              // bits
-    EXPECT_EQ(bytes[40], 12);                              // data bytes
+    EXPECT_EQ(bytes[34], 16);                                 // bits
+    EXPECT_EQ(bytes[40], 12);                                 // data bytes
     EXPECT_EQ(bytes[46] | (bytes[47] << 8), 16384);
 
     EXPECT_FALSE(c->WriteWav(dir.File("no/such/dir/p.wav")));

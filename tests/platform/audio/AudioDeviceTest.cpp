@@ -1,5 +1,3 @@
-#include "platform/audio/AudioDevice.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +6,7 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioTestUtil.h"
 #include "platform/core/Log.h"
@@ -41,7 +40,7 @@ TEST_F(AudioDeviceTest, HeadlessVoicesRunOnTheGameClock) {
     EXPECT_TRUE(device.IsVoicePaused(held));
 
     for (int i = 0; i < 18; ++i) device.Update(1.0f / 60);  // 0.3 s
-    EXPECT_FALSE(device.IsVoiceActive(fast));                 // twice the pitch, half the time
+    EXPECT_FALSE(device.IsVoiceActive(fast));               // twice the pitch, half the time
     EXPECT_TRUE(device.IsVoiceActive(once));
     for (int i = 0; i < 13; ++i) device.Update(1.0f / 60);  // past 0.5 s
     EXPECT_FALSE(device.IsVoiceActive(once));

@@ -1,9 +1,8 @@
-#include "platform/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestUtil.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -46,7 +45,7 @@ TEST_F(AudioSourceTest, PlayRunsToTheEndUnlessLoopedAndPauseHoldsThePlace) {
     Frames(15);
     source->Pause();
     EXPECT_FALSE(source->isPlaying());
-    Frames(60);  // a paused clip does not run out
+    Frames(60);      // a paused clip does not run out
     source->Play();  // same clip: resumes
     EXPECT_TRUE(source->isPlaying());
     Frames(12);

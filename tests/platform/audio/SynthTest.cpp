@@ -1,11 +1,10 @@
-#include "platform/audio/Synth.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioTestUtil.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 
 namespace gp {
@@ -25,14 +24,19 @@ TEST_F(AudioSynthTest, EveryWaveLastsHeldPlusReleaseIsAudibleAndEndsInSilence) {
         Wave wave;
         float frequency, duration, release;
     };
-    const Case cases[] = {{Wave::Sine, 440, 0.2f, 0.1f},   {Wave::Square, 220, 0.05f, 0.02f},
-                          {Wave::Triangle, 880, 0.5f, 0.3f}, {Wave::Saw, 110, 0.0f, 0.05f},
+    const Case cases[] = {{Wave::Sine, 440, 0.2f, 0.1f},
+                          {Wave::Square, 220, 0.05f, 0.02f},
+                          {Wave::Triangle, 880, 0.5f, 0.3f},
+                          {Wave::Saw, 110, 0.0f, 0.05f},
                           {Wave::Noise, 44100, 0.1f, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.wave));
         Synth s;
-        std::vector<float> out = s.Render({.wave = c.wave, .frequency = c.frequency, .duration = c.duration,
-                                           .volume = 0.5f, .envelope = {.release = c.release}});
+        std::vector<float> out = s.Render({.wave = c.wave,
+                                           .frequency = c.frequency,
+                                           .duration = c.duration,
+                                           .volume = 0.5f,
+                                           .envelope = {.release = c.release}});
         // The attack always completes, so even a tone held for no time sounds.
         const float held = std::max(c.duration, Envelope{}.attack);
         EXPECT_EQ(out.size(), static_cast<size_t>(std::ceil((held + c.release) * Synth::kSampleRate)));
@@ -44,7 +48,8 @@ TEST_F(AudioSynthTest, EveryWaveLastsHeldPlusReleaseIsAudibleAndEndsInSilence) {
 
 TEST_F(AudioSynthTest, ASweepRaisesThePitchAndALowPassTakesTheEdgeOff) {
     Synth s;
-    std::vector<float> up = s.Render({.wave = Wave::Sine, .frequency = 200, .frequencyEnd = 1600, .duration = 1.0f, .envelope = {}});
+    std::vector<float> up =
+        s.Render({.wave = Wave::Sine, .frequency = 200, .frequencyEnd = 1600, .duration = 1.0f, .envelope = {}});
     const size_t tenth = Synth::kSampleRate / 10;
     const float start = CrossingRate(up, 0, tenth), end = CrossingRate(up, 8 * tenth, 9 * tenth);
     EXPECT_NEAR(start, 2 * 220, 60);  // ~200 Hz rising: two crossings per period
@@ -80,7 +85,7 @@ TEST_F(AudioSynthTest, ALoopFoldsItsTailOntoItsStart) {
     const std::vector<float>& v = loop->samples();
     float head = 0;
     for (size_t i = 0; i < 4410; ++i) head = std::max(head, std::fabs(v[i]));
-    EXPECT_GT(head, 0.3f);                          // the tail sounds at the start
+    EXPECT_GT(head, 0.3f);                             // the tail sounds at the start
     EXPECT_LT(std::fabs(v.back() - v.front()), 0.1f);  // and joins the end without a jump
 }
 
