@@ -6,6 +6,7 @@
 #include "app/Bot.h"
 #include "app/Version.h"
 #include "platform/core/Application.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -85,6 +86,8 @@ BootStatus Game::Boot(std::string& error) {
     ads.fill = _config.adsFill ? AdFill::Fill : AdFill::NoFill;
     _ads = std::make_unique<Ads>(ads);
     _tweens = std::make_unique<TweenManager>();
+    _audio = std::make_unique<AudioDevice>();
+    _audio->Open(_config.headless);
 
     Application::Reset();
     _engine = std::make_unique<Engine>();
@@ -99,6 +102,7 @@ BootStatus Game::Boot(std::string& error) {
         float dt = Time::unscaledDeltaTime();
         _services->Update(dt);
         _ads->Update(dt);
+        _audio->Update(dt);
         if (_script) _script->Feed();
         if (_bot) _bot->Feed();
         _input->BeginFrame();
@@ -161,6 +165,7 @@ void Game::Quit() {
     _input.reset();
     FlushStores();
     _tweens.reset();
+    _audio.reset();  // after the engine: its sources stop their voices on the way out
     _ads.reset();
     _analytics.reset();
     _remote.reset();

@@ -23,6 +23,7 @@ class EventSystem;
 class InputScriptPlayer;
 class Bot;
 class PhysicsWorld;
+class AudioDevice;
 
 enum class BootStatus { Ok, BadUsage, Fatal };
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<Analytics> _analytics;
     std::unique_ptr<Ads> _ads;
     std::unique_ptr<TweenManager> _tweens;
+    std::unique_ptr<AudioDevice> _audio;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Input> _input;

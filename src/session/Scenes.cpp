@@ -1,11 +1,14 @@
 #include "session/Scenes.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "menus/LocalizationManager.h"
 #include "menus/RatingManager.h"
 #include "services/ABTest.h"
 #include "services/AdvertController.h"
+#include "services/AudioManager.h"
+#include "services/GameSounds.h"
 #include "session/BootGame.h"
 #include "session/LevelScene.h"
 #include "session/SceneLoadingController.h"
@@ -20,6 +23,10 @@ void BuildBootScene(Scene&) {
     GameObject::Create("advert")->AddComponent<AdvertController>();
     GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
     GameObject::Create("RatingManager")->AddComponent<RatingManager>();
+    GameObject* audio = GameObject::Create("AudioManager");
+    AudioManager* manager = audio->AddComponent<AudioManager>();
+    manager->bgMusicSource = audio->AddComponent<AudioSource>();
+    GameSounds::Shared().Configure(*manager);
     GameObject::Create("BootGame")->AddComponent<BootGame>();
 }
 }  // namespace
