@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
@@ -48,8 +49,6 @@ GP_ON_SHUTDOWN({
 });
 
 namespace {
-
-constexpr int kWokenLayer = 6;
 
 std::string F1(float v) {
     char buf[48];
