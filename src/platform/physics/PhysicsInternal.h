@@ -167,7 +167,6 @@ public:
         float radius = 0.0f;
         float groundY = 0.0f;
     } hole;
-    int holeLayer = 6;
     bool queriesHitTriggers = true;
     bool locked = false;
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace gp {
@@ -58,6 +59,9 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         return;
     }
     Pose pose = ReadPose(go->transform);
+    Rigidbody* rb = rec.rigidbody;
+    bool moving = rb && (rb->_hasMovePosition || rb->_hasMoveRotation);
+    if (pose == rec.last && !moving) return;  // the common case: a resting item
     if (!pose.Finite()) {
         if (!rec.warnedPose) {
             rec.warnedPose = true;
@@ -78,7 +82,7 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         pos = ToGlm(obj.getOrigin());
         rot = ToGlm(obj.getRotation());
     }
-    if (Rigidbody* rb = rec.rigidbody) {
+    if (rb) {
         if (rb->_hasMovePosition) pos = rb->_movePosition;
         if (rb->_hasMoveRotation) rot = rb->_moveRotation;
         rec.moveApplied = rb->_hasMovePosition || rb->_hasMoveRotation;
@@ -133,7 +137,7 @@ void PhysicsWorldImpl::WakeBodiesInHole() {
     if (!hole.active) return;
     float r2 = hole.radius * hole.radius;
     for (auto& r : _bodies) {
-        if (!r->inWorld || r->mode != BodyMode::Dynamic || r->layer != holeLayer || r->body->isActive()) continue;
+        if (!r->inWorld || r->mode != BodyMode::Dynamic || r->layer != owner.holeLayer || r->body->isActive()) continue;
         btVector3 mn, mx;
         r->body->getAabb(mn, mx);
         float dx = std::clamp(hole.center.x, float(mn.x()), float(mx.x())) - hole.center.x;
@@ -158,7 +162,8 @@ bool PhysicsWorldImpl::ShouldPair(const PhysicsObjectRec& a, const PhysicsObject
 void PhysicsWorldImpl::PruneHoleContacts() {
     if (!hole.active) return;
     const float r2 = hole.radius * hole.radius;
-    auto isItem = [this](const BodyRec* r) { return r->mode == BodyMode::Dynamic && r->layer == holeLayer; };
+    const int layer = owner.holeLayer;
+    auto isItem = [layer](const BodyRec* r) { return r->mode == BodyMode::Dynamic && r->layer == layer; };
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -170,7 +175,6 @@ void PhysicsWorldImpl::PruneHoleContacts() {
         auto* b = static_cast<BodyRec*>(rb);
         bool aItem = isItem(a), bItem = isItem(b);
         if (aItem == bItem) continue;  // neither, or item on item
-        BodyRec* item = aItem ? a : b;
         const btCollisionObject* itemObj = aItem ? m->getBody0() : m->getBody1();
         const btBroadphaseProxy* proxy = itemObj->getBroadphaseHandle();
         // A plane is a half-space: once the centre is under it, every ground
@@ -185,7 +189,6 @@ void PhysicsWorldImpl::PruneHoleContacts() {
             float dx = at.x() - hole.center.x, dz = at.z() - hole.center.y;
             if (below || dx * dx + dz * dz < r2) m->removeContactPoint(p);
         }
-        (void)item;
     }
 }
 

@@ -118,7 +118,6 @@ void PhysicsWorld::SetHoleOpening(const glm::vec2& centerXZ, float radius, float
     _impl->hole.center = centerXZ;
     _impl->hole.radius = std::max(radius, 0.0f);
     _impl->hole.groundY = groundY;
-    _impl->holeLayer = holeLayer;
 }
 
 void PhysicsWorld::ClearHoleOpening() { _impl->hole.active = false; }
@@ -216,10 +215,9 @@ BodyRec* PhysicsWorldImpl::NewBody() {
 }
 
 void PhysicsWorldImpl::MarkDirty(PhysicsObjectRec* rec) {
+    // dirty <=> listed in _dirty
     if (!rec->dirty) {
         rec->dirty = true;
-        _dirty.push_back(rec);
-    } else if (std::find(_dirty.begin(), _dirty.end(), rec) == _dirty.end()) {
         _dirty.push_back(rec);
     }
 }
@@ -236,17 +234,29 @@ void PhysicsWorldImpl::RemoveFromWorld(PhysicsObjectRec* rec) {
     rec->inWorld = false;
 }
 
+namespace {
+
+// Records die young more often than old (a static collider replaced by its
+// new Rigidbody): search from the back.
+template <class T>
+void EraseRec(std::vector<std::unique_ptr<T>>& list, const T* rec) {
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == rec; });
+    list.erase(std::next(it).base());
+}
+
+}  // namespace
+
 void PhysicsWorldImpl::DestroyBody(BodyRec* rec) {
     RemoveFromWorld(rec);
-    _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
-    _bodies.erase(std::find_if(_bodies.begin(), _bodies.end(), [&](auto& p) { return p.get() == rec; }));
+    if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
+    EraseRec(_bodies, rec);
     _writeOrderDirty = true;
 }
 
 void PhysicsWorldImpl::DestroyGhost(GhostRec* rec) {
     RemoveFromWorld(rec);
-    _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
-    _ghosts.erase(std::find_if(_ghosts.begin(), _ghosts.end(), [&](auto& p) { return p.get() == rec; }));
+    if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
+    EraseRec(_ghosts, rec);
 }
 
 void PhysicsWorldImpl::AddRigidbody(Rigidbody* rb) {
@@ -422,7 +432,7 @@ btRigidBody* PhysicsWorldImpl::ReadyBody(Rigidbody* rb) {
     BodyRec* rec = rb->_rec;
     if (!rec) return nullptr;
     if (rec->dirty && !locked) {
-        _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
+        _dirty.erase(std::find(_dirty.rbegin(), _dirty.rend(), rec).base() - 1);
         rec->dirty = false;
         Build(rec);
         if (_jointsDirty) BuildJoints();
