@@ -56,6 +56,14 @@ std::string F1(float v) {
     return buf;
 }
 
+// "+<value><sprite=0>", built by appending (g++ 12 warns falsely on "+" + string at -O2).
+std::string PlusSprite(const std::string& value) {
+    std::string s("+");
+    s += value;
+    s += "<sprite=0>";
+    return s;
+}
+
 template <class T>
 void Prune(std::vector<Ref<T>>& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }), list.end());
@@ -325,10 +333,10 @@ void PlayerController::AddScore(float amount, Weapon* script) {
         GameObject* go = ObjectPool::instance->Spawn(script->powerTextName, glm::vec3(0), glm::quat(1, 0, 0, 0));
         if (go) {
             if (Text* text = go->GetComponentInChildren<Text>(true)) {
-                text->text = "+" + F1(value) + "<sprite=0>";
+                text->text = PlusSprite(F1(value));
                 if (script->isBonusItem) {
                     text->spriteAsset = coinSpriteSet;
-                    text->text = "+" + std::to_string(script->bonusScore) + "<sprite=0>";
+                    text->text = PlusSprite(std::to_string(script->bonusScore));
                 }
                 text->color.a = 0;  // shown once its sprites are dressed, a frame later
                 StartRoutine(FloatingTextOverlay(text));
