@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
@@ -49,12 +50,18 @@ GP_ON_SHUTDOWN({
 
 namespace {
 
-constexpr int kWokenLayer = 6;
-
 std::string F1(float v) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
     return buf;
+}
+
+// "+<value><sprite=0>", built by appending (g++ 12 warns falsely on "+" + string at -O2).
+std::string PlusSprite(const std::string& value) {
+    std::string s("+");
+    s += value;
+    s += "<sprite=0>";
+    return s;
 }
 
 template <class T>
@@ -326,10 +333,10 @@ void PlayerController::AddScore(float amount, Weapon* script) {
         GameObject* go = ObjectPool::instance->Spawn(script->powerTextName, glm::vec3(0), glm::quat(1, 0, 0, 0));
         if (go) {
             if (Text* text = go->GetComponentInChildren<Text>(true)) {
-                text->text = "+" + F1(value) + "<sprite=0>";
+                text->text = PlusSprite(F1(value));
                 if (script->isBonusItem) {
                     text->spriteAsset = coinSpriteSet;
-                    text->text = "+" + std::to_string(script->bonusScore) + "<sprite=0>";
+                    text->text = PlusSprite(std::to_string(script->bonusScore));
                 }
                 text->color.a = 0;  // shown once its sprites are dressed, a frame later
                 StartRoutine(FloatingTextOverlay(text));

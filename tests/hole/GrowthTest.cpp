@@ -256,3 +256,60 @@ TEST_F(HoleGrowth, BonusLevelWithoutStarsLeavesSliderAndTargetButGrows) {
     EXPECT_FLOAT_EQ(slider->value(), 101);
     EXPECT_TRUE(gm->targetPowerReached);
 }
+
+TEST_F(HoleGrowth, MenuSizeUpgradeGrowsAtOnceAndReportsTheTrackLevel) {
+    RunStartSequence();
+    IncrementalUpgrade* size = nullptr;
+    {
+        Engine::ConstructionScope scope;
+        size = GameObject::Create("size")->AddComponent<IncrementalUpgrade>();
+        for (float v : {0.12f, 0.16f, 0.2f, 0.3f, 0.4f}) size->data.upgradeInfo.push_back({0, 0, v, 0});
+        size->KEY_UPGRADE_LEVEL = "SizeUpgradeLevel";
+    }
+    gm->sizeUpgrade = size;
+    pc->SetInitialScale(size->GetValue());
+    ASSERT_EQ(pc->holeLevel, 2);
+    const float camBefore = CamDistance();
+    size->SetValue(4);  // 0.3: passes 0.16 and 0.25
+    pc->UpgradeScale();
+    Frames(30);
+    EXPECT_EQ(pc->holeLevel, 4);
+    EXPECT_NEAR(rig.visuals->transform.localScale.x, 0.3f, 1e-6f);
+    EXPECT_NEAR(pc->overlapSphereRadius, 0.3f / 2.3f, 1e-7f);
+    // Both steps start in the same frame, from the same place: they land together.
+    EXPECT_NEAR(CamDistance() - camBefore, rig.cameraController->zoomOutMag, 1e-4f);
+    ASSERT_FALSE(analytics->Events().empty());
+    EXPECT_EQ(analytics->Events().back().name, "Upgrade:Level_1:Attempt_1:Size:UpgradeLevel_4");
+}
+
+TEST_F(HoleGrowth, SkinPerksWithoutAShopTakeBackEarlierPerks) {
+    RunStartSequence();
+    const float speed0 = pc->speed;
+    gm->UpdateSpeedPerk(0.5f);
+    pc->powerPerk = 20;
+    pc->InitSkinPerks();
+    EXPECT_NEAR(pc->speed, speed0, 1e-6f);
+    EXPECT_EQ(pc->speedPerk, 0);
+    EXPECT_EQ(pc->powerPerk, 0);
+}
+
+TEST_F(HoleGrowth, SizeUpLabelReplaysFromItsRestPose) {
+    GameObject* label = nullptr;
+    GameObject* child = nullptr;
+    {
+        Engine::ConstructionScope scope;
+        label = GameObject::Create("sizeUpText");
+        label->AddComponent<Text>();
+        child = GameObject::Create("arrow", &label->transform);
+        child->transform.localPosition.y = 0.3f;
+    }
+    pc->sizeUpText = label;
+    Frames();
+    pc->AnimateSizeUpText();
+    Frames(10);
+    pc->AnimateSizeUpText();  // a second size-up mid-flight
+    Frames(80);
+    EXPECT_NEAR(child->transform.localPosition.y, 0.3f, 1e-6f);
+    EXPECT_NEAR(label->transform.localScale.x, 1, 1e-6f);
+    EXPECT_NEAR(label->GetComponent<Text>()->color.a, 0, 1e-6f);
+}

@@ -79,7 +79,7 @@ TEST_F(HoleSuction, ItemBesideTheHoleStaysUpEvenWhenWoken) {
     Frames(100);
     EXPECT_FALSE(far->PhysicsEnabled);
     EXPECT_NEAR(far->body->transform().position().y, 0.015f, 1e-5f);
-    EXPECT_NEAR(rim->body->transform().position().y, 0.015f, 0.005f);
+    EXPECT_NEAR(rim->body->transform().position().y, 0.015f, 0.0005f);  // no sinking into a margin
     EXPECT_TRUE(pc->collectedWeapons.empty());
 }
 
