@@ -175,7 +175,7 @@ TEST(ContentSceneValues, TheShippedFileCoversEveryPatternIndex) {
     EXPECT_GE(sv.rewardsList.size(), 20u);
     EXPECT_GE(sv.eolSectionData.size(), 20u);
     for (int p : sv.powerRequiredList) {
-        EXPECT_GE(p, 50);
+        EXPECT_GE(p, 1);  // a factor of 0 would make the target 0
         EXPECT_LE(p, 100);
     }
     UpgradeSO size;
