@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/IncrementalUpgrade.h"
+#include "hole/PlayerController.h"
 #include "hole/WeaponType.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -115,6 +116,22 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     Image* fade = Panel("fadePanel", canvas, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
     fade->raycastTarget = false;
     ui->fadePanel = fade;
+    // The hole's own labels: size-up banner, step ring, floating power texts.
+    if (PlayerController* pc = gm.pc.get()) {
+        Text* sizeUp = Label("sizeUpText", canvas, "SIZE UP!", {700, 140}, 90, {0.5f, 0.5f}, {0, 520});
+        sizeUp->color = {1, 0.85f, 0.1f, 1};
+        Label("sizeUpTextShadow", RectOf(sizeUp), "", {10, 10}, 10, {0.5f, 0.5f}, {0, 0});  // first child moves
+        sizeUp->gameObject()->SetActive(false);
+        pc->sizeUpText = sizeUp->gameObject();
+        Image* ring = Panel("playerFill", canvas, {220, 20}, {0.3f, 0.9f, 1, 1}, {0.5f, 0.5f}, {0, -120});
+        ring->type = Image::Type::Filled;
+        ring->raycastTarget = false;
+        ring->SetFillAmount(0);
+        pc->playerFill = ring;
+        pc->powerTextParent = Place(UI::CreateElement("powerTextParent", canvas, {10, 10}), {0.5f, 0.5f}, {0, 60})->gameObject();
+        pc->powerValueText = Label("powerValueText", progress, "0<sprite=0>", {300, 50}, 36, {0, 0.5f}, {150, 50});
+        pc->vfxParent = canvas->gameObject();
+    }
     gm.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 100}, 72, {0.5f, 1}, {0, -300});
     gm.bonusLevelText->gameObject()->SetActive(false);
 
