@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level patterns of every folder the level catalogue can ask for.
 
-    scripts/gen-levels.py            write assets/<folder>/Level_<suffix>.json
+    scripts/gen-levels.py            write assets/levels/<folder>/Level_<suffix>.json
     scripts/gen-levels.py --check    also play every pattern with a simple bot
                                      and fail when an early level is not winnable
 
@@ -343,7 +343,7 @@ def generate(templates):
 
 def write(levels):
     for (folder, suffix), data in levels.items():
-        path = os.path.join(ASSETS, folder)
+        path = os.path.join(ASSETS, "levels", folder)
         os.makedirs(path, exist_ok=True)
         lines = ",\n".join("    " + json.dumps(p) for p in data["placements"])
         text = ('{\n  "placements": [\n' + lines + "\n  ],\n"

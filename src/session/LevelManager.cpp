@@ -143,14 +143,14 @@ void LevelManager::genLevel() {
     levelDataLoaded = LoadLevelData(path + ".json", levelData);
     if (!levelDataLoaded) {
         Application::Quit(1, "level " + std::to_string(level) + " cannot start: its pattern " +
-                                 Assets::PathOf(path + ".json") + " is missing or unusable");
+                                 Assets::PathOf("levels/" + path + ".json") + " is missing or unusable");
         return;
     }
     GameObject* root = GameObject::Create("LevelPattern", &transform());
     spawnedLevelPattern = root;
     for (const LevelData::Placement& p : levelData.levelPrefab) {
         if (!Prefabs::Exists(p.templateName)) {
-            Log::Error("Level file " + Assets::PathOf(path + ".json") + " names an unknown template '" +
+            Log::Error("Level file " + Assets::PathOf("levels/" + path + ".json") + " names an unknown template '" +
                        p.templateName + "'; skipped");
             continue;
         }
@@ -266,7 +266,9 @@ void LevelManager::MarkBonusLevelComplete() {
     SaveManager::SaveInt(KEY_BONUSLEVEL, 1);
 }
 
-bool LevelManager::LoadLevelData(const std::string& file, LevelData& out) {
+bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
+    // Patterns live under assets/levels/, addressed by their resource path.
+    const std::string file = "levels/" + resource;
     auto j = Assets::ReadJson(file);
     if (!j) return false;
     std::string where = Assets::PathOf(file);

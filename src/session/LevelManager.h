@@ -67,7 +67,7 @@ public:
     static int GetMaxUnlockedLevel();
     static bool IsBonusLevel(int n);
     static int GetLevelNumberExcludingBonus(int n);
-    // "levelPatterns/Level_3" for this level in the current tuning.
+    // "levelPatterns/Level_3" for this level in the current tuning (a file under assets/levels/).
     std::string PatternResourcePath() const;
     // False (with one log line naming the file) when the pattern cannot be used.
     static bool LoadLevelData(const std::string& file, LevelData& out);

@@ -132,7 +132,7 @@ TEST(LevelLoop, BrokenLevelFilesAreNamedAndAMissingLevelStopsTheGame) {
     namespace fs = std::filesystem;
     std::string assets = MakeTempDir("gulpora-assets");
     fs::copy(Assets::Root(), assets, fs::copy_options::recursive);
-    const std::string pattern = assets + "/levelPatterns/Level_1.json";
+    const std::string pattern = assets + "/levels/levelPatterns/Level_1.json";
     std::string original = ReadFile(pattern);
     std::string oldRoot = Assets::Root();
     Assets::SetRoot(assets);

@@ -1,5 +1,5 @@
 #pragma once
-// Authored files under assets/, loaded by resource path ("levelPatterns/Level_3").
+// Authored files under assets/, loaded by resource path ("levels/levelPatterns/Level_3.json").
 #include <optional>
 #include <string>
 #include <vector>
