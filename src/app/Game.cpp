@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Version.h"
+#include "app/WindowHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -196,8 +197,6 @@ int RunGame(int argc, const char* const* argv) {
                          "xvfb-run\n");
             return 1;
         }
-        std::fprintf(stderr, "gulpora: this build has no window yet; use --headless\n");
-        return 1;
     }
 
     Game game(config);
@@ -209,6 +208,19 @@ int RunGame(int argc, const char* const* argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    if (!config.headless) {
+        WindowHost host(game);
+        if (!host.Open(error)) {
+            std::fprintf(stderr, "gulpora: %s; use --headless to play without a window\n", error.c_str());
+            game.Quit();
+            return 1;
+        }
+        while (!g_signalled && host.Step()) {
+        }
+        bool shot = host.WriteScreenshot();
+        game.Quit();
+        return shot ? 0 : 1;
+    }
     const float dt = 1.0f / 60.0f;
     while (!game.Done()) {
         if (g_signalled) break;
