@@ -50,7 +50,7 @@ public:
     static MeshData Cone(int segments = 16);
     static MeshData Plane(int subdivisions = 1);
     // Ring radius 0.35, tube radius 0.15: the outer edge is at 0.5.
-    static MeshData Torus(int segments = 24, int sides = 10);
+    static MeshData Torus(int segments = 24, int sides = 12);
     static MeshData Quad();
     // An open tube of inward-facing walls from y = 0 down to y = -1, radius
     // 0.5, with a floor at the bottom: the shaft under a hole.

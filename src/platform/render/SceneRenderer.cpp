@@ -149,6 +149,13 @@ void SetFogUniforms(const GlProgram& p, glm::vec3 cameraPos, glm::vec3 sinkColor
 const char* kShaftMesh = "__holeShaft";
 const char* kDiscMesh = "__holeDisc";
 
+// The hole's own meshes, made again if the library was cleared.
+uint32_t HoleMesh(const char* name) {
+    MeshLibrary& lib = MeshLibrary::Instance();
+    if (const MeshEntry* e = lib.Find(name)) return e->id;
+    return lib.Register(name, name == kShaftMesh ? MeshBuilder::Shaft() : MeshBuilder::Disc()).id;
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -169,9 +176,6 @@ bool SceneRenderer::Init() {
     _ready = _lit.Build("lit", kLitVs, kLitFs) && _shadow.Build("blob shadow", kShadowVs, kShadowFs) &&
              _color.Build("effects", kColorVs, kColorFs);
     if (!_ready) return false;
-    MeshLibrary& lib = MeshLibrary::Instance();
-    lib.Register(kShaftMesh, MeshBuilder::Shaft());
-    lib.Register(kDiscMesh, MeshBuilder::Disc());
 
     const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &_shadowVao);
@@ -274,7 +278,7 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const glm::mat4& vi
 
 void SceneRenderer::CollectHoles(const glm::mat4& view) {
     MeshLibrary& lib = MeshLibrary::Instance();
-    uint32_t shaft = lib.Get(kShaftMesh).id;
+    uint32_t shaft = HoleMesh(kShaftMesh);
     for (HoleOpening* h : HoleOpening::All()) {
         if (!h->isActiveAndEnabled() || !(h->radius > 0.0f)) continue;
         glm::vec3 c = h->transform().position();
@@ -500,7 +504,7 @@ void SceneRenderer::Render(const Camera* camera, int width, int height, RenderSt
         glDisable(GL_CULL_FACE);
         std::vector<InstanceData> discs;
         for (const glm::mat4& m : _holeDiscs) discs.push_back({m, glm::vec4(1.0f)});
-        DrawInstances(Mesh(MeshLibrary::Instance().Get(kDiscMesh).id), discs);
+        DrawInstances(Mesh(HoleMesh(kDiscMesh)), discs);
         ++stats.drawCalls;
         glEnable(GL_CULL_FACE);
         glEnable(GL_DEPTH_TEST);
