@@ -44,18 +44,21 @@ void main() {
 
 std::string FindFontFile() {
     std::string path;
-    if (!FcInit()) return path;
+    // A config of our own, freed here: the process-wide one is never released.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return path;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans"));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result;
-    if (FcPattern* match = FcFontMatch(nullptr, pat, &result)) {
+    if (FcPattern* match = FcFontMatch(config, pat, &result)) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
             path = reinterpret_cast<const char*>(file);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
+    FcConfigDestroy(config);
     return path;
 }
 

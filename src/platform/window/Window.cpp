@@ -3,9 +3,28 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
+
 namespace gp {
 
 namespace {
+
+// Mesa's software driver keeps allocations for the life of the process. If
+// it is unloaded before exit, LeakSanitizer reports them (as an unknown
+// module, so they cannot be suppressed); pinned, they stay reachable.
+void PinGlDriverForLeakChecks() {
+#if defined(__SANITIZE_ADDRESS__)
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    const char* paths[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                           "/usr/lib64/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"};
+    for (const char* p : paths)
+        if (dlopen(p, RTLD_NOW | RTLD_NODELETE)) return;
+#endif
+}
 
 glm::vec2 ToDrawable(float x, float y, glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     float sx = static_cast<float>(drawableSize.x) / static_cast<float>(std::max(windowSize.x, 1));
@@ -92,6 +111,7 @@ WindowEvent TranslateSdlEvent(const SDL_Event& e, glm::ivec2 windowSize, glm::iv
 }
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    PinGlDriverForLeakChecks();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;

@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TrailRenderer.h"
 #include "support/OffscreenGl.h"
 #include "support/RenderScenes.h"
 
@@ -50,12 +51,20 @@ TEST(RenderSmoke, FrameOfATinySceneShowsGroundHoleObjectsAndUi) {
         ParticleSystem* ps = confetti->AddComponent<ParticleSystem>();
         ps->startColors = {{1, 0.2f, 0.3f, 1}, {0.2f, 0.5f, 1, 1}, {1, 0.9f, 0.2f, 1}};
         rendertest::AddHud();
-        for (int i = 0; i < 20; ++i) engine.Frame(1.0f / 60);
+        GameObject* comet = GameObject::Create("Comet");
+        TrailRenderer* trail = comet->AddComponent<TrailRenderer>();
+        trail->startWidth = 0.8f;
+        trail->startColor = {1, 1, 1, 1};
 
         Renderer renderer;
         ASSERT_TRUE(renderer.Init());
         gl->target->Bind();
-        renderer.Render(kW, kH);
+        // The trail samples its path frame by frame, as in the window.
+        engine.render.push_back([&] { renderer.Render(kW, kH); });
+        for (int i = 0; i < 20; ++i) {
+            comet->transform.localPosition = {-6.0f + 0.4f * static_cast<float>(i), 3.0f, -4.5f};
+            engine.Frame(1.0f / 60);
+        }
         Pixels px{PngWriter::ReadFramebuffer(kW, kH)};
         if (const char* out = std::getenv("GULPORA_RENDER_SHOT")) PngWriter::Write(out, kW, kH, px.rgba);
 
