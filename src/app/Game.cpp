@@ -7,6 +7,7 @@
 #include "app/Version.h"
 #include "platform/core/Application.h"
 #include "platform/audio/AudioDevice.h"
+#include "app/WindowHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -212,8 +213,6 @@ int RunGame(int argc, const char* const* argv) {
                          "xvfb-run\n");
             return 1;
         }
-        std::fprintf(stderr, "gulpora: this build has no window yet; use --headless\n");
-        return 1;
     }
 
     Game game(config);
@@ -225,6 +224,23 @@ int RunGame(int argc, const char* const* argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    if (!config.headless) {
+        WindowHost host(game);
+        if (!host.Open(error)) {
+            std::fprintf(stderr, "gulpora: %s; use --headless to play without a window\n", error.c_str());
+            game.Quit();
+            return 1;
+        }
+        while (!g_signalled && host.Step()) {
+        }
+        bool shot = host.WriteScreenshot();
+        int windowStatus = Application::quitStatus >= 0 ? Application::quitStatus : (shot ? 0 : 1);
+        std::string windowReason = Application::quitReason;
+        game.Quit();
+        if (Application::quitStatus > 0 || !windowReason.empty())
+            std::fprintf(stderr, "gulpora: %s\n", windowReason.c_str());
+        return windowStatus;
+    }
     const float dt = 1.0f / 60.0f;
     while (!game.Done()) {
         if (g_signalled) break;

@@ -1,0 +1,177 @@
+#include "platform/render/MeshLibrary.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+namespace gp {
+
+namespace {
+
+using json = nlohmann::json;
+
+bool ReadVec3(const json& part, const char* key, glm::vec3& out, std::string& error) {
+    auto it = part.find(key);
+    if (it == part.end()) return true;
+    if (!it->is_array() || it->size() != 3) {
+        error = std::string("'") + key + "' must be an array of 3 numbers";
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!(*it)[i].is_number()) {
+            error = std::string("'") + key + "' must be an array of 3 numbers";
+            return false;
+        }
+        out[i] = (*it)[i].get<float>();
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ReadColor(const json& part, glm::vec4& out, std::string& error) {
+    auto it = part.find("color");
+    if (it == part.end()) return true;
+    if (it->is_string()) {
+        const std::string& s = it->get_ref<const std::string&>();
+        if (s.size() == 7 && s[0] == '#') {
+            bool good = true;
+            for (int i = 0; i < 3; ++i) {
+                int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
+                good = good && hi >= 0 && lo >= 0;
+                out[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+            }
+            out.a = 1.0f;
+            if (good) return true;
+        }
+    } else if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
+        bool good = true;
+        for (size_t i = 0; i < it->size(); ++i) {
+            good = good && (*it)[i].is_number();
+            if (good) out[static_cast<int>(i)] = (*it)[i].get<float>();
+        }
+        if (it->size() == 3) out.a = 1.0f;
+        if (good) return true;
+    }
+    error = "'color' must be [r, g, b], [r, g, b, a] or \"#RRGGBB\"";
+    return false;
+}
+
+MeshData FallbackBox() {
+    MeshData box;
+    box.Append(MeshBuilder::Box(), glm::mat4(1.0f), {1.0f, 0.0f, 1.0f, 1.0f});
+    return box;
+}
+
+}  // namespace
+
+MeshLibrary& MeshLibrary::Instance() {
+    static MeshLibrary library;
+    return library;
+}
+
+MeshLibrary::MeshLibrary() : _modelDir(std::string(GULPORA_ASSET_DIR) + "/models") {}
+
+void MeshLibrary::Clear() {
+    _entries.clear();
+    _byName.clear();
+}
+
+ModelParseResult MeshLibrary::ParseModel(const std::string& jsonText) {
+    ModelParseResult result;
+    json doc = json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        result.error = "not valid JSON";
+        return result;
+    }
+    if (!doc.is_object() || !doc.contains("parts") || !doc["parts"].is_array() || doc["parts"].empty()) {
+        result.error = "expected an object with a non-empty 'parts' array";
+        return result;
+    }
+    int index = 0;
+    for (const json& part : doc["parts"]) {
+        std::string where = "part " + std::to_string(index++) + ": ";
+        if (!part.is_object() || !part.contains("primitive") || !part["primitive"].is_string()) {
+            result.error = where + "needs a 'primitive' name";
+            return result;
+        }
+        Primitive prim;
+        if (!MeshBuilder::PrimitiveFromName(part["primitive"].get<std::string>(), prim)) {
+            result.error = where + "unknown primitive '" + part["primitive"].get<std::string>() + "'";
+            return result;
+        }
+        glm::vec3 pos(0.0f), rot(0.0f), scale(1.0f);
+        glm::vec4 color(1.0f);
+        std::string error;
+        if (!ReadVec3(part, "position", pos, error) || !ReadVec3(part, "rotation", rot, error) ||
+            !ReadVec3(part, "scale", scale, error) || !ReadColor(part, color, error)) {
+            result.error = where + error;
+            return result;
+        }
+        glm::mat4 pose = glm::translate(glm::mat4(1.0f), pos) * glm::mat4_cast(Transform::Euler(rot)) *
+                         glm::scale(glm::mat4(1.0f), scale);
+        result.mesh.Append(MeshBuilder::Build(prim), pose, color);
+    }
+    return result;
+}
+
+const MeshEntry& MeshLibrary::Add(const std::string& name, MeshData data, bool fallback) {
+    auto it = _byName.find(name);
+    uint32_t id;
+    if (it != _byName.end()) {
+        id = it->second;
+    } else {
+        id = static_cast<uint32_t>(_entries.size());
+        _entries.emplace_back();
+        _byName.emplace(name, id);
+    }
+    MeshEntry& e = _entries[id];
+    e.id = id;
+    e.name = name;
+    e.bounds = data.ComputeBounds();
+    e.data = std::move(data);
+    e.fallback = fallback;
+    e.version = _nextVersion++;
+    return e;
+}
+
+const MeshEntry& MeshLibrary::Register(const std::string& name, MeshData data) { return Add(name, std::move(data), false); }
+
+const MeshEntry* MeshLibrary::Find(const std::string& name) const {
+    auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : &_entries[it->second];
+}
+
+const MeshEntry& MeshLibrary::Get(const std::string& name) {
+    if (auto it = _byName.find(name); it != _byName.end()) return _entries[it->second];
+    Primitive prim;
+    if (MeshBuilder::PrimitiveFromName(name, prim)) return Add(name, MeshBuilder::Build(prim), false);
+
+    std::string path = _modelDir + "/" + name + ".json";
+    std::ifstream in(path);
+    std::string problem;
+    if (!in) {
+        problem = "not found";
+    } else {
+        std::stringstream text;
+        text << in.rdbuf();
+        ModelParseResult parsed = ParseModel(text.str());
+        if (parsed.ok()) return Add(name, std::move(parsed.mesh), false);
+        problem = parsed.error;
+    }
+    // Cached under the name, so the message is written once.
+    Log::Warning("Model '" + name + "' (" + path + "): " + problem + "; drawing a magenta box instead");
+    return Add(name, FallbackBox(), true);
+}
+
+}  // namespace gp

@@ -1,0 +1,317 @@
+#include "platform/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/TextDrawer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace gp {
+
+namespace {
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalf;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aFill;
+layout(location = 6) in vec4 aClip;
+uniform vec2 uScreen;
+out vec2 vLocal;
+flat out vec2 vHalf;
+out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vFill;
+flat out vec4 vClip;
+void main() {
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vColor = aColor;
+    vShape = aShape;
+    vFill = aFill;
+    vClip = aClip;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vLocal;
+flat in vec2 vHalf;
+in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vFill;
+flat in vec4 vClip;
+out vec4 fragColor;
+
+float RoundBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+// Five-pointed star of outer radius r; rf sets how deep the notches go.
+float Star(vec2 p, float r, float rf) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+void main() {
+    if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y || gl_FragCoord.x > vClip.z || gl_FragCoord.y > vClip.w)
+        discard;
+    float k = min(vHalf.x, vHalf.y);
+    float d;
+    int shape = int(vShape.y + 0.5);
+    if (shape == 1) d = (length(vLocal / max(vHalf, vec2(1e-3))) - 1.0) * k;
+    else if (shape == 2) d = Star(vLocal, k, 0.45);
+    else if (shape == 3) d = (abs(vLocal.x) / max(vHalf.x, 1e-3) + abs(vLocal.y) / max(vHalf.y, 1e-3) - 1.0) * k * 0.7;
+    else d = RoundBox(vLocal, vHalf, min(vShape.x, k));
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    if (abs(vFill.w) < 7.0) {
+        vec2 v = vLocal / max(vHalf, vec2(1e-3)) - vFill.xy;
+        float ang = atan(v.y, v.x) - vFill.z;
+        if (vFill.w < 0.0) ang = -ang;
+        ang = mod(ang, 6.28318530718);
+        if (ang > abs(vFill.w)) discard;
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+glm::vec2 Apply(const glm::mat3& m, glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
+
+glm::vec4 Intersect(glm::vec4 a, glm::vec4 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
+}
+
+// Pivot (in the element's -1..1 frame), start angle and sweep of a radial fill.
+glm::vec4 RadialFill(const Image& img) {
+    float amount = img.fillAmount();
+    float sign = img.fillClockwise ? -1.0f : 1.0f;
+    const float pi = glm::pi<float>();
+    int o = img.fillOrigin;
+    // Angles of the edge or corner directions, counter-clockwise from +X.
+    static const float kEdge[4] = {-0.5f, 0.0f, 0.5f, 1.0f};  // bottom, right, top, left (times pi)
+    switch (img.fillMethod) {
+    case Image::FillMethod::Radial360: {
+        float start = kEdge[std::clamp(o, 0, 3)] * pi;
+        return {0.0f, 0.0f, start, sign * 2.0f * pi * amount};
+    }
+    case Image::FillMethod::Radial180: {
+        // Origins: bottom, left, top, right; the pivot sits on that edge.
+        static const float kAt[4] = {-0.5f, 1.0f, 0.5f, 0.0f};
+        float out = kAt[std::clamp(o, 0, 3)] * pi;
+        glm::vec2 pivot(std::cos(out), std::sin(out));
+        // Sweep over the inside half, starting a quarter turn from the outward normal.
+        float start = out + pi + (img.fillClockwise ? 0.5f * pi : -0.5f * pi);
+        return {std::round(pivot.x), std::round(pivot.y), start, sign * pi * amount};
+    }
+    case Image::FillMethod::Radial90: {
+        // Origins: bottom-left, top-left, top-right, bottom-right.
+        static const glm::vec2 kCorner[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        glm::vec2 c = kCorner[std::clamp(o, 0, 3)];
+        float inward = std::atan2(-c.y, -c.x);
+        float start = inward + (img.fillClockwise ? 0.25f * pi : -0.25f * pi);
+        return {c.x, c.y, start, sign * 0.5f * pi * amount};
+    }
+    default: return {0.0f, 0.0f, 0.0f, 10.0f};
+    }
+}
+
+}  // namespace
+
+UiShape ShapeForSprite(const std::string& sprite) {
+    std::string s;
+    for (char ch : sprite) s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (Has(s, "star")) return UiShape::Star;
+    if (Has(s, "gem") || Has(s, "diamond")) return UiShape::Diamond;
+    if (Has(s, "circle") || Has(s, "coin") || Has(s, "dot") || Has(s, "round") || Has(s, "ball") || Has(s, "knob"))
+        return UiShape::Circle;
+    return UiShape::RoundedRect;
+}
+
+UiRenderer::~UiRenderer() {
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+}
+
+bool UiRenderer::Init() {
+    _ready = _program.Build("ui", kUiVs, kUiFs);
+    if (!_ready) return false;
+    glGenVertexArrays(1, &_vao);
+    glBindVertexArray(_vao);
+    glGenBuffers(1, &_vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    const GLsizei stride = sizeof(UiVertex);
+    struct Attr {
+        int size;
+        size_t offset;
+    };
+    const Attr attrs[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, local)},
+                          {2, offsetof(UiVertex, half)},     {4, offsetof(UiVertex, color)},
+                          {4, offsetof(UiVertex, shape)},    {4, offsetof(UiVertex, fill)},
+                          {4, offsetof(UiVertex, clip)}};
+    for (GLuint i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, attrs[i].size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(attrs[i].offset));
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void UiRenderer::Flush(RenderStats& stats) {
+    if (_verts.empty()) return;
+    _program.Use();
+    glUniform2f(_program.Uniform("uScreen"), static_cast<float>(_width), static_cast<float>(_height));
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(UiVertex)), _verts.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_verts.size()));
+    ++stats.drawCalls;
+    stats.uiQuads += static_cast<int>(_verts.size() / 6);
+    _verts.clear();
+}
+
+void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame& f) {
+    glm::vec4 color = g->color;
+    for (const auto& [target, tint] : _tints)
+        if (target == g) color *= tint;
+    color.a *= CanvasGroup::AlphaOf(g->gameObject());
+    if (color.a <= 0.001f) return;
+    Rect rect = r.rect();
+    glm::mat3 toPx = glm::mat3(glm::vec3(f.scale, 0, 0), glm::vec3(0, f.scale, 0), glm::vec3(0, 0, 1)) * r.toCanvas;
+    if (std::fabs(glm::determinant(toPx)) < 1e-9f) return;
+
+    if (auto* text = dynamic_cast<Text*>(g)) {
+        if (!f.text || text->text.empty()) return;
+        Flush(*f.stats);
+        glm::vec2 corners[4] = {Apply(toPx, rect.min()), Apply(toPx, {rect.x + rect.width, rect.y}),
+                                Apply(toPx, rect.max()), Apply(toPx, {rect.x, rect.y + rect.height})};
+        TextDrawRequest req;
+        req.text = text->text;
+        req.richText = text->richText;
+        req.min = req.max = corners[0];
+        for (glm::vec2 c : corners) {
+            req.min = glm::min(req.min, c);
+            req.max = glm::max(req.max, c);
+        }
+        req.fontSizePx = text->fontSize * f.scale * glm::length(glm::vec2(r.toCanvas[1]));
+        req.color = color;
+        req.alignment = text->alignment;
+        req.clip = f.clip;
+        f.text->Draw(req);
+        ++f.stats->texts;
+        return;
+    }
+
+    glm::vec4 shape(0.0f);
+    glm::vec4 fill(0.0f, 0.0f, 0.0f, 10.0f);
+    Rect drawn = rect;
+    if (auto* img = dynamic_cast<Image*>(g)) {
+        shape.y = static_cast<float>(ShapeForSprite(img->sprite));
+        if (img->type == Image::Type::Filled) {
+            float amount = img->fillAmount();
+            if (amount <= 0.0f) return;
+            if (img->fillMethod == Image::FillMethod::Horizontal) {
+                drawn.width = rect.width * amount;
+                if (img->fillOrigin == 1) drawn.x = rect.x + rect.width - drawn.width;
+            } else if (img->fillMethod == Image::FillMethod::Vertical) {
+                drawn.height = rect.height * amount;
+                if (img->fillOrigin == 1) drawn.y = rect.y + rect.height - drawn.height;
+            } else if (amount < 1.0f) {
+                fill = RadialFill(*img);
+            }
+        }
+    }
+    glm::vec2 pxPerUnit(glm::length(glm::vec2(toPx[0])), glm::length(glm::vec2(toPx[1])));
+    glm::vec2 half = rect.size() * 0.5f * pxPerUnit;
+    // Sprite-backed images (buttons, cards) get rounded corners of 24 canvas
+    // units, at most a pill; plain panels and backdrops stay square.
+    auto* img = dynamic_cast<Image*>(g);
+    if (img && !img->sprite.empty()) shape.x = std::min(24.0f * f.scale, std::min(half.x, half.y));
+    glm::vec2 centre = rect.center();
+    glm::vec2 quad[4] = {drawn.min(), {drawn.x + drawn.width, drawn.y}, drawn.max(), {drawn.x, drawn.y + drawn.height}};
+    UiVertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {Apply(toPx, quad[i]), (quad[i] - centre) * pxPerUnit, half, color, shape, fill, f.clip};
+    _verts.insert(_verts.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+}
+
+void UiRenderer::Walk(GameObject* go, const RectTransform::Resolved& parent, Frame& f) {
+    if (!go->activeInHierarchy() || go->IsDestroyed()) return;
+    RectTransform* rt = go->GetComponent<RectTransform>();
+    if (!rt) return;  // outside the UI tree
+    RectTransform::Resolved here = rt->ResolveIn(parent);
+    glm::vec4 savedClip = f.clip;
+    for (RectMask2D* m : go->GetComponents<RectMask2D>()) {
+        if (!m->enabled()) continue;
+        Rect r = here.rect();
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (glm::vec2 c : {r.min(), glm::vec2(r.x + r.width, r.y), r.max(), glm::vec2(r.x, r.y + r.height)}) {
+            glm::vec2 px = Apply(here.toCanvas, c) * f.scale;
+            lo = glm::min(lo, px);
+            hi = glm::max(hi, px);
+        }
+        f.clip = Intersect(f.clip, {lo.x, lo.y, hi.x, hi.y});
+    }
+    for (Selectable* s : go->GetComponents<Selectable>()) {
+        if (!s->isActiveAndEnabled()) continue;
+        Graphic* target = s->targetGraphic.get();
+        if (!target) target = go->GetComponent<Graphic>();
+        if (target) _tints.emplace_back(target, s->TintColor());
+    }
+    for (Graphic* g : go->GetComponents<Graphic>())
+        if (g->isActiveAndEnabled()) DrawGraphic(g, here, f);
+    for (Transform* child : go->transform.children()) Walk(child->gameObject(), here, f);
+    f.clip = savedClip;
+}
+
+void UiRenderer::Render(int width, int height, ITextDrawer* text, RenderStats& stats) {
+    if (!_ready) return;
+    _width = std::max(width, 1);
+    _height = std::max(height, 1);
+    glViewport(0, 0, _width, _height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (text) text->BeginFrame(_width, _height);
+    std::vector<Canvas*> canvases = Canvas::ActiveRootCanvases();  // top first
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Frame f;
+        f.scale = (*it)->scaleFactor();
+        f.clip = {-1e9f, -1e9f, 1e9f, 1e9f};
+        f.text = text;
+        f.stats = &stats;
+        _tints.clear();
+        Walk((*it)->gameObject(), RectTransform::Resolved{}, f);
+        Flush(stats);
+    }
+    if (text) text->EndFrame();
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace gp

@@ -1,0 +1,87 @@
+#include "platform/render/MeshLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Log.h"
+
+using namespace gp;
+
+namespace {
+
+struct RenderMeshLibrary : ::testing::Test {
+    void SetUp() override {
+        Log::SetQuiet(true);
+        Log::ClearCaptured();
+        dir = std::filesystem::temp_directory_path() / ("gulpora-models-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        lib.Clear();
+        lib.SetModelDirectory(dir.string());
+    }
+    void TearDown() override {
+        lib.Clear();
+        lib.SetModelDirectory(std::string(GULPORA_ASSET_DIR) + "/models");
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / (name + ".json")) << text; }
+    MeshLibrary& lib = MeshLibrary::Instance();
+    std::filesystem::path dir;
+};
+
+const glm::vec4 kMagenta{1, 0, 1, 1};
+
+}  // namespace
+
+TEST_F(RenderMeshLibrary, ModelPartsArePlacedTurnedScaledAndColoured) {
+    Write("tree", R"({"parts": [
+        {"primitive": "Cylinder", "position": [0, 0.5, 0], "scale": [0.2, 1, 0.2], "color": "#804020"},
+        {"primitive": "cone", "position": [0, 1.5, 0], "rotation": [0, 45, 0], "color": [0.1, 0.6, 0.2]}]})");
+    const MeshEntry& tree = lib.Get("tree");
+    EXPECT_FALSE(tree.fallback);
+    size_t cylinder = MeshBuilder::Cylinder().vertices.size();
+    ASSERT_EQ(tree.data.vertices.size(), cylinder + MeshBuilder::Cone().vertices.size());
+    EXPECT_NEAR(tree.bounds.min.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(tree.bounds.max.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(tree.bounds.max.x, 0.5f, 1e-3f);  // the cone's base, turned about Y
+    EXPECT_NEAR(tree.data.vertices[0].color.r, 128.0f / 255.0f, 1e-5f);
+    EXPECT_EQ(tree.data.vertices[cylinder].color, glm::vec4(0.1f, 0.6f, 0.2f, 1.0f));
+    EXPECT_EQ(&lib.Get("tree"), &tree) << "read once, then cached";
+}
+
+TEST_F(RenderMeshLibrary, MissingOrMalformedModelsBecomeAMagentaBoxLoggedOnce) {
+    const std::pair<const char*, const char*> kBad[] = {
+        {"truncated", R"({"parts": [{"primitive": "Box")"},
+        {"noParts", R"({"parts": []})"},
+        {"unknownPrimitive", R"({"parts": [{"primitive": "Teapot"}]})"},
+        {"shortVector", R"({"parts": [{"primitive": "Box", "scale": [1, 2]}]})"},
+        {"badColour", R"({"parts": [{"primitive": "Box", "color": "red"}]})"},
+    };
+    for (auto [name, text] : kBad) Write(name, text);
+    std::vector<std::string> names = {"neverWritten"};
+    for (auto [name, text] : kBad) names.push_back(name);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Log::ClearCaptured();
+        const MeshEntry& e = lib.Get(name);
+        EXPECT_TRUE(e.fallback);
+        EXPECT_EQ(e.data.vertices.size(), 24u);
+        EXPECT_EQ(e.data.vertices[0].color, kMagenta);
+        lib.Get(name);
+        int lines = 0;
+        for (const std::string& l : Log::Captured()) lines += l.find("'" + name + "'") != std::string::npos;
+        EXPECT_EQ(lines, 1);
+    }
+}
+
+TEST_F(RenderMeshLibrary, RegisteredMeshesReplaceByNameAndChangeVersion) {
+    const MeshEntry& a = lib.Register("custom", MeshBuilder::Box());
+    uint32_t id = a.id;
+    uint64_t version = a.version;
+    const MeshEntry& b = lib.Register("custom", MeshBuilder::Sphere());
+    EXPECT_EQ(b.id, id);
+    EXPECT_NE(b.version, version);
+    EXPECT_EQ(lib.Find("custom"), &b);
+    EXPECT_EQ(lib.Find("notLoaded"), nullptr);
+}
