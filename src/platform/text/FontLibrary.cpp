@@ -11,7 +11,7 @@ namespace gp {
 namespace {
 
 struct SlotFont {
-    const char* family;
+    const char* family;   // the one wanted
     const char* lang;     // for fontconfig's stand-in search
     char32_t sample;      // a letter any stand-in must have
 };
@@ -67,7 +67,10 @@ uint32_t FontFace::GlyphIndex(char32_t cp) const {
     return _handles && _handles->ft ? FT_Get_Char_Index(_handles->ft, cp) : 0;
 }
 
-FontLibrary::FontLibrary() {
+FontLibrary::FontLibrary(const std::vector<std::pair<FontSlot, std::string>>& families) {
+    for (int i = 0; i < static_cast<int>(FontSlot::Count); ++i) _families[i] = kSlotFonts[i].family;
+    for (const auto& f : families)
+        if (f.first != FontSlot::Count) _families[static_cast<int>(f.first)] = f.second;
     FT_Library ft = nullptr;
     if (FT_Init_FreeType(&ft) != 0) Log::Error("text: FreeType did not start; no text will be drawn");
     _ftLibrary = ft;
@@ -166,11 +169,12 @@ void FontLibrary::Resolve(FontSlot slot) {
     if (s.resolved) return;
     s.resolved = true;
     const SlotFont& want = kSlotFonts[static_cast<int>(slot)];
+    const std::string& family = _families[static_cast<int>(slot)];
     bool exact = false;
-    s.regular = MatchFamily(want.family, false, exact);
+    s.regular = MatchFamily(family, false, exact);
     s.own = s.regular && exact;
     if (s.own) {
-        s.bold = MatchFamily(want.family, true, exact);
+        s.bold = MatchFamily(family, true, exact);
         if (!s.bold) s.bold = Open(s.regular->file, s.regular->faceIndex, s.regular->family, true, true);
         return;
     }
@@ -197,15 +201,14 @@ void FontLibrary::Resolve(FontSlot slot) {
     }
     if (s.regular) {
         s.bold = Open(s.regular->file, s.regular->faceIndex, s.regular->family, true, true);
-        Log::Warning(std::string("text: font '") + want.family + "' not found; " + FontSlotName(slot) +
-                     " text uses '" + standIn + "'");
+        Log::Warning("text: font '" + family + "' not found; " + FontSlotName(slot) + " text uses '" + standIn + "'");
         return;
     }
     if (slot != FontSlot::Latin) {
         s.regular = Face(FontSlot::Latin, false);
         s.bold = Face(FontSlot::Latin, true);
     }
-    Log::Warning(std::string("text: font '") + want.family + "' not found; " + FontSlotName(slot) +
+    Log::Warning("text: font '" + family + "' not found; " + FontSlotName(slot) +
                  (s.regular ? " text falls back to '" + s.regular->family + "'" : std::string(" text cannot be drawn")));
 }
 

@@ -42,7 +42,9 @@ private:
 
 class FontLibrary {
 public:
-    FontLibrary();
+    // `families` replaces the family looked for in a slot (tests use a name no
+    // font has to walk the missing-font path).
+    explicit FontLibrary(const std::vector<std::pair<FontSlot, std::string>>& families = {});
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -77,6 +79,7 @@ private:
     void* _ftLibrary = nullptr;  // FT_Library
     void* _fcConfig = nullptr;   // FcConfig*
     Slot _slots[static_cast<int>(FontSlot::Count)];
+    std::string _families[static_cast<int>(FontSlot::Count)];
     std::vector<std::unique_ptr<FontFace>> _faces;
     std::map<std::tuple<std::string, int, bool>, FontFace*> _byFile;
     std::map<std::pair<const FontFace*, int>, std::unique_ptr<GlyphAtlas>> _atlases;

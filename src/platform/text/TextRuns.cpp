@@ -54,7 +54,7 @@ void ReportScript(hb_script_t script, char32_t cp) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
     Log::Warning(std::string("text: no font chosen for script ") + tag + " (" + hex +
-                 "); using whichever installed font has it");
+                 "); drawn with the first of our fonts that has it, else as boxes");
 }
 
 void ResolveLevels(const LanguageInfo& lang, std::vector<RunChar>& chars) {

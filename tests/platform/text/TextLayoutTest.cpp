@@ -179,6 +179,25 @@ TEST(TextRich, BoldAndColourReachTheQuads) {
     EXPECT_EQ(l.plainText, "abcdef");
 }
 
+TEST(TextRich, SpansCarryTheStyleOfTheirTags) {
+    Log::SetQuiet(true);
+    std::vector<RichSpan> s =
+        RichText::Spans("<b>a<b>b</b>c</b>d<br><link=\"x\">e<sprite=\"coin\"><sprite=7></link>f<i>g</i>");
+    ASSERT_EQ(s.size(), 6u);
+    EXPECT_EQ(s[0].text, "abc");  // nested bold stays bold until the outer close
+    EXPECT_TRUE(s[0].bold);
+    EXPECT_EQ(s[1].text, "d\n");
+    EXPECT_FALSE(s[1].bold);
+    EXPECT_EQ(s[2].text, "e");
+    EXPECT_EQ(s[2].link, "x");
+    EXPECT_TRUE(s[3].isSprite);
+    EXPECT_EQ(s[3].sprite, -1);  // by name
+    EXPECT_EQ(s[3].link, "x");
+    EXPECT_EQ(s[4].sprite, 7);
+    EXPECT_EQ(s[5].text, "fg");  // tags it does not style are dropped, their text kept
+    EXPECT_TRUE(s[5].link.empty());
+}
+
 TEST(TextUtf8, IllFormedSequencesBecomeOneReplacementEach) {
     struct Case {
         const char* input;

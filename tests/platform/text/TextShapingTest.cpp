@@ -178,6 +178,30 @@ TEST(TextFonts, LatinGreekCyrillicShareNotoSansAndDigitsFollowTheScript) {
     }
 }
 
+TEST(TextFonts, MissingFamilyIsLoggedOnceAndReplaced) {
+    Log::SetQuiet(true);
+    Log::ClearCaptured();
+    SKIP_WITHOUT(FontSlot::Latin);
+    FontLibrary fonts({{FontSlot::Devanagari, "Gulpora Absent Sans"}, {FontSlot::Latin, "Gulpora Absent Serif"}});
+    EXPECT_FALSE(fonts.Has(FontSlot::Devanagari));
+    EXPECT_FALSE(fonts.Has(FontSlot::Latin));
+    ASSERT_NE(fonts.Face(FontSlot::Devanagari), nullptr);
+    ASSERT_NE(fonts.Face(FontSlot::Latin), nullptr);
+    TextStyle style = StyleFor("Hindi");
+    for (int i = 0; i < 2; ++i) {
+        TextLayout l = Shape(fonts, "स्तर 12 Level", style);
+        EXPECT_GE(l.glyphs.size(), 8u);
+    }
+    int lines = 0;
+    for (const std::string& line : Log::Captured()) lines += line.find("'Gulpora Absent Sans' not found") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(Log::Contains("'Gulpora Absent Serif' not found"));
+    // A stand-in that writes Devanagari keeps the conjunct whole.
+    if (fonts.Face(FontSlot::Devanagari)->HasGlyph(0x0915)) {
+        EXPECT_LT(Shape(fonts, "क्ष", style).glyphs.size(), 3u);
+    }
+}
+
 TEST(TextFonts, UnknownScriptAndLanguageAreLoggedOnceAndStillLaidOut) {
     Log::SetQuiet(true);
     Log::ClearCaptured();
