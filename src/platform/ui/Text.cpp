@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/Log.h"
+
 namespace gp {
 
 namespace {
@@ -66,6 +68,33 @@ void Walk(const std::string& raw, TextFn onText, TagFn onTag) {
     if (runStart < raw.size()) onText(raw.substr(runStart));
 }
 
+int SpriteIndex(const std::string& v) {
+    bool digits = !v.empty();
+    for (char c : v) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    return digits && v.size() < 9 ? std::atoi(v.c_str()) : -1;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" or "#RRGGBBAA".
+bool ParseColor(const std::string& v, glm::vec4& out) {
+    if (v.size() != 7 && v.size() != 9) return false;
+    if (v[0] != '#') return false;
+    float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (size_t i = 1, k = 0; i < v.size(); i += 2, ++k) {
+        int hi = HexDigit(v[i]), lo = HexDigit(v[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        c[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
 }  // namespace
 
 std::string RichText::Strip(const std::string& raw, const std::string& spriteStandIn) {
@@ -105,11 +134,53 @@ std::vector<int> RichText::Sprites(const std::string& raw) {
         raw, [](const std::string&) {},
         [&](const Tag& t) {
             if (t.closing || t.name != "sprite") return;
-            const std::string& v = t.value;
-            bool digits = !v.empty();
-            for (char c : v) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-            out.push_back(digits && v.size() < 9 ? std::atoi(v.c_str()) : -1);
+            out.push_back(SpriteIndex(t.value));
         });
+    return out;
+}
+
+std::vector<RichSpan> RichText::Spans(const std::string& raw) {
+    std::vector<RichSpan> out;
+    RichSpan style;
+    int boldDepth = 0;
+    std::vector<glm::vec4> colors;  // the stack of open <color> tags
+    auto append = [&](const std::string& s) {
+        if (!out.empty() && !out.back().isSprite && out.back().bold == style.bold &&
+            out.back().hasColor == style.hasColor && out.back().color == style.color && out.back().link == style.link)
+            out.back().text += s;
+        else {
+            out.push_back(style);
+            out.back().text = s;
+        }
+    };
+    Walk(raw, append, [&](const Tag& t) {
+        if (t.name == "b") {
+            boldDepth = t.closing ? (boldDepth > 0 ? boldDepth - 1 : 0) : boldDepth + 1;
+            style.bold = boldDepth > 0;
+        } else if (t.name == "color") {
+            if (t.closing) {
+                if (!colors.empty()) colors.pop_back();
+            } else {
+                glm::vec4 c;
+                if (ParseColor(t.value, c)) colors.push_back(c);
+                else {
+                    Log::Warning("text: colour '" + t.value + "' is not #RRGGBB or #RRGGBBAA; kept the previous colour");
+                    colors.push_back(colors.empty() ? style.color : colors.back());
+                }
+            }
+            style.hasColor = !colors.empty();
+            style.color = colors.empty() ? glm::vec4(1.0f) : colors.back();
+        } else if (t.name == "link") {
+            style.link = t.closing ? std::string() : t.value;
+        } else if (t.name == "br" && !t.closing) {
+            append("\n");
+        } else if (t.name == "sprite" && !t.closing) {
+            RichSpan s = style;
+            s.isSprite = true;
+            s.sprite = SpriteIndex(t.value);
+            out.push_back(s);
+        }
+    });
     return out;
 }
 

@@ -19,6 +19,18 @@ struct TextLink {
     std::string text;  // plain text inside the span
 };
 
+// A stretch of text with one style, as the layout consumes it. A sprite is a
+// span of its own with empty text.
+struct RichSpan {
+    std::string text;
+    bool bold = false;
+    bool hasColor = false;
+    glm::vec4 color{1.0f};  // valid when hasColor
+    bool isSprite = false;
+    int sprite = -1;        // index, -1 for a named sprite
+    std::string link;       // id of the enclosing link, empty outside one
+};
+
 // Rich-text helpers. Only known tags are markup (sprite, link, b, i, u, s,
 // color, size, alpha, mark, br and their closing forms); any other '<' is text.
 class RichText {
@@ -29,6 +41,9 @@ public:
     static std::vector<TextLink> Links(const std::string& raw);
     // Indices of the inline sprites in order of appearance (-1 for a named one).
     static std::vector<int> Sprites(const std::string& raw);
+    // The text cut into styled spans; <br> becomes a newline. A colour that
+    // cannot be read is logged and leaves the colour as it was.
+    static std::vector<RichSpan> Spans(const std::string& raw);
 };
 
 class Text : public Graphic {
