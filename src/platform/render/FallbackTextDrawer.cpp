@@ -73,7 +73,7 @@ struct FallbackTextDrawer::FontFace {
     }
 };
 
-std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+std::vector<uint32_t> DecodeUtf8Codepoints(const std::string& s) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -185,7 +185,7 @@ void FallbackTextDrawer::Draw(const TextDrawRequest& req) {
     int px = std::clamp(static_cast<int>(std::lround(req.fontSizePx)), 4, 256);
     Atlas& atlas = AtlasFor(px);
     std::string plain = req.richText ? RichText::Strip(req.text, " ") : req.text;
-    std::vector<uint32_t> cps = DecodeUtf8(plain);
+    std::vector<uint32_t> cps = DecodeUtf8Codepoints(plain);
     float boxW = req.max.x - req.min.x, boxH = req.max.y - req.min.y;
     auto advance = [&](uint32_t cp) { return GlyphFor(atlas, px, cp).advance; };
     std::vector<LaidOutLine> lines = WrapText(cps, std::max(boxW, 1.0f), advance);

@@ -30,7 +30,7 @@ template <class AdvanceFn>
 std::vector<LaidOutLine> WrapText(const std::vector<uint32_t>& text, float maxWidth, AdvanceFn&& advance);
 
 // UTF-8 to code points; bad bytes become U+FFFD.
-std::vector<uint32_t> DecodeUtf8(const std::string& s);
+std::vector<uint32_t> DecodeUtf8Codepoints(const std::string& s);
 
 class FallbackTextDrawer : public ITextDrawer {
 public:

@@ -173,7 +173,7 @@ TEST(RenderLabels, WrapAtSpacesNewlinesAndCutLongWords) {
         {"abcdefgh", 30, {"abc", "def", "gh"}},
     };
     for (const Case& c : cases) {
-        auto lines = WrapText(DecodeUtf8(c.text), c.width, advance);
+        auto lines = WrapText(DecodeUtf8Codepoints(c.text), c.width, advance);
         std::vector<std::string> got;
         for (const LaidOutLine& l : lines) {
             std::string s;
@@ -184,8 +184,8 @@ TEST(RenderLabels, WrapAtSpacesNewlinesAndCutLongWords) {
         }
         EXPECT_EQ(got, c.lines) << c.text;
     }
-    EXPECT_EQ(DecodeUtf8("\xC3\xA9\xE2\x82\xAC!"), (std::vector<uint32_t>{0xE9, 0x20AC, '!'}));
-    EXPECT_EQ(DecodeUtf8("\xC3"), std::vector<uint32_t>{0xFFFD});
+    EXPECT_EQ(DecodeUtf8Codepoints("\xC3\xA9\xE2\x82\xAC!"), (std::vector<uint32_t>{0xE9, 0x20AC, '!'}));
+    EXPECT_EQ(DecodeUtf8Codepoints("\xC3"), std::vector<uint32_t>{0xFFFD});
 }
 
 TEST(RenderUiIcons, SpriteNamesPickAnIcon) {
