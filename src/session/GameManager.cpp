@@ -93,6 +93,8 @@ void GameManager::Awake() {
     totalGameplayInSeconds = 0;
     _totalTime = time;
     InvokeRepeating("UpdateTotalSeconds", 1, 1, [this] { UpdateTotalSeconds(); });
+    // A restart key still held from the level before is not a new press.
+    _restartKeyWasDown = Input::GetKey(Key::R);
     SetActive(_transitionScreen, true);
 }
 

@@ -7,6 +7,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/storage/DateTime.h"
+#include "platform/ui/Text.h"
 #include "platform/storage/SaveFile.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
@@ -162,4 +165,59 @@ TEST(LevelLoop, BrokenLevelFilesAreNamedAndAMissingLevelStopsTheGame) {
     }
     Assets::SetRoot(oldRoot);
     RemoveTree(assets);
+}
+
+TEST(LevelLoop, HoldingRestartReloadsOnceAndCountsOneAttempt) {
+    GameHarness h;
+    PresetSave(h, AtLevel(1));
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil(Started, 5));
+    uint64_t before = GameManager::gm->GetInstanceID();
+    h.game().input()->QueueKey(Key::R, true);
+    h.Step(20);  // held across the whole reload
+    h.game().input()->QueueKey(Key::R, false);
+    h.Step(2);
+    ASSERT_NE(GameManager::gm, nullptr);
+    EXPECT_NE(GameManager::gm->GetInstanceID(), before);
+    EXPECT_EQ(*h.Save().GetInt("attempts"), 1);
+}
+
+TEST(LevelLoop, OneSessionAtMostPerLaunchAfterALongAbsence) {
+    GameHarness h;
+    nlohmann::json entries = AtLevel(1);
+    entries["LogoutTime"] = {{"string", DateText::FormatLocal(WallClock::UtcNow() - std::chrono::hours(2))}};
+    entries["Session"] = {{"int", 4}};
+    PresetSave(h, entries);
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil(Started, 5));
+    const AnalyticsEvent* e = h.FindEvent("Session:");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->name, "Session:5:Started");
+    EXPECT_NEAR(*e->value, 7200, 5);
+    GameManager::gm->RestartGame();  // a later load of the same launch
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    h.Step(5);
+    int sessionEvents = 0;
+    for (const auto& ev : h.Events()) sessionEvents += ev.name.rfind("Session:", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(sessionEvents, 1);
+    EXPECT_EQ(*h.Save().GetInt("Session"), 5);
+    // A relaunch soon after the quit counts no new session.
+    h.Relaunch();
+    ASSERT_TRUE(h.StepUntil(Started, 5));
+    EXPECT_EQ(h.FindEvent("Session:"), nullptr);
+}
+
+TEST(LevelLoop, CollectingEveryWeaponShowsTheWellDoneBannerEvenWithoutATextTable) {
+    GameHarness h;
+    PresetSave(h, AtLevel(1));
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil(Started, 5));
+    GameManager* gm = GameManager::gm;
+    gm->Play();
+    gm->levelManager->weapons.clear();  // as if the last weapon was just swallowed
+    gm->CheckForLevelComplete();
+    EXPECT_TRUE(gm->gameOver);
+    h.Step(2);
+    ASSERT_TRUE(gm->timeUpLabel);
+    EXPECT_EQ(gm->timeUpLabel->text, "WELL DONE!");
 }
