@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/Text.h"
+#include "services/AudioManager.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "util/CurrencyFormat.h"
@@ -46,6 +47,7 @@ void CurrencyManager::UpdateCurrency(int64_t value, bool addToMainEarnings, bool
 void CurrencyManager::SpawnCoins2D(const glm::vec3&, int64_t value) {
     if (value <= 0) return;
     UpdateCurrency(value, true, false, false);
+    if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Coin);
 }
 
 }  // namespace gp

@@ -31,6 +31,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "services/AudioManager.h"
 #include "platform/ui/Text.h"
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
@@ -319,7 +320,9 @@ void PlayerController::SpendCollider(Collider& c) {
 void PlayerController::AddScore(float amount, Weapon* script) {
     GameManager* gm = GameManager::gm;
     if (!gm || !gm->canCollectWeapons) return;
-    // (The collect sound plays here once the game has an audio player.)
+    if (script && AudioManager::instance)
+        AudioManager::instance->PlayAudio(script->isBonusItem ? AudioType::BonusItemCollect : AudioType::ItemCollect,
+                                          script->level - 1);
 
     float value = amount;
     if (powerPercentModifier > 0) value += amount * powerPercentModifier / 100.0f;
@@ -458,7 +461,7 @@ void PlayerController::RefreshScale(bool sizeUpFlag) {
         holeLevel += 1;
         if (GameObject* label = sizeUpText.get()) label->SetActive(true);
         AnimateSizeUpText();
-        // (The size-up sound plays here once the game has an audio player.)
+        if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::SizeUp);
     }
     ScaleHoleTo(scale, 0.1f);
     if (gm && gm->weaponSizeChecker) gm->weaponSizeChecker->CheckWeaponStatus(scale);
@@ -534,7 +537,7 @@ void PlayerController::UpgradeScale() {
         speed += 0.1f;
         if (cam) cam->ZoomOut(false, true);
     }
-    // (The upgrade sound plays here once the game has an audio player.)
+    if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Upgrade_Size);
     GameAnalytics::Design("Upgrade:Level_" + std::to_string(gm->visualLevelNumber) + ":Attempt_" +
                           std::to_string(gm->LevelAttempts()) + ":Size:UpgradeLevel_" +
                           std::to_string(size->GetLevel()));
@@ -542,7 +545,7 @@ void PlayerController::UpgradeScale() {
 
 void PlayerController::PowerUpgrade() {
     ShowVFX(powerUpVFX);
-    // (The upgrade sound plays here once the game has an audio player.)
+    if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Upgrade_Power);
 }
 
 void PlayerController::ShowVFX(const std::string& templateName) {

@@ -17,6 +17,7 @@
 #include "rewards/WinPanel.h"
 #include "services/ABTest.h"
 #include "services/AdvertController.h"
+#include "services/AudioManager.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
@@ -103,6 +104,7 @@ std::vector<int> GameManager::LoadRewards() const {
 
 void GameManager::ShowEndScreen(bool win, float delay, float multiplier) {
     if (isRoundDone) return;
+    if (AudioManager::instance) AudioManager::instance->ChangeBgMusic(false, delay);
     if (ABTest::instance && ABTest::instance->interstitial_placement == 1 && AdvertController::instance)
         AdvertController::instance->ShowInterstitial("BossFightEnd");
     SetActive(weaponsPanel, false);

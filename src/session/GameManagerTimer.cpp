@@ -18,6 +18,7 @@
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "services/AdvertController.h"
+#include "services/AudioManager.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
@@ -117,6 +118,7 @@ void GameManager::UpgradeTimer() {
         Transform* t = &w->transform();
         DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
     }
+    if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Upgrade_Timer);
     GameAnalytics::Design("Upgrade:Level_" + std::to_string(visualLevelNumber) + ":Attempt_" +
                           std::to_string(LevelAttempts()) + ":Timer:UpgradeLevel_" + std::to_string(track->GetLevel()));
 }
