@@ -31,6 +31,13 @@ gp::GameConfig Config(const std::string& dir) {
     return c;
 }
 
+bool Boot(gp::Game& game, benchmark::State& state) {
+    std::string error;
+    if (game.Boot(error) == gp::BootStatus::Ok) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
 // Simulated seconds per wall second over a whole level (boot to the end of the run).
 void BM_WholeLevelSimulationSpeed(benchmark::State& state) {
     gp::Log::SetQuiet(true);
@@ -39,11 +46,7 @@ void BM_WholeLevelSimulationSpeed(benchmark::State& state) {
     for (auto _ : state) {
         std::string dir = PrepareSave(level);
         gp::Game game(Config(dir));
-        std::string error;
-        if (game.Boot(error) != gp::BootStatus::Ok) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        if (!Boot(game, state)) return;
         auto t0 = std::chrono::steady_clock::now();
         int frames = 0;
         while (frames < 60 * 120) {
@@ -66,11 +69,7 @@ void BM_FrameOnLargeLevel(benchmark::State& state) {
     gp::Log::SetQuiet(true);
     std::string dir = PrepareSave(10);
     gp::Game game(Config(dir));
-    std::string error;
-    if (game.Boot(error) != gp::BootStatus::Ok) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!Boot(game, state)) return;
     for (int i = 0; i < 60 * 5; ++i) game.Frame(1.0f / 60);  // into the run
     for (auto _ : state) game.Frame(1.0f / 60);
     if (gp::PhysicsWorld::current) state.counters["bodies"] = static_cast<double>(gp::PhysicsWorld::current->ObjectCount());
@@ -83,11 +82,7 @@ void BM_PhysicsStepOnLargeLevel(benchmark::State& state) {
     gp::Log::SetQuiet(true);
     std::string dir = PrepareSave(10);
     gp::Game game(Config(dir));
-    std::string error;
-    if (game.Boot(error) != gp::BootStatus::Ok) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!Boot(game, state)) return;
     for (int i = 0; i < 60 * 8; ++i) game.Frame(1.0f / 60);
     gp::PhysicsWorld* world = gp::PhysicsWorld::current;
     for (auto _ : state) world->Step(0.02f);
