@@ -7,6 +7,7 @@
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/WeaponSizeChecker.h"
+#include "march/MarchBuilder.h"
 #include "menus/LevelMenuManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -130,6 +131,9 @@ void BuildLevelScene(Scene&) {
     joystick->handle = handle;
     gm->floatingJoystick = joystick;
     if (pc) pc->floatingJoystick = joystick;
+
+    // The end-of-level march, after the HUD so it can bind the weapon buttons.
+    BuildMarch(*gm);
 }
 
 }  // namespace gp

@@ -1,0 +1,26 @@
+#include "march/Multiplier.h"
+
+#include <cstdio>
+
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
+
+namespace gp {
+
+void Multiplier::InitMultiplier(float value, const Material& mat) {
+    multiplierValue = value;
+    char label[32];
+    std::snprintf(label, sizeof label, "x%.1f", static_cast<double>(value));
+    for (auto& t : multiplierTexts)
+        if (Text* text = t.get()) text->text = label;
+    for (auto& r : _renderers)
+        if (MeshRenderer* mr = r.get()) mr->material = mat;
+}
+
+void Multiplier::Interact() {
+    isUsed = true;
+    for (auto& r : _renderers)
+        if (MeshRenderer* mr = r.get()) mr->material = _activeMat;
+}
+
+}  // namespace gp

@@ -1,0 +1,22 @@
+#include "march/WeaponButtonHold.h"
+
+#include "march/PlayerStickman.h"
+#include "platform/ui/Button.h"
+
+namespace gp {
+
+void WeaponButtonHold::OnPointerDown(PointerEventData&) {
+    PlayerStickman* s = stickman.get();
+    Button* b = GetComponent<Button>();
+    if (!s || !s->hasEolStarted || (b && !b->IsInteractable())) return;
+    _held = true;
+    s->OnWeaponButtonDown(value);
+}
+
+void WeaponButtonHold::OnPointerUp(PointerEventData&) {
+    if (!_held) return;  // a release without our press changes nothing
+    _held = false;
+    if (PlayerStickman* s = stickman.get()) s->OnWeaponButtonUp();
+}
+
+}  // namespace gp
