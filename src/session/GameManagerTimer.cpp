@@ -22,6 +22,7 @@
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
+#include "boss/BossBattle.h"
 #include "session/LevelManager.h"
 #include "session/UIManager.h"
 
@@ -233,6 +234,13 @@ Routine GameManager::StartFinishSequence(bool timeup) {
         if (GameObject* holder = progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
         LoadBonusRewardScreen();
         co_return;
+    }
+    if (isBossLevel) {
+        if (BossBattle* battle = bossBattleManager.get()) {
+            battle->InitBattle();
+            co_return;
+        }
+        Log::Error("Boss level without a boss battle in the scene; the run's own result ends it");
     }
     // The finales hand over here once they exist; until then the run's own
     // result ends the round: a win when the target was reached.
