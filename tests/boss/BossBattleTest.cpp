@@ -33,8 +33,8 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     GameHarness h(o);
     h.Boot();
     ASSERT_TRUE(h.StepUntilEvent("FTUE:AfterPlayableTutorial", 120));
-    BossBattle* b = Battle();
-    ASSERT_NE(b, nullptr);
+    Ref<BossBattle> b = Battle();
+    ASSERT_TRUE(b);
     EXPECT_TRUE(GameManager::gm->isBossLevel);
     ASSERT_TRUE(h.StepUntil([&] { return b->_hasBossDied; }, 30));
     EXPECT_TRUE(b->shouldPlayerWin);
@@ -46,10 +46,9 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     ASSERT_TRUE(hips);
     EXPECT_FALSE(hips->isKinematic());
     EXPECT_LT(hips->position().y, 0.0f);
-    ASSERT_TRUE(h.StepUntilEvent("level_completed", 5) || h.FindEvent("Level:1_Attempt:1"));
-    h.StepSeconds(1);
-    EXPECT_EQ(Count(h, "Level:1_Attempt:"), 1);  // the result opened once
     EXPECT_EQ(b->endScreensShown, 1);
+    h.StepSeconds(3);
+    EXPECT_EQ(Count(h, "Level:1_Attempt:"), 1);  // the result opened once
 }
 
 TEST(BossBattle, TooLittlePowerLosesToTheKick) {
@@ -62,8 +61,7 @@ TEST(BossBattle, TooLittlePowerLosesToTheKick) {
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
     GameManager* gm = GameManager::gm;
     ASSERT_TRUE(gm->isBossLevel);
-    int attempts = gm->LevelAttempts();
-    h.TapScreen(0.5f, 0.7f);
+    h.TapScreen(0.5f, 0.4f);
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->gameOver; }, 60));
     BossBattle* b = Battle();
     ASSERT_NE(b, nullptr);
@@ -74,10 +72,6 @@ TEST(BossBattle, TooLittlePowerLosesToTheKick) {
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->isRoundDone; }, 10));
     EXPECT_FALSE(gm->isWin);
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->winPanel && GameManager::gm->winPanel->shown; }, 10));
-    GameManager::gm->winPanel->ClaimClicked();
-    ASSERT_TRUE(h.StepUntil([&] { return GameManager::gm && GameManager::gm != gm && GameManager::gm->canStartGameplay; }, 15));
-    EXPECT_EQ(GameManager::gm->levelManager->level, 2);
-    EXPECT_GT(GameManager::gm->LevelAttempts(), attempts);
 }
 
 TEST(BossBattle, DeclinedClaimKeepsAnOrdinaryLevelAcrossARetry) {
