@@ -16,6 +16,9 @@
 #include "platform/ui/UIFind.h"
 #include "rewards/WinPanel.h"
 #include "session/GameManager.h"
+#include "boss/BossBattle.h"
+#include "platform/publisher/Ads.h"
+#include "platform/ui/Button.h"
 
 namespace gp {
 
@@ -54,6 +57,38 @@ void Bot::Steer(const glm::vec2& dir) {
     _input.QueuePointerMove(_anchor.x + dir.x * reach, _anchor.y + dir.y * reach);
 }
 
+// Holds the first live weapon button until its row runs out, then the next.
+void Bot::FeedBossBattle(BossBattle& battle) {
+    GameManager* gm = GameManager::gm;
+    if (GameObject* p = battle._weaponUnlockedPanel.get(); p && p->activeInHierarchy()) {
+        Release();
+        bool fill = Ads::current && Ads::current->Settings().fill == AdFill::Fill;
+        if (!(fill && TapNamed("_weaponRvClaimButton"))) TapNamed("_weaponClaimButton") || TapNamed("_weaponNoThanksButton");
+        return;
+    }
+    if (!battle._canInteract) {
+        Release();
+        return;
+    }
+    if (_pressed) {
+        if (_heldRow >= 0 && !battle.isWeaponUsed[static_cast<size_t>(_heldRow)]) return;
+        Release();
+        return;
+    }
+    for (int i = 0; i < kWeaponRows; ++i) {
+        Button* b = gm->weaponButtons[static_cast<size_t>(i)].get();
+        if (!b || !b->interactable || !b->gameObject()->activeInHierarchy() || battle.isWeaponUsed[static_cast<size_t>(i)])
+            continue;
+        UIElement e = UIFind::ByName(b->gameObject()->name);
+        if (!e) continue;
+        _anchor = e.screenCenter;
+        _input.QueuePointerDown(_anchor.x, _anchor.y);
+        _pressed = true;
+        _heldRow = i;
+        return;
+    }
+}
+
 void Bot::Feed() {
     if (_tapCooldown > 0) {
         --_tapCooldown;
@@ -67,6 +102,18 @@ void Bot::Feed() {
     if (WinPanel* panel = gm->winPanel.get(); panel && panel->shown) {
         Release();
         if (!TapNamed("claimButton")) panel->ClaimClicked();
+        return;
+    }
+    if (Ads::current && Ads::current->IsAdvertOpen()) return;  // wait for the video to end
+    // Offers: take the video only when videos fill, else decline.
+    if (gm->bossLevelClaimPanel && gm->bossLevelClaimPanel->activeInHierarchy()) {
+        bool fill = Ads::current && Ads::current->Settings().fill == AdFill::Fill;
+        if (fill) TapNamed("bossLevelClaimButton");
+        else TapNamed("bossLevelnoThanksButton");
+        return;
+    }
+    if (BossBattle* battle = gm->bossBattleManager.get(); battle && gm->isBossLevel && gm->gameOver) {
+        FeedBossBattle(*battle);
         return;
     }
     if (!gm->canStartGameplay) return;

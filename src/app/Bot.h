@@ -11,6 +11,7 @@
 namespace gp {
 
 class Input;
+class BossBattle;
 
 class Bot {
 public:
@@ -22,6 +23,8 @@ private:
     void Steer(const glm::vec2& dir);
     void Release();
     bool TapNamed(const std::string& name);
+    void FeedBossBattle(BossBattle& battle);
+    int _heldRow = -1;
     Input& _input;
     bool _pressed = false;
     glm::vec2 _anchor{0};

@@ -158,7 +158,7 @@ public:
 
     // Design-time values, never refreshed from the remote variables.
     bool can_show_powerup_combo = true;
-    bool boss_battle_needs_rv = false;
+    bool boss_battle_needs_rv = true;
     std::string levelwise_rewards;  // set to the built-in reward table on construction
 
     // Read-only views of some fields.

@@ -19,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
+#include "platform/publisher/Ads.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/render/Camera.h"
@@ -536,7 +537,38 @@ void GameManager::OnApplicationQuit() { SaveManager::SaveString(KEY_LOGOUTTIME, 
 
 // ------------------------------------------------------- start-time offers
 
-void GameManager::ShowBossLevelClaimPanel() { Log::Info("Boss claim panel offered for level " + std::to_string(levelManager ? levelManager->level : 0)); }
+void GameManager::ShowBossLevelClaimPanel() {
+    SetActive(bossLevelClaimPanel, true);
+    SetActive(bossLevelnoThanksButton, false);
+    Invoke("EnableNoThanksButton", noThanksDelay, [this] { EnableNoThanksButton(); });
+}
+void GameManager::EnableNoThanksButton() { SetActive(bossLevelnoThanksButton, true); }
+void GameManager::BossLevelClaimClicked() { ShowRV([this] { BossLevelRVCallback(); }, "BossLevelClaim"); }
+void GameManager::BossLevelRVCallback() {
+    isBossLevel = true;
+    SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 1);
+    SetActive(bossLevelClaimPanel, false);
+}
+void GameManager::BossLevelNoThanksClicked() {
+    isBossLevel = false;
+    SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
+    SetActive(bossLevelClaimPanel, false);
+}
+void GameManager::ShowRV(std::function<void()> callback, const std::string& placement) {
+    Ads* ads = Ads::current;
+    if (!ads || !ads->IsRewardedVideoAvailable()) {
+        Log::Info("No rewarded video ready for " + placement);
+        return;
+    }
+    currentRvCallback = std::move(callback);
+    ads->ShowRewardedVideo(placement, [this](const AdEvent& e) {
+        if (e.type != AdEventType::Rewarded || !currentRvCallback) return;
+        std::function<void()> fn = std::move(currentRvCallback);
+        currentRvCallback = nullptr;
+        fn();
+    });
+}
+void GameManager::AnimateBossLevelBanner() {}
 void GameManager::AnimateBonusLevelBanner() {}
 void GameManager::SetTrialSkin() {}
 void GameManager::SetTreasureKey() {}

@@ -21,7 +21,7 @@ class LevelManager;
 class PlayerController;
 class CameraController;
 class EolManager;
-class BossBattleManager;
+class BossBattle;
 class StarSystem;
 class CurrencyManager;
 class ShopManager;
@@ -155,7 +155,7 @@ public:
     Ref<PlayerController> pc;
     Ref<CameraController> cam;
     Ref<EolManager> eolManager;
-    Ref<BossBattleManager> bossBattleManager;
+    Ref<BossBattle> bossBattleManager;
     Ref<StarSystem> starSystem;
     Ref<CurrencyManager> coinManager, diamondManager;
     Ref<ShopManager> shopManager;
@@ -237,6 +237,14 @@ public:
 
     // ---- offers and powerups at level start ----
     void ShowBossLevelClaimPanel();
+    void EnableNoThanksButton();
+    void BossLevelClaimClicked();
+    void BossLevelRVCallback();
+    void BossLevelNoThanksClicked();
+    void AnimateBossLevelBanner();
+    // Rewarded video through the running mediation; `callback` only when watched.
+    void ShowRV(std::function<void()> callback, const std::string& placement);
+    Ref<GameObject> bossLevelClaimPanel, bossLevelnoThanksButton;
     void AnimateBonusLevelBanner();
     void SetTrialSkin();
     void SetTreasureKey();

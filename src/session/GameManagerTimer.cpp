@@ -22,6 +22,7 @@
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
+#include "boss/BossBattle.h"
 #include "march/EolManager.h"
 #include "session/LevelManager.h"
 #include "session/UIManager.h"
@@ -235,12 +236,18 @@ Routine GameManager::StartFinishSequence(bool timeup) {
         LoadBonusRewardScreen();
         co_return;
     }
-    // Ordinary levels end in the march, which calls ShowEndScreen itself.
-    if (!isBossLevel && eolManager) {
+    if (isBossLevel) {
+        if (BossBattle* battle = bossBattleManager.get()) {
+            battle->InitBattle();
+            co_return;
+        }
+        Log::Error("Boss level without a boss battle in the scene; the run's own result ends it");
+    } else if (eolManager) {
+        // Ordinary levels end in the march, which calls ShowEndScreen itself.
         eolManager->StartTransition();
         co_return;
     }
-    // The boss finale hands over here once it exists; until then the run's own
+    // Without a finale in the scene the run's own
     // result ends the round: a win when the target was reached.
     bool win = isLevel0 || !fellShort;
     float multiplier = win ? 1.0f : std::clamp(PercentOfTarget() / 100.0f, 0.0f, 1.0f);

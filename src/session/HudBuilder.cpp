@@ -18,6 +18,7 @@
 #include "session/GameManager.h"
 #include "session/MenuManager.h"
 #include "session/UIManager.h"
+#include "session/WeaponButtonHold.h"
 
 namespace gp {
 
@@ -177,10 +178,26 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
         UI::CreateElement("spare1", rt, {1, 1});
         UI::CreateElement("spare2", rt, {1, 1});
         Panel("cover", rt, {90, 200}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0})->raycastTarget = false;
+        b->gameObject()->AddComponent<WeaponButtonHold>()->row = i;
         gm.weaponButtons[static_cast<size_t>(i)] = b;
     }
     weapons->gameObject()->SetActive(false);
     gm.weaponsPanel = weapons->gameObject();
+
+    // The boss claim panel: a boss battle for a rewarded video.
+    RectTransform* claimPanel = UI::CreateCanvas("bossLevelClaimPanel", 35);
+    Panel("bossLevelClaimBackground", claimPanel, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    Label("bossLevelClaimText", claimPanel, "FIGHT THE BOSS?", {1000, 200}, 80, {0.5f, 0.5f}, {0, 250});
+    Button* bossClaim = MakeButton("bossLevelClaimButton", claimPanel, {520, 170}, {0.95f, 0.6f, 0.1f, 1}, "FIGHT (VIDEO)",
+                                   {0.5f, 0.5f}, {0, -100});
+    bossClaim->onClick.Add([g] { g->BossLevelClaimClicked(); });
+    Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {400, 110}, {0, 0, 0, 0}, "No thanks",
+                                {0.5f, 0.5f}, {0, -320});
+    bossNo->onClick.Add([g] { g->BossLevelNoThanksClicked(); });
+    bossNo->gameObject()->SetActive(false);
+    claimPanel->gameObject()->SetActive(false);
+    gm.bossLevelClaimPanel = claimPanel->gameObject();
+    gm.bossLevelnoThanksButton = bossNo->gameObject();
 
     // The video tutorial of the first launch, over everything.
     RectTransform* tutorial = UI::CreateCanvas("_firstTutorialCanvas", 40);

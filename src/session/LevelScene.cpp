@@ -1,5 +1,6 @@
 #include "session/LevelScene.h"
 
+#include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
@@ -120,6 +121,7 @@ void BuildLevelScene(Scene&) {
 
     // Interface: HUD, joystick, result screen.
     BuildHud(*gm, size, time, power);
+    BuildBossArena(*gm);
     RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", 5);
     RectTransform* area = UI::CreateElement("floatingJoystick", joyCanvas, {1080, 1920});
     // Invisible but hit-testable, so a touch anywhere outside the HUD steers.

@@ -58,7 +58,7 @@ TEST_F(TuningTest, WithoutRemoteValuesEveryFieldHasItsBuiltInDefault) {
 
         // Design-time fields.
         EXPECT_TRUE(tuning.can_show_powerup_combo);
-        EXPECT_FALSE(tuning.boss_battle_needs_rv);
+        EXPECT_TRUE(tuning.boss_battle_needs_rv);
         EXPECT_EQ(tuning.levelwise_rewards, DVR::LEVELWISE_REWARDS());
     }
 }
@@ -102,7 +102,7 @@ TEST_F(TuningTest, RemoteValuesTakeEffectAtTheNextLoad) {
 
     // Declared-only variables reach DVR but never the design-time fields.
     EXPECT_TRUE(DVR::BOSS_BATTLE_NEEDS_RV());
-    EXPECT_FALSE(tuning.boss_battle_needs_rv);
+    EXPECT_TRUE(tuning.boss_battle_needs_rv);
     EXPECT_EQ(DVR::LEVELWISE_REWARDS(), "{\"rewardsList\": [1]}");
     EXPECT_EQ(tuning.levelwise_rewards, DVR::LevelwiseRewardsDefault());
 

@@ -1,0 +1,169 @@
+// The boss arena of the level scene: the scene's own giant, the camera mount,
+// the fight's interface and the projectile templates the pool hands out.
+#include <string>
+
+#include "boss/BossBattle.h"
+#include "boss/BossMath.h"
+#include "boss/BossReferences.h"
+#include "hole/WeaponType.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/scene/Prefabs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+namespace {
+RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = offset;
+    return rt;
+}
+RectTransform* RectOf(Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
+Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
+             glm::vec2 offset) {
+    Image* i = UI::Create<Image>(name, parent, size);
+    i->color = colour;
+    Place(RectOf(i), anchor, offset);
+    return i;
+}
+Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
+            glm::vec2 anchor, glm::vec2 offset) {
+    Text* t = UI::Create<Text>(name, parent, size);
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = TextAlignment::Center;
+    t->raycastTarget = false;
+    Place(RectOf(t), anchor, offset);
+    return t;
+}
+Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset) {
+    Image* bg = Panel(name, parent, size, colour, anchor, offset);
+    Button* b = bg->gameObject()->AddComponent<Button>();
+    Label(name + "Label", RectOf(bg), caption, size, 44, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+
+void RegisterProjectiles() {
+    for (int row = 0; row < kWeaponRows; ++row) {
+        std::string pool = BossMath::PoolName(row);
+        if (Prefabs::Exists(pool)) continue;
+        float size = 0.08f + 0.02f * static_cast<float>(row);
+        Prefabs::Register(pool, [pool, size](Transform* parent) {
+            GameObject* go = GameObject::Create(pool, parent);
+            auto* m = go->AddComponent<ModelRenderer>();
+            m->parts.push_back({PrimitiveShape::Sphere, glm::vec3(size), glm::vec3(0), glm::vec3(0), {1, 0.8f, 0.2f, 1}});
+            m->castShadows = false;
+            return go;
+        });
+    }
+    if (!Prefabs::Exists("BossCoin"))
+        Prefabs::Register("BossCoin", [](Transform* parent) {
+            GameObject* go = GameObject::Create("BossCoin", parent);
+            auto* m = go->AddComponent<ModelRenderer>();
+            m->parts.push_back({PrimitiveShape::Cylinder, {0.15f, 0.03f, 0.15f}, glm::vec3(0), glm::vec3(0), {1, 0.8f, 0, 1}});
+            go->AddComponent<SphereCollider>()->SetRadius(0.08f);
+            auto* rb = go->AddComponent<Rigidbody>();
+            rb->SetMass(0.1f);
+            return go;
+        });
+}
+}  // namespace
+
+BossArena BuildBossArena(GameManager& gm) {
+    RegisterProjectiles();
+    GameObject* root = GameObject::Create("bossBattleManager");
+    auto* battle = root->AddComponent<BossBattle>();
+    battle->_rainbowSequence = {{0.9f, 0.2f, 0.2f, 1}, {1, 0.55f, 0.1f, 1}, {1, 0.9f, 0.2f, 1}, {0.3f, 0.85f, 0.3f, 1},
+                                {0.2f, 0.6f, 1, 1},    {0.4f, 0.3f, 0.9f, 1}, {0.8f, 0.4f, 0.9f, 1}};
+    battle->_bossWalkTargets = {{0, 0, 1.6f}, {0, 0, 1.9f}, {0, 0, 2.2f}};
+    battle->_bossTargets = {{0, 1.0f, 0}, {0, 1.4f, 0}, {-0.2f, 1.2f, 0}, {0.2f, 1.2f, 0}};
+    battle->_weaponSpawnPoint = {0, 0.2f, 0};
+
+    // The scene's own giant: fights when no model can be loaded for the level.
+    GameObject* boss = GameObject::Create("_boss", &root->transform);
+    boss->SetActive(false);
+    battle->_boss = boss;
+    if (GameObject* model = LoadBossModel("BossGiant/Boss_1", &boss->transform))
+        battle->_bossRefs = model->GetComponent<BossReferences>();
+    GameObject* mount = GameObject::Create("_camPosition");
+    mount->transform.localPosition = {0, 6, -7};
+    mount->transform.SetLocalEulerAngles({28, 0, 0});
+    battle->_camPosition = mount;
+    if (GameObject* ground = gm.fightGround.get()) battle->_floorCollider = ground->GetComponent<BoxCollider>();
+    GameObject* walls = GameObject::Create("_coinWalls");
+    walls->SetActive(false);
+    battle->_coinWalls = walls;
+
+    // The fight's interface.
+    RectTransform* canvas = UI::CreateCanvas("BossCanvas", 20);
+    Image* glow = Panel("_damageGlow", canvas, {1080, 1920}, {1, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
+    glow->raycastTarget = false;
+    glow->gameObject()->SetActive(false);
+    battle->_damageGlow = glow;
+    RectTransform* header = Place(UI::CreateElement("_bossFightHeader", canvas, {900, 120}), {0.5f, 1}, {0, -150});
+    Label("bossFightHeaderText", header, "BOSS FIGHT!", {900, 120}, 80, {0.5f, 0.5f}, {0, 0});
+    header->gameObject()->SetActive(false);
+    battle->_bossFightHeader = header->gameObject();
+    Slider* hp = UI::Create<Slider>("_bossHp", canvas, {800, 50});
+    Place(RectOf(hp), {0.5f, 1}, {0, -250});
+    hp->interactable = false;
+    Image* fill = Panel("bossHpFill", RectOf(hp), {800, 50}, {0.9f, 0.15f, 0.15f, 1}, {0, 0.5f}, {400, 0});
+    fill->raycastTarget = false;
+    hp->fillRect = RectOf(fill);
+    hp->gameObject()->SetActive(false);
+    battle->_bossHp = hp;
+    Text* gems = Label("_diamondText", canvas, "", {600, 100}, 64, {0.5f, 0.5f}, {0, 300});
+    gems->gameObject()->SetActive(false);
+    battle->_diamondText = gems;
+    RectTransform* tutorial = Place(UI::CreateElement("_bossTutorial", canvas, {900, 100}), {0.5f, 0}, {0, 480});
+    Label("bossTutorialText", tutorial, "HOLD TO FIRE!", {900, 100}, 64, {0.5f, 0.5f}, {0, 0});
+    tutorial->gameObject()->SetActive(false);
+    battle->_bossTutorial = tutorial->gameObject();
+    Image* hand = Panel("_bossTutorialHand", canvas, {90, 90}, {1, 1, 1, 0.9f}, {0.5f, 0}, {0, 300});
+    hand->raycastTarget = false;
+    hand->gameObject()->SetActive(false);
+    battle->_bossTutorialHand = hand->gameObject();
+    Button* skip = MakeButton("skipEndOfLevelButton", canvas, {260, 110}, {1, 1, 1, 0.85f}, "SKIP", {0.9f, 0}, {0, 440});
+    skip->onClick.Add([battle] { battle->Skip(); });
+    skip->gameObject()->SetActive(false);
+    gm.skipEndOfLevelButton = skip->gameObject();
+
+    // The weapon-unlock panel.
+    RectTransform* unlock = UI::CreateCanvas("_weaponUnlockedPanel", 25);
+    Panel("weaponUnlockedBackground", unlock, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    RectTransform* popup = Place(UI::CreateElement("_weaponUnlockedPopup", unlock, {900, 900}), {0.5f, 0.5f}, {0, 0});
+    battle->_weaponNameText = Label("_weaponNameText", popup, "", {800, 120}, 72, {0.5f, 0.5f}, {0, 250});
+    GameObject* confetti = GameObject::Create("_weaponUnlockConfetti", &unlock->transform());
+    confetti->SetActive(false);
+    battle->_weaponUnlockConfetti = confetti;
+    Button* claim = MakeButton("_weaponClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f}, {0, -200});
+    claim->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
+    Button* rv = MakeButton("_weaponRvClaimButton", popup, {500, 160}, {0.95f, 0.6f, 0.1f, 1}, "CLAIM (VIDEO)", {0.5f, 0.5f}, {0, -200});
+    rv->onClick.Add([battle] { battle->WeaponClaimRVClicked(); });
+    Button* no = MakeButton("_weaponNoThanksButton", popup, {400, 100}, {0, 0, 0, 0}, "No thanks", {0.5f, 0.5f}, {0, -380});
+    no->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
+    claim->gameObject()->SetActive(false);
+    rv->gameObject()->SetActive(false);
+    no->gameObject()->SetActive(false);
+    battle->_weaponClaimButton = claim->gameObject();
+    battle->_weaponRvClaimButton = rv->gameObject();
+    battle->_weaponNoThanksButton = no->gameObject();
+    battle->_weaponUnlockedPopup = popup->gameObject();
+    unlock->gameObject()->SetActive(false);
+    battle->_weaponUnlockedPanel = unlock->gameObject();
+    gm.bossBattleManager = battle;
+    return {battle};
+}
+
+}  // namespace gp

@@ -1,0 +1,632 @@
+#include "boss/BossBattle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "boss/BossMath.h"
+#include "boss/BossPoser.h"
+#include "boss/BossReferences.h"
+#include "economy/CurrencyManager.h"
+#include "hole/PlayerController.h"
+#include "hole/Weapon.h"
+#include "menus/LevelMenuManager.h"
+#include "menus/LocalizationManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/publisher/Haptics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/ObjectPool.h"
+#include "platform/scene/Prefabs.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "rewards/StarSystem.h"
+#include "services/ABTest.h"
+#include "services/AudioManager.h"
+#include "session/EnvironmentHandler.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
+
+namespace gp {
+
+namespace {
+void SetActive(const Ref<GameObject>& r, bool on) {
+    if (GameObject* g = r.get()) g->SetActive(on);
+}
+GameObject* CoverOf(Button* b) {
+    Transform* c = b ? b->transform().GetChild(4) : nullptr;
+    return c ? c->gameObject() : nullptr;
+}
+bool StarsOn() { return ABTest::instance && ABTest::instance->is_star_system_active; }
+size_t Row(int i) { return static_cast<size_t>(i); }
+}  // namespace
+
+void BossBattle::OnDestroy() { _walkTween.Kill(); }
+
+float BossBattle::BarMaximum() const { return _barMax; }
+float BossBattle::BarValue() const { return _bossHp ? _bossHp->value() : _currentHp; }
+
+void BossBattle::SetHp(float hp, float seconds) {
+    if (Slider* s = _bossHp.get()) {
+        DOKill(*s);
+        if (seconds <= 0) s->SetValue(hp);
+        else DOValue(*s, hp, seconds).SetEase(Ease::Linear);
+    }
+}
+
+// ------------------------------------------------------------- set-up
+
+void BossBattle::InitBattle() {
+    if (AudioManager::instance) AudioManager::instance->ChangeBgMusic(true, 0);
+    _routines.push_back(StartRoutine(BossSpawnSequence()));
+}
+
+void BossBattle::ForecastOutcome() {
+    // The march's distance model: how far the stickman would get sets both
+    // the outcome and the multiplier (1 + 0.1 per ten units walked).
+    GameManager* gm = GameManager::gm;
+    PlayerController* pc = gm ? gm->pc.get() : nullptr;
+    int power = pc ? static_cast<int>(pc->totalPower) : 0;
+    int required = gm ? gm->powerRequiredForThisLevel : 0;
+    if (StarsOn()) shouldPlayerWin = gm && gm->starSystem && gm->starSystem->currentStarsEarned > 0;
+    else shouldPlayerWin = power >= required;
+    float share = required > 0 ? std::clamp(static_cast<float>(power) / static_cast<float>(required), 0.0f, 1.0f) : 1.0f;
+    float distance = shouldPlayerWin ? _marchSpan : _marchSpan * share;
+    int steps = distance > 0 ? static_cast<int>(std::floor(distance / 10.0f)) : 0;
+    _multiplier = 1;
+    for (int i = 0; i < steps; ++i) _multiplier += 0.1f;
+    Log::Info("Multiplier = " + std::to_string(_multiplier));
+}
+
+void BossBattle::AssignBossRefs() {
+    GameManager* gm = GameManager::gm;
+    int level = gm && gm->levelManager ? gm->levelManager->level : 1;
+    int n = gm && gm->isLevel0 ? 1 : LevelManager::GetLevelNumberExcludingBonus(level) + 1;
+    if (n > _maxBossesAvailable) {
+        int k = BossMath::RainbowIndex(n, _maxBossesAvailable, _rainbowSequence.size());
+        if (k < 0) {
+            Log::Warning("No rainbow tints for boss " + std::to_string(n) + "; the scene's boss keeps its colours");
+        } else if (BossReferences* refs = _bossRefs.get()) {
+            for (auto& r : refs->_renderers)
+                if (ModelRenderer* m = r.get())
+                    for (PrimitivePart& p : m->parts) p.color = _rainbowSequence[Row(k)];
+        }
+    } else {
+        GameObject* parent = _boss.get();
+        GameObject* loaded = LoadBossModel("BossGiant/Boss_" + std::to_string(n), parent ? &parent->transform : nullptr);
+        if (!loaded) {
+            Log::Error("Boss model BossGiant/Boss_" + std::to_string(n) + " is missing; the scene's boss fights instead");
+        } else if (BossReferences* refs = loaded->GetComponent<BossReferences>()) {
+            loaded->transform.localPosition = _bossSpawnPoint;
+            if (BossReferences* old = _bossRefs.get()) GameObject::Destroy(old->gameObject());
+            _bossRefs = refs;
+        } else {
+            Log::Warning("Boss model BossGiant/Boss_" + std::to_string(n) + " has no boss references; hidden");
+            loaded->SetActive(false);
+        }
+    }
+    AdoptBossRefs();
+}
+
+void BossBattle::AdoptBossRefs() {
+    BossReferences* refs = _bossRefs.get();
+    if (!refs) return;
+    _bossAnimator = refs->_bossAnimator;
+    _bones = refs->_bones;
+    _bossRbs = refs->_bossRbs;
+    if (BossPoser* a = _bossAnimator.get()) a->SetFloat("Blend", static_cast<float>(refs->_animIndex));
+    int i = refs->_animIndex;
+    if (i >= 0 && Row(i) < _bossWalkTargets.size()) {
+        _bossTarget = _bossWalkTargets[Row(i)];
+    } else {
+        Log::Warning("Boss animation variant " + std::to_string(i) + " has no walk target; the first is used");
+        _bossTarget = _bossWalkTargets.empty() ? glm::vec3(0, 0, 1.5f) : _bossWalkTargets[0];
+    }
+}
+
+Routine BossBattle::BossSpawnSequence() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) co_return;
+    if (ABTest::instance && ABTest::instance->can_show_new_bosses) AssignBossRefs();
+    else AdoptBossRefs();  // the scene's boss, unchanged
+    if (EnvironmentHandler* env = gm->environmentHandler.get()) env->EnableEnvironmentForBoss();
+    gm->AnimateBossLevelBanner();
+    RenderSettings::current().fog = true;
+    _isHoldToFire = true;
+    _allWeaponCounts = &gm->weaponsCount;
+    for (int i = 0; i < kWeaponRows; ++i) {
+        isWeaponUsed[Row(i)] = false;
+        canUse[Row(i)] = gm->weaponsCount[Row(i)] > 0;
+    }
+    CalculateWeaponDamage();
+    ForecastOutcome();
+    if (GameObject* holder = gm->progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
+    SetActive(gm->levelGround, false);
+    SetActive(gm->level0Ground, false);
+    SetActive(gm->fightGround, true);
+    if (LevelManager* lm = gm->levelManager.get()) {
+        for (Weapon* w : lm->totalWeapons) {
+            GameObject* go = w ? w->gameObject() : nullptr;
+            if (!go || !go->activeInHierarchy()) continue;
+            for (Collider* c : go->GetComponentsInChildren<Collider>()) c->SetEnabled(false);
+            for (Rigidbody* rb : go->GetComponentsInChildren<Rigidbody>()) rb->SetIsKinematic(true);
+            Ref<GameObject> ref = go;
+            DOLocalMoveY(go->transform, go->transform.position().y - 10, 1).SetEase(Ease::Linear).OnComplete([ref] {
+                if (GameObject* g = ref.get()) g->SetActive(false);
+            });
+        }
+    }
+    Camera* cam = Camera::main();
+    if (cam && _camPosition) {
+        cam->transform().SetParent(&_camPosition->transform, true);
+        DOLocalMove(cam->transform(), glm::vec3(0), 1);
+        DOLocalRotate(cam->transform(), glm::vec3(0), 1);
+        DOFieldOfView(*cam, _camFOV, 0.5f).SetEase(Ease::Linear);
+    }
+    PlayerController* pc = gm->pc.get();
+    GameObject* visuals = pc ? pc->visuals.get() : nullptr;
+    if (visuals) DOScale(visuals->transform, _holeScale, 1).SetEase(Ease::Linear);
+    co_await Seconds(2);
+
+    BossReferences* refs = _bossRefs.get();
+    if (GameObject* boss = _boss.get()) {
+        if (visuals) boss->transform.SetParent(&visuals->transform, false);
+        boss->transform.localPosition = {0, 0, 10};
+        boss->transform.localScale = glm::vec3(_bossScale);
+        boss->transform.SetLocalEulerAngles({0, 180, 0});
+        boss->SetActive(true);
+    }
+    if (refs) refs->gameObject()->SetActive(true);
+    if (BossPoser* a = _bossAnimator.get()) a->SetFloat("Blend", refs ? static_cast<float>(refs->_animIndex) : 0.0f);
+    float firstWait = refs && refs->canTriggerMaskedIdle ? refs->maskedIdleDelay : 0.0f;
+    co_await Seconds(firstWait);
+    if (BossPoser* a = _bossAnimator.get()) a->SetBool("Idle", true);
+    co_await Seconds(std::clamp((refs ? refs->landingDelay : 1.0f) - firstWait, 0.0f, 999.0f));
+    gm->EnableWeaponsButtons();
+    co_await Seconds(0.5);
+    SetActive(_bossFightHeader, true);
+    if (Slider* s = _bossHp.get()) {
+        s->gameObject()->SetActive(true);
+        s->transform().localScale = glm::vec3(0);
+        DOScale(s->transform(), 1.0f, 0.1f).SetEase(Ease::OutBack);
+    }
+    if (shouldPlayerWin) {
+        float total = 0;
+        for (float d : damage) total += d;
+        _currentHp = std::max(total, _currentHp);
+        _barMax = _currentHp;
+        if (Slider* s = _bossHp.get()) {
+            s->SetMaxValue(_currentHp);
+            s->SetValue(_currentHp);
+        }
+    }
+    co_await Seconds(0.5);
+    CheckWeapons(true);
+    ShowTutorial();
+    _canInteract = !_hasFightEnded;
+    co_await NextFrame();
+}
+
+void BossBattle::ShowTutorial() {
+    if (std::none_of(canUse.begin(), canUse.end(), [](bool b) { return b; })) return;
+    SetActive(_bossTutorial, true);
+    int first = FetchFirstWeaponIndex();
+    GameManager* gm = GameManager::gm;
+    Button* b = gm && first >= 0 ? gm->weaponButtons[Row(first)].get() : nullptr;
+    if (b && _bossTutorialHand) {
+        _bossTutorialHand->SetActive(true);
+        _bossTutorialHand->transform.SetPosition(b->transform().position());
+    }
+}
+
+// ------------------------------------------------------------ the fight
+
+void BossBattle::StartFight() {
+    _hasFightStarted = true;
+    if (BossPoser* a = _bossAnimator.get()) {
+        a->SetBool("Idle", false);
+        a->SetTrigger("Walk");
+    }
+    if (GameObject* boss = _boss.get())
+        _walkTween = DOLocalMove(boss->transform, _bossTarget, _walkDuration).SetEase(Ease::Linear);
+    Invoke("CheckForAutoFire", std::max(0.0f, _walkDuration - 3.0f), [this] { CheckForAutoFire(); });
+}
+
+void BossBattle::CheckForAutoFire() {
+    if (_hasBossDied || _hasFightEnded) return;
+    _fireRoutine = StartRoutine(AutoFireRoutine());
+    _routines.push_back(_fireRoutine);
+}
+
+Routine BossBattle::AutoFireRoutine() {
+    while (true) {
+        if (_hasBossDied || _hasFightEnded) co_return;
+        int row = FetchFirstWeaponIndex();
+        if (row < 0) co_return;
+        SpawnWeapons(row);
+        CheckWeapons(false);
+        co_await Seconds(0.2);
+    }
+}
+
+void BossBattle::CheckWeapons(bool isInit) {
+    bool anyUsable = std::any_of(canUse.begin(), canUse.end(), [](bool b) { return b; });
+    if (anyUsable && _currentHp > 0) return;
+    CancelInvoke("ResetHit");
+    _canBeHit = false;
+    _isFiring = false;
+    Haptics::Stop();
+    GameManager* gm = GameManager::gm;
+    if (!shouldPlayerWin) {
+        if (_hasFightEnded) return;
+        _hasFightEnded = true;
+        canUpdateDamage = false;
+        SetHp(std::clamp(_currentHp, _barMax / 100.0f, 1e8f), 0.5f);
+        _canInteract = false;
+        if (gm) {
+            SetActive(gm->weaponsPanel, false);
+            SetActive(gm->skipEndOfLevelButton, false);
+        }
+        StopFightRoutines();
+        _walkTween.Kill();
+        BossPoser* a = _bossAnimator.get();
+        if (a) a->StopAll();
+        if (isInit && a) a->SetTrigger("Walk");
+        GameObject* boss = _boss.get();
+        if (!boss) return;
+        DOLocalMove(boss->transform, _bossTarget, isInit ? 0.5f : 1.0f).SetEase(Ease::Linear).OnComplete([this] {
+            if (BossPoser* p = _bossAnimator.get()) {
+                p->ResetTrigger("Walk");
+                p->SetTrigger("Kick");
+            }
+            _routines.push_back(StartRoutine(ShowDeathCamera()));
+        });
+        return;
+    }
+    if (_hasBossDied || _hasFightEnded) return;
+    _hasFightEnded = _hasBossDied = true;
+    Log::Info("Kill boss");
+    _canInteract = false;
+    if (gm) {
+        SetActive(gm->weaponsPanel, false);
+        SetActive(gm->skipEndOfLevelButton, false);
+    }
+    _walkTween.Kill();
+    if (BossPoser* a = _bossAnimator.get()) a->StopAll();
+    StopFightRoutines();
+    if (BossReferences* refs = _bossRefs.get())
+        for (auto& p : refs->props) SetActive(p, false);
+    ToggleRagdoll(true);
+    SetActive(_bossFightHeader, false);
+    canUpdateDamage = false;
+    SetHp(0, 0.5f);
+    if (Slider* s = _bossHp.get()) DOScale(s->transform(), 0.0f, 0.1f).SetDelay(1).SetEase(Ease::InBack);
+    AddDiamondLevelGems();
+    _routines.push_back(StartRoutine(EatGiant()));
+}
+
+void BossBattle::AddDiamondLevelGems() {
+    GameManager* gm = GameManager::gm;
+    if (!gm || !gm->levelManager) return;
+    int level = gm->levelManager->level;
+    if ((level - 1) % (gm->gemsFrequency + 1) != 0) return;
+    int gems = gm->gemsReward;
+    if (Text* t = _diamondText.get()) {
+        t->text = "+" + std::to_string(gems) + " <sprite=0>";
+        t->gameObject()->SetActive(true);
+    }
+    if (CurrencyManager* d = gm->diamondManager.get()) d->UpdateCurrency(gems, true, true, false);
+}
+
+void BossBattle::ToggleRagdoll(bool state) {
+    if (PhysicsWorld* w = PhysicsWorld::current) w->SetGravity({0, -4, 0});
+    if (BossPoser* a = _bossAnimator.get()) a->SetEnabled(!state);
+    if (BossReferences* refs = _bossRefs.get())
+        for (auto& j : refs->_joints)
+            if (CharacterJoint* joint = j.get()) joint->SetEnabled(state);
+    for (size_t i = 0; i < _bossRbs.size(); ++i) {
+        Rigidbody* rb = _bossRbs[i].get();
+        if (!rb) continue;
+        rb->SetIsKinematic(!state);
+        if (state && i < 3) {
+            glm::vec3 forward = rb->transform().TransformDirection({0, 0, 1});
+            rb->AddForce(glm::vec3(0, 1, 0) - 3.0f * forward, ForceMode::Impulse);
+        }
+    }
+}
+
+void BossBattle::GreyAllButtons() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    for (auto& ref : gm->weaponButtons)
+        if (Button* b = ref.get()) {
+            b->interactable = false;
+            if (GameObject* c = CoverOf(b)) c->SetActive(true);
+        }
+}
+
+Routine BossBattle::EatGiant() {
+    GameManager* gm = GameManager::gm;
+    GreyAllButtons();
+    co_await Seconds(1);
+    if (gm && gm->environmentHandler) gm->environmentHandler->SeparateEnvironment();
+    if (Collider* floor = _floorCollider.get()) floor->SetEnabled(false);
+    if (GameObject* boss = _boss.get()) boss->transform.SetParent(nullptr, true);
+    PlayerController* pc = gm ? gm->pc.get() : nullptr;
+    GameObject* visuals = pc ? pc->visuals.get() : nullptr;
+    glm::vec3 target = !_bossRbs.empty() && _bossRbs[0] ? _bossRbs[0]->position() : glm::vec3(0);
+    if (visuals) target.y = visuals->transform.position().y;
+    std::vector<Ref<Rigidbody>> coins;
+    if (gm && gm->isSpecialBoss) {
+        if (GameObject* walls = _coinWalls.get()) {
+            walls->SetActive(true);
+            walls->transform.SetPosition(target);
+        }
+        for (int i = 0; i < 20; ++i) {
+            GameObject* coin = Prefabs::Instantiate(_coinPrefab, target + glm::vec3(0, 0.05f, 0), glm::quat(1, 0, 0, 0));
+            Rigidbody* rb = coin ? coin->GetComponent<Rigidbody>() : nullptr;
+            if (!rb) continue;
+            rb->AddForce({Random::Range(-1.0f, 1.0f), Random::Range(4.0f, 5.0f), Random::Range(-1.0f, 1.0f)},
+                         ForceMode::Impulse);
+            rb->AddTorque({Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f)},
+                          ForceMode::Impulse);
+            coins.push_back(rb);
+        }
+        co_await Seconds(1);
+    }
+    if (visuals) {
+        DOMove(visuals->transform, target, 1).SetEase(Ease::Linear).OnComplete([coins] {
+            // Coins that came to rest would float over the opening: nudge them awake.
+            for (const auto& c : coins)
+                if (Rigidbody* rb = c.get(); rb && glm::dot(rb->velocity(), rb->velocity()) < 1e-10f) {
+                    rb->SetIsKinematic(true);
+                    rb->SetIsKinematic(false);
+                }
+        });
+        DOScale(visuals->transform, _holeEatScale, 1).SetEase(Ease::Linear);
+    }
+    if (Camera* cam = Camera::main()) DOLocalRotate(cam->transform(), {10, 0, 0}, 1).SetEase(Ease::InOutSine);
+    for (auto& r : _bossRbs)
+        if (Rigidbody* rb = r.get()) rb->SetIsKinematic(false);
+    co_await Seconds(2);
+    if (gm && gm->isSpecialBoss) {
+        ShowCoinsCollected();
+        co_await Seconds(1);
+    }
+    co_await ShowWeaponUnlockPanelOrEndScreenRoutine(0);
+}
+
+void BossBattle::ShowCoinsCollected() {
+    GameManager* gm = GameManager::gm;
+    if (CurrencyManager* c = gm ? gm->coinManager.get() : nullptr) c->SpawnCoins2D(glm::vec3(0), 500);
+}
+
+Routine BossBattle::ShowDeathCamera() {
+    BossReferences* refs = _bossRefs.get();
+    GameObject* model = refs ? refs->gameObject() : nullptr;
+    if (model) DOLocalRotate(model->transform, refs->rotationDuringAttack, 0.2f);
+    co_await Seconds(refs ? refs->killDelay : 0.5f);
+    refs = _bossRefs.get();
+    bool shakeNow = false, glowNow = false;
+    if (refs) {
+        if (GameObject* fx = refs->killFX.get()) {
+            fx->SetActive(true);
+            shakeNow = refs->canShakeScreen && refs->shakeWithKillVFX;
+            glowNow = refs->damageGlowWithKillVFX;
+            if (shakeNow) Shake();
+            if (glowNow) AnimateDamageGlow();
+        }
+        for (auto& p : refs->props) SetActive(p, false);
+    }
+    SetActive(_bossFightHeader, false);
+    if (GameObject* mount = _camPosition.get()) {
+        glm::vec3 p = mount->transform.localPosition;
+        bool shake = refs && refs->canShakeScreen && !shakeNow;
+        DOLocalMove(mount->transform, {0.5f, 0.4f, p.z}, 1).SetDelay(0.5f).SetEase(Ease::OutBounce);
+        DOLocalRotate(mount->transform, {1, 0, -40}, 1).SetDelay(0.5f).SetEase(Ease::OutBounce).OnStart([this, shake, glowNow] {
+            if (shake) Shake();
+            if (!glowNow) AnimateDamageGlow();
+            Haptics::Play(HapticPreset::HeavyImpact);
+        });
+    }
+    EndScreen(false, 1.5f);
+    if (refs && refs->delayToIdle != -1) {
+        co_await Seconds(refs->delayToIdle);
+        if (BossPoser* a = _bossAnimator.get()) a->CrossFade("Idle", 0.25f);
+    }
+    co_await Seconds(1);
+    if (BossReferences* r = _bossRefs.get()) DOLocalRotate(r->gameObject()->transform, glm::vec3(0), 0.2f);
+}
+
+void BossBattle::Shake() {
+    GameObject* mount = _camPosition.get();
+    if (!mount) return;
+    glm::vec3 rest = mount->transform.localEulerAngles();
+    const glm::vec3 dir{0, 0, 1};
+    const float power = 4;
+    mount->transform.SetLocalEulerAngles(rest + dir * power);
+    Ref<GameObject> ref = mount;
+    DOLocalRotate(mount->transform, rest - dir * power, 0.1f)
+        .SetLoops(4, LoopType::Yoyo)
+        .SetEase(Ease::Linear)
+        .OnComplete([ref, rest] {
+            if (GameObject* m = ref.get()) m->transform.SetLocalEulerAngles(rest);
+        });
+}
+
+void BossBattle::AnimateDamageGlow() {
+    Image* glow = _damageGlow.get();
+    if (!glow) return;
+    glow->gameObject()->SetActive(true);
+    glow->color.a = 0;
+    Ref<GameObject> ref = glow->gameObject();
+    DOFade(*glow, 0.8f, 0.35f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::InOutSine).OnComplete([ref] {
+        if (GameObject* g = ref.get()) g->SetActive(false);
+    });
+}
+
+void BossBattle::EndScreen(bool win, float delay) {
+    GameManager* gm = GameManager::gm;
+    if (!gm || endScreensShown > 0) return;
+    ++endScreensShown;
+    gm->ShowEndScreen(win, delay, _multiplier);
+}
+
+// --------------------------------------------------------- the result
+
+int BossBattle::GetUnlockIndex(int n) const {
+    ABTest* t = ABTest::instance;
+    if (t && t->SlowerLevelProgression()) return n > 19 || n < 0 || n % 2 != 0 ? -1 : n / 2;
+    if (t && t->SlideLevels()) {
+        GameManager* gm = GameManager::gm;
+        LevelManager* lm = gm ? gm->levelManager.get() : nullptr;
+        return lm ? lm->levelData.weaponToUnlockAtTheEol : -1;
+    }
+    return n;
+}
+
+bool BossBattle::IsUnlockingWeapon() const {
+    GameManager* gm = GameManager::gm;
+    int level = gm && gm->levelManager ? gm->levelManager->level : 0;
+    int n = LevelManager::GetLevelNumberExcludingBonus(level);
+    ABTest* t = ABTest::instance;
+    int size = static_cast<int>(_unlockDataPerLevel.size());
+    if (t && t->SlowerLevelProgression()) {
+        int i = GetUnlockIndex(n);
+        return i >= 0 && i < size;
+    }
+    if (t && t->SlideLevels()) return n == 0 || n == 1 || n == 2 || n == 3 || n == 5 || n == 7 || n == 9;
+    return n >= 0 && n < size;
+}
+
+void BossBattle::EnableUnlockedWeapon() {
+    GameManager* gm = GameManager::gm;
+    int level = gm && gm->levelManager ? gm->levelManager->level : 0;
+    int i = GetUnlockIndex(LevelManager::GetLevelNumberExcludingBonus(level));
+    if (i < 0 || Row(i) >= _unlockDataPerLevel.size()) return;
+    SetActive(_unlockDataPerLevel[Row(i)].model, true);
+    if (Text* t = _weaponNameText.get(); t && Row(i) < _unlockWeaponTextLocalizationKeys.size())
+        t->text = LocalizationManager::Text(_unlockWeaponTextLocalizationKeys[Row(i)]);
+}
+
+Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {
+    GameManager* gm = GameManager::gm;
+    isShowingWeaponUnlockPanelOrEndScreen = true;
+    if (gm) SetActive(gm->skipEndOfLevelButton, false);
+    if (delay > 0.001f) co_await Seconds(delay);
+    bool fromMenu = LevelMenuManager::instance && LevelMenuManager::instance->isCustomLevel;
+    if (!IsUnlockingWeapon() || fromMenu) {
+        EndScreen(true, 0.1f);
+        co_return;
+    }
+    SetActive(_weaponUnlockConfetti, true);
+    EnableUnlockedWeapon();
+    SetActive(_weaponClaimButton, false);
+    SetActive(_weaponRvClaimButton, false);
+    SetActive(_weaponUnlockedPanel, true);
+    if (GameObject* popup = _weaponUnlockedPopup.get()) {
+        popup->transform.localScale = glm::vec3(0);
+        DOScale(popup->transform, 1.0f, 0.2f).SetEase(Ease::OutBack);
+    }
+    co_await Seconds(0.5);
+    bool rv = ABTest::instance && ABTest::instance->weapon_unlock_rv && !(gm && gm->isLevel0);
+    GameObject* button = rv ? _weaponRvClaimButton.get() : _weaponClaimButton.get();
+    if (rv) SetActive(_weaponNoThanksButton, false);
+    if (button) {
+        button->SetActive(true);
+        glm::vec3 scale = button->transform.localScale;
+        button->transform.localScale = glm::vec3(0);
+        DOScale(button->transform, scale, 0.2f).SetEase(Ease::OutBack);
+    }
+    if (rv) Invoke("EnableNoThanksButton", gm ? gm->noThanksDelay : 1.5f, [this] { EnableNoThanksButton(); });
+}
+
+void BossBattle::EnableNoThanksButton() { SetActive(_weaponNoThanksButton, true); }
+
+void BossBattle::NewWeaponClaimClicked() {
+    GameObject* popup = _weaponUnlockedPopup.get();
+    auto finish = [this] {
+        SetActive(_weaponUnlockedPanel, false);
+        EndScreen(true, 0.1f);
+    };
+    if (!popup) {
+        finish();
+        return;
+    }
+    DOScale(popup->transform, 0.0f, 0.2f).SetEase(Ease::InBack).OnComplete(finish);
+}
+
+void BossBattle::WeaponClaimRVClicked() {
+    if (GameManager* gm = GameManager::gm) gm->ShowRV([this] { NewWeaponClaimClicked(); }, "WeaponClaim");
+}
+
+void BossBattle::StopFightRoutines() {
+    if (_fireRoutine) StopRoutine(_fireRoutine);
+    if (_holdRoutine) StopRoutine(_holdRoutine);
+    _fireRoutine = _holdRoutine = 0;
+}
+
+void BossBattle::Skip() {
+    GameManager* gm = GameManager::gm;
+    if (!gm || gm->SkippedBossBattle()) return;
+    gm->SetSkippedBossBattle(true);
+    if (isShowingWeaponUnlockPanelOrEndScreen) return;
+    for (uint64_t id : _routines) StopRoutine(id);
+    _routines.clear();
+    StopFightRoutines();
+    CancelInvoke();
+    _canInteract = false;
+    canUpdateDamage = false;
+    _hasFightEnded = true;
+    _walkTween.Kill();
+    if (BossPoser* a = _bossAnimator.get()) a->StopAll();
+    SetActive(_bossTutorial, false);
+    SetActive(_bossTutorialHand, false);
+    SetActive(_bossFightHeader, false);
+    GreyAllButtons();
+    if (shouldPlayerWin) {
+        _hasBossDied = true;
+        if (BossReferences* refs = _bossRefs.get())
+            for (auto& p : refs->props) SetActive(p, false);
+        SetHp(0, 0.5f);
+        if (Slider* s = _bossHp.get()) DOScale(s->transform(), 0.0f, 0.1f).SetDelay(1).SetEase(Ease::InBack);
+        AddDiamondLevelGems();
+        ToggleRagdoll(true);
+        if (gm->environmentHandler) gm->environmentHandler->SeparateEnvironment();
+        if (Collider* floor = _floorCollider.get()) floor->SetEnabled(false);
+        if (GameObject* boss = _boss.get()) boss->transform.SetParent(nullptr, true);
+        if (gm->isSpecialBoss) ShowCoinsCollected();
+        _routines.push_back(StartRoutine(ShowWeaponUnlockPanelOrEndScreenRoutine(0.2f)));
+    } else {
+        if (Slider* s = _bossHp.get()) {
+            DOKill(*s);
+            DOValue(*s, std::clamp(_currentHp, _barMax / 100.0f, 1e8f), 0.5f).SetEase(Ease::Linear);
+        }
+        if (BossPoser* a = _bossAnimator.get()) a->SetEnabled(false);
+        isShowingWeaponUnlockPanelOrEndScreen = true;
+        EndScreen(false, 0.2f);
+    }
+}
+
+void BossBattle::TimeUp() {
+    if (_hasFightEnded) return;
+    _hasFightEnded = true;
+    _walkTween.Kill();
+    if (BossPoser* a = _bossAnimator.get()) {
+        a->StopAll();
+        a->SetTrigger("Kick");
+    }
+    _canInteract = false;
+    _routines.push_back(StartRoutine(ShowDeathCamera()));
+}
+
+}  // namespace gp

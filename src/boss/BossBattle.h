@@ -1,0 +1,162 @@
+#pragma once
+// The boss finale: the city turns into an arena, a giant drops in above the
+// hole, the collected weapons become hold-to-fire buttons and the giant walks
+// at the hole. The outcome is decided before the fight by the march's
+// distance model; the fight only shows it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "hole/WeaponType.h"
+#include "platform/core/Component.h"
+#include "platform/tween/Tween.h"
+
+namespace gp {
+
+class BossReferences;
+class BossPoser;
+class Rigidbody;
+class Collider;
+class Slider;
+class Text;
+class Image;
+class Button;
+
+struct BossUnlockData {
+    Ref<GameObject> model;
+};
+
+class BossBattle : public Component {
+public:
+    static constexpr float kHoldDamageDelay = 0.7f;  // seconds from a volley to its damage
+    static constexpr float kRowDamageDelay = 0.8f;   // seconds from a whole-row burst to its damage
+
+    // ---- scene values ----
+    int _maxBossesAvailable = 4;
+    glm::vec3 _bossSpawnPoint{0};
+    std::vector<glm::vec4> _rainbowSequence;
+    std::string _coinPrefab = "BossCoin";
+    Ref<GameObject> _coinWalls;
+    float _holeEatScale = 3.0f;
+    Ref<Collider> _floorCollider;
+    std::vector<BossUnlockData> _unlockDataPerLevel;
+    std::vector<std::string> _unlockWeaponTextLocalizationKeys;
+    Ref<Text> _weaponNameText;
+    Ref<GameObject> _weaponUnlockConfetti, _weaponUnlockedPanel, _weaponUnlockedPopup, _weaponNoThanksButton,
+        _weaponRvClaimButton, _weaponClaimButton;
+    Ref<Image> _damageGlow;
+    Ref<GameObject> _bossFightHeader;
+    Ref<Text> _diamondText;
+    float _holeScale = 1.0f;
+    float _camFOV = 60.0f;
+    Ref<GameObject> _camPosition;
+    Ref<GameObject> _boss;
+    float _bossScale = 1.0f;
+    Ref<Slider> _bossHp;
+    std::vector<glm::vec3> _bossWalkTargets;
+    float _walkDuration = 8.0f;
+    Ref<GameObject> _bossTutorial, _bossTutorialHand;
+    std::vector<glm::vec3> _bossTargets;
+    glm::vec3 _weaponSpawnPoint{0};
+    std::array<float, kWeaponRows> _fireRates{0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.5f, 0.6f, 0.4f, 0.8f, 0.8f, 1.0f};
+    // How far the march's stickman would walk: the span of its path, so the
+    // boss's multiplier follows the march's distance model.
+    float _marchSpan = 100.0f;
+
+    // ---- fight state ----
+    Ref<BossReferences> _bossRefs;
+    Ref<BossPoser> _bossAnimator;
+    std::vector<Ref<GameObject>> _bones;
+    std::vector<Ref<Rigidbody>> _bossRbs;
+    glm::vec3 _bossTarget{0};
+    std::array<bool, kWeaponRows> isWeaponUsed{}, canUse{};
+    std::array<float, kWeaponRows> damage{}, _damagePerWeapon{};
+    float _multiplier = 1;
+    bool shouldPlayerWin = true;
+    bool _hasFightStarted = false, _hasFightEnded = false, _hasBossDied = false;
+    bool _canInteract = false;
+    float _currentHp = 0;
+    bool canUpdateDamage = true;
+    bool isShowingWeaponUnlockPanelOrEndScreen = false;
+    bool _canBeHit = true, _isHoldToFire = false, _isFiring = false;
+    int _currentWeaponIndex = -1;
+    float _fireRate = 0.5f;
+    // Counts that bursts and volleys spend: the session's own array.
+    std::array<int, kWeaponRows>* _allWeaponCounts = nullptr;
+    int endScreensShown = 0;  // hand-overs to the result, for the once-only guard
+
+    // ---- entries ----
+    void InitBattle();
+    void FireWeapon(int weaponIndex);
+    void OnWeaponUp();
+    void Skip();
+    void NewWeaponClaimClicked();
+    void WeaponClaimRVClicked();
+    void EnableNoThanksButton();
+    void TimeUp();
+    void EnableInput() { _canInteract = true; }
+    void DisableInput() { _canInteract = false; }
+    void CalculateWeaponDamage();
+    void SpawnWeapons(int weaponIndex);
+    int FetchPercentDamage();
+    void CheckWeapons(bool isInit);
+    void AssignBossRefs();
+    // Takes the rig, animator and walk target of the boss in use.
+    void AdoptBossRefs();
+    void ToggleRagdoll(bool state);
+    int FetchWeaponCount(int row) const;
+    int FetchFirstWeaponIndex() const;
+    bool IsUnlockingWeapon() const;
+    int GetUnlockIndex(int n) const;
+    float BarMaximum() const;
+    float BarValue() const;
+
+    void OnDestroy() override;
+
+private:
+    Routine BossSpawnSequence();
+    Routine FireWeaponsOnHold();
+    Routine DamageBossOnHold(float damagePerIteration);
+    Routine SpawnWeaponsRoutine(int row);
+    Routine DamageBoss(int row, float amount);
+    Routine AutoFireRoutine();
+    Routine EatGiant();
+    Routine ShowDeathCamera();
+    Routine ShowWeaponUnlockPanelOrEndScreenRoutine(float delay);
+    void OnWeaponDown(int weaponIndex);
+    void FireVisualsOnHold();
+    void DisableHoldButton();
+    void SetButton(int row);
+    void StartFight();
+    void CheckForAutoFire();
+    void ShowTutorial();
+    void ResetHit();
+    void EnableUnlockedWeapon();
+    void ShowCoinsCollected();
+    void Shake();
+    void AnimateDamageGlow();
+    void AddDiamondLevelGems();
+    void SpawnVisual(int row);
+    void SetHp(float hp, float seconds);
+    void EndScreen(bool win, float delay);
+    void StopFightRoutines();
+    void GreyAllButtons();
+    void ForecastOutcome();
+
+    uint64_t _holdRoutine = 0, _fireRoutine = 0;
+    std::vector<uint64_t> _routines;  // every routine of the battle, for Skip
+    Tween _walkTween;
+    float _barMax = 0;  // the bar's maximum, kept here so a missing bar changes no rule
+};
+
+// The arena's scene objects and UI, built into the level scene.
+struct BossArena {
+    BossBattle* battle = nullptr;
+};
+class GameManager;
+BossArena BuildBossArena(GameManager& gm);
+
+}  // namespace gp

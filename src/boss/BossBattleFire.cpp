@@ -1,0 +1,212 @@
+// The fire and damage model of the boss fight: health, damage per weapon,
+// hold-to-fire volleys and whole-row bursts. Damage lands after the visuals.
+#include <algorithm>
+
+#include "boss/BossBattle.h"
+#include "boss/BossMath.h"
+#include "boss/BossPoser.h"
+#include "boss/BossReferences.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/publisher/Haptics.h"
+#include "platform/scene/ObjectPool.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "services/ABTest.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+namespace {
+size_t Row(int i) { return static_cast<size_t>(i); }
+bool ValidRow(int i) { return i >= 0 && i < kWeaponRows; }
+void SetActive(const Ref<GameObject>& r, bool on) {
+    if (GameObject* g = r.get()) g->SetActive(on);
+}
+}  // namespace
+
+void BossBattle::CalculateWeaponDamage() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    bool stars = ABTest::instance && ABTest::instance->is_star_system_active;
+    int firstStar = ABTest::instance ? ABTest::instance->star_system_percent_1 : 0;
+    float hp = static_cast<float>(BossMath::BaseHealth(gm->powerRequiredForThisLevel, stars, firstStar));
+    _currentHp = hp;
+    _barMax = hp;
+    if (Slider* s = _bossHp.get()) {
+        s->SetMaxValue(hp);
+        s->SetValue(hp);
+    }
+    damage = gm->weaponWiseDamage;
+    for (int i = 0; i < kWeaponRows; ++i)
+        _damagePerWeapon[Row(i)] = BossMath::DamagePerWeapon(damage[Row(i)], gm->weaponsCount[Row(i)]);
+}
+
+int BossBattle::FetchWeaponCount(int row) const {
+    if (!ValidRow(row)) return 0;
+    if (_allWeaponCounts) return (*_allWeaponCounts)[Row(row)];
+    GameManager* gm = GameManager::gm;
+    return gm ? gm->weaponsCount[Row(row)] : 0;
+}
+
+int BossBattle::FetchFirstWeaponIndex() const {
+    for (int i = 0; i < kWeaponRows; ++i)
+        if (FetchWeaponCount(i) > 0) return i;
+    return -1;
+}
+
+void BossBattle::FireWeapon(int weaponIndex) {
+    GameManager* gm = GameManager::gm;
+    if (!_canInteract || !gm || !gm->isBossLevel || !ValidRow(weaponIndex) || isWeaponUsed[Row(weaponIndex)]) return;
+    if (!_hasFightStarted) StartFight();
+    SetActive(_bossTutorial, false);
+    SetActive(_bossTutorialHand, false);
+    OnWeaponDown(weaponIndex);
+}
+
+void BossBattle::OnWeaponDown(int weaponIndex) {
+    if (_holdRoutine) StopRoutine(_holdRoutine);
+    _isFiring = true;
+    _currentWeaponIndex = weaponIndex;
+    _fireRate = _fireRates[Row(weaponIndex)];
+    _holdRoutine = StartRoutine(FireWeaponsOnHold());
+    _routines.push_back(_holdRoutine);
+}
+
+void BossBattle::OnWeaponUp() {
+    _isFiring = false;
+    if (_holdRoutine) StopRoutine(_holdRoutine);
+    _holdRoutine = 0;
+}
+
+Routine BossBattle::FireWeaponsOnHold() {
+    while (_isFiring) {
+        FireVisualsOnHold();
+        co_await Seconds(std::max(0.02f, _fireRate));
+    }
+}
+
+void BossBattle::SpawnVisual(int row) {
+    ObjectPool* pool = ObjectPool::instance;
+    GameObject* v = pool ? pool->Spawn(BossMath::PoolName(row), _weaponSpawnPoint, glm::quat(1, 0, 0, 0)) : nullptr;
+    if (!v) return;  // a pool that gives nothing skips the visual; the counts go on
+    glm::vec3 target = _bossTargets.empty() ? _weaponSpawnPoint + glm::vec3(0, 1, 5)
+                                            : _bossTargets[Row(Random::Range(0, static_cast<int>(_bossTargets.size())))];
+    if (GameObject* boss = _boss.get()) target = boss->transform.position() + target;
+    DOMove(v->transform, target, 0.6f).SetEase(Ease::InQuad);
+    pool->Despawn(v, 0.65f);
+}
+
+void BossBattle::FireVisualsOnHold() {
+    GameManager* gm = GameManager::gm;
+    int row = _currentWeaponIndex;
+    if (!gm || !ValidRow(row)) return;
+    int& count = (_allWeaponCounts ? *_allWeaponCounts : gm->weaponsCount)[Row(row)];
+    BossMath::VolleyPlan plan = BossMath::PlanVolley(row, count);
+    int spawned = 0;
+    for (int i = 0; i < plan.visuals; ++i) {
+        if (count <= 0) {
+            if (_isFiring) Haptics::Play(HapticPreset::MediumImpact);
+            _isFiring = false;
+            DisableHoldButton();
+            break;
+        }
+        SpawnVisual(row);
+        ++spawned;
+        count = std::max(0, count - plan.spendPerVisual);
+        if (Text* t = gm->weaponCount[Row(row)].get()) t->text = std::to_string(count);
+        if (count == 0) DisableHoldButton();
+    }
+    float amount = static_cast<float>(spawned) * plan.damagePerVisual * _damagePerWeapon[Row(row)];
+    _routines.push_back(StartRoutine(DamageBossOnHold(amount)));
+}
+
+void BossBattle::DisableHoldButton() {
+    GameManager* gm = GameManager::gm;
+    int row = _currentWeaponIndex;
+    if (!gm || !ValidRow(row)) return;
+    if (Button* b = gm->weaponButtons[Row(row)].get()) {
+        b->interactable = false;
+        if (Transform* c = b->transform().GetChild(4)) c->gameObject()->SetActive(true);
+    }
+    gm->weaponsCount[Row(row)] = 0;
+    isWeaponUsed[Row(row)] = true;
+    canUse[Row(row)] = false;
+}
+
+// One landing per volley: the damage arrives once, after the projectiles.
+Routine BossBattle::DamageBossOnHold(float damagePerIteration) {
+    co_await Seconds(kHoldDamageDelay);
+    if (!canUpdateDamage) co_return;
+    BossReferences* refs = _bossRefs.get();
+    if (_canBeHit && damagePerIteration > 0 && (!refs || refs->canPlayHitAnim)) {
+        _canBeHit = false;
+        if (BossPoser* a = _bossAnimator.get()) a->SetTrigger("Hit");
+        Invoke("ResetHit", 1.5f, [this] { ResetHit(); });
+    }
+    _currentHp -= damagePerIteration;
+    SetHp(_currentHp, 0.3f);
+    CheckWeapons(false);
+}
+
+void BossBattle::ResetHit() {
+    if (BossPoser* a = _bossAnimator.get()) a->ResetTrigger("Hit");
+    _canBeHit = true;
+}
+
+void BossBattle::SpawnWeapons(int weaponIndex) {
+    if (!ValidRow(weaponIndex)) return;
+    _routines.push_back(StartRoutine(SpawnWeaponsRoutine(weaponIndex)));
+}
+
+void BossBattle::SetButton(int row) {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    if (Button* b = gm->weaponButtons[Row(row)].get()) {
+        b->interactable = false;
+        if (Transform* c = b->transform().GetChild(4)) c->gameObject()->SetActive(true);
+    }
+    if (Text* t = gm->weaponCount[Row(row)].get()) {
+        Ref<Text> ref = t;
+        float from = static_cast<float>(FetchWeaponCount(row));
+        DOVirtualFloat(from, 0, 0.5f, [ref](float v) {
+            if (Text* label = ref.get()) label->text = std::to_string(static_cast<int>(v));
+        }).OnComplete([ref] {
+            if (Text* label = ref.get()) label->text = "0";
+        });
+    }
+    gm->weaponsCount[Row(row)] = 0;
+    isWeaponUsed[Row(row)] = true;
+}
+
+Routine BossBattle::SpawnWeaponsRoutine(int row) {
+    int count = FetchWeaponCount(row);
+    // The damage is read now, before the count is spent.
+    _routines.push_back(StartRoutine(DamageBoss(row, _damagePerWeapon[Row(row)] * static_cast<float>(count))));
+    SetButton(row);
+    for (int i = 0; i < count; ++i) {
+        SpawnVisual(row);
+        if (BossMath::WaitAfterVisual(i, count)) co_await NextFrame();
+    }
+}
+
+Routine BossBattle::DamageBoss(int row, float amount) {
+    co_await Seconds(kRowDamageDelay);
+    Log::Info("Damage by " + std::to_string(amount));
+    if (!canUpdateDamage) co_return;
+    _currentHp -= amount;
+    SetHp(_currentHp, 0.1f);
+    canUse[Row(row)] = false;
+    CheckWeapons(false);
+}
+
+int BossBattle::FetchPercentDamage() {
+    GameManager* gm = GameManager::gm;
+    return BossMath::PercentDamage(_currentHp, _barMax, gm && gm->isWin);
+}
+
+}  // namespace gp

@@ -1,0 +1,75 @@
+#include "boss/BossMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gp::BossMath {
+
+namespace {
+struct RowInfo {
+    const char* pool;
+    int small;  // a when 100 or fewer are left
+    int large;  // a when more are left
+};
+constexpr RowInfo kRows[] = {
+    {"Bullet", 8, 10}, {"Shotgun", 6, 8}, {"Shuriken", 5, 7}, {"Grenade", 2, 2}, {"CherryBomb", 2, 2},
+    {"Pistol", 3, 3},  {"Landmine", 2, 2}, {"SMG", 2, 2},      {"Jerrycan", 1, 1}, {"C4", 1, 1},
+    {"Nuke", 1, 1},
+};
+constexpr int kRowCount = static_cast<int>(sizeof(kRows) / sizeof(kRows[0]));
+}  // namespace
+
+int RoundHalfEven(float v) { return std::isfinite(v) ? static_cast<int>(std::nearbyint(v)) : 0; }
+
+const char* PoolName(int row) { return row >= 0 && row < kRowCount ? kRows[row].pool : ""; }
+
+VolleyPlan PlanVolley(int row, int remaining) {
+    VolleyPlan p;
+    if (row < 0 || row >= kRowCount) return p;
+    p.nominal = remaining > 100 ? kRows[row].large : kRows[row].small;
+    p.perVisual = remaining <= 20 ? 1.0f : remaining <= 50 ? 2.0f : remaining <= 100 ? 2.5f : 3.0f;
+    if (p.perVisual < static_cast<float>(p.nominal)) {
+        p.visuals = std::max(1, RoundHalfEven(static_cast<float>(p.nominal) / p.perVisual));
+    } else {
+        p.visuals = p.nominal;
+    }
+    if (p.visuals == p.nominal) {
+        p.spendPerVisual = 1;
+        p.damagePerVisual = 1;
+    } else {
+        p.spendPerVisual = RoundHalfEven(p.perVisual);
+        p.damagePerVisual = p.perVisual;
+    }
+    return p;
+}
+
+int BaseHealth(int powerRequired, bool starsOn, int firstStarPercent) {
+    int hp = starsOn ? powerRequired * firstStarPercent / 100 : powerRequired;
+    return std::max(0, hp);
+}
+
+float DamagePerWeapon(float rowDamage, int rowCount) {
+    if (rowDamage <= 0) return rowDamage;
+    return rowCount > 0 ? rowDamage / static_cast<float>(rowCount) : 0.0f;
+}
+
+int PercentDamage(float& hp, float maximum, bool isWin) {
+    hp = std::clamp(hp, 0.0f, std::max(0.0f, maximum));
+    if (isWin) return 100;
+    if (maximum <= 0) return 0;
+    int p = static_cast<int>(100.0f - hp / maximum * 100.0f);
+    return std::clamp(p, 0, 99);
+}
+
+int RainbowIndex(int n, int maxBosses, size_t count) {
+    if (count == 0) return -1;
+    int k = std::clamp(n - maxBosses - 1, 0, 9999999);
+    return static_cast<int>(static_cast<size_t>(k) % count);
+}
+
+bool WaitAfterVisual(int i, int count) {
+    if (count <= 10) return false;
+    return i % (count / 10) == 0;
+}
+
+}  // namespace gp::BossMath

@@ -1,0 +1,132 @@
+#include "boss/BossReferences.h"
+
+#include <map>
+
+#include "boss/BossPoser.h"
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ModelRenderer.h"
+
+namespace gp {
+
+namespace {
+using nlohmann::json;
+
+glm::vec3 Vec3(const json& j, const char* key, glm::vec3 fallback) {
+    if (!j.contains(key) || !j[key].is_array() || j[key].size() != 3) return fallback;
+    for (const json& v : j[key])
+        if (!v.is_number()) return fallback;
+    return {j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>()};
+}
+
+glm::vec4 Colour(const json& j, const char* key) {
+    if (!j.contains(key) || !j[key].is_string()) return glm::vec4(1);
+    std::string s = j[key].get<std::string>();
+    if (s.size() != 7 || s[0] != '#') return glm::vec4(1);
+    auto hex = [&](size_t i) {
+        int v = 0;
+        for (size_t k = i; k < i + 2; ++k) {
+            char c = s[k];
+            v = v * 16 + (c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0);
+        }
+        return static_cast<float>(v) / 255.0f;
+    };
+    return {hex(1), hex(3), hex(5), 1};
+}
+
+template <typename T>
+T Value(const json& j, const char* key, T fallback) {
+    if (!j.contains(key)) return fallback;
+    const json& v = j[key];
+    if constexpr (std::is_same_v<T, bool>) return v.is_boolean() ? v.get<bool>() : fallback;
+    else return v.is_number() ? v.get<T>() : fallback;
+}
+
+PrimitiveShape Shape(const json& j) {
+    std::string s = j.contains("shape") && j["shape"].is_string() ? j["shape"].get<std::string>() : "box";
+    if (s == "sphere") return PrimitiveShape::Sphere;
+    if (s == "capsule") return PrimitiveShape::Capsule;
+    if (s == "cylinder") return PrimitiveShape::Cylinder;
+    return PrimitiveShape::Box;
+}
+}  // namespace
+
+GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
+    auto file = Assets::ReadJson("models/" + resource + ".json");
+    if (!file) return nullptr;  // ReadJson has named the file
+    const json& j = *file;
+    if (!j.is_object() || !j.contains("bones") || !j["bones"].is_array() || j["bones"].empty()) {
+        Log::Error("Boss model " + Assets::PathOf("models/" + resource + ".json") + " has no \"bones\" list");
+        return nullptr;
+    }
+    std::string name = resource.substr(resource.find_last_of('/') + 1);
+    GameObject* root = GameObject::Create(name, parent);
+    std::map<std::string, GameObject*> byName;
+    std::vector<Ref<GameObject>> bones;
+    std::vector<Ref<Rigidbody>> bodies;
+    std::vector<Ref<CharacterJoint>> joints;
+    std::vector<Ref<ModelRenderer>> renderers;
+    for (const json& b : j["bones"]) {
+        if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) continue;
+        std::string boneName = b["name"].get<std::string>();
+        std::string parentName = b.contains("parent") && b["parent"].is_string() ? b["parent"].get<std::string>() : "";
+        GameObject* up = byName.count(parentName) ? byName[parentName] : nullptr;
+        GameObject* bone = GameObject::Create(boneName, up ? &up->transform : &root->transform);
+        bone->transform.localPosition = Vec3(b, "offset", glm::vec3(0));
+        glm::vec3 size = Vec3(b, "size", glm::vec3(0.3f));
+        glm::vec3 centre = Vec3(b, "centre", glm::vec3(0));
+        auto* model = bone->AddComponent<ModelRenderer>();
+        model->parts.push_back({Shape(b), size, centre, glm::vec3(0), Colour(b, "color")});
+        renderers.push_back(model);
+        auto* box = bone->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetCenter(centre);
+        auto* rb = bone->AddComponent<Rigidbody>();
+        rb->SetMass(Value<float>(b, "mass", 5.0f));
+        rb->SetIsKinematic(true);
+        if (up) {
+            auto* joint = bone->AddComponent<CharacterJoint>();
+            joint->connectedBody = up->GetComponent<Rigidbody>();
+            joint->SetEnabled(false);
+            joints.push_back(joint);
+        }
+        byName[boneName] = bone;
+        bones.push_back(bone);
+        bodies.push_back(rb);
+    }
+    auto* poser = root->AddComponent<BossPoser>();
+    for (auto& [n, go] : byName) poser->bones[n] = go;
+    if (!j.contains("bossReferences") || !j["bossReferences"].is_object()) return root;
+
+    const json& r = j["bossReferences"];
+    auto* refs = root->AddComponent<BossReferences>();
+    refs->canPlayHitAnim = Value<bool>(r, "canPlayHitAnim", true);
+    refs->canShakeScreen = Value<bool>(r, "canShakeScreen", true);
+    refs->shakeWithKillVFX = Value<bool>(r, "shakeWithKillVFX", false);
+    refs->damageGlowWithKillVFX = Value<bool>(r, "damageGlowWithKillVFX", false);
+    refs->_animIndex = Value<int>(r, "animIndex", 0);
+    refs->canTriggerMaskedIdle = Value<bool>(r, "canTriggerMaskedIdle", false);
+    refs->maskedIdleDelay = Value<float>(r, "maskedIdleDelay", 0.0f);
+    refs->landingDelay = Value<float>(r, "landingDelay", 1.0f);
+    refs->killDelay = Value<float>(r, "killDelay", 0.5f);
+    refs->delayToIdle = Value<float>(r, "delayToIdle", -1.0f);
+    refs->rotationDuringAttack = Vec3(r, "rotationDuringAttack", refs->rotationDuringAttack);
+    refs->_bossAnimator = poser;
+    refs->_bones = bones;
+    refs->_bossRbs = bodies;
+    refs->_joints = joints;
+    refs->_renderers = renderers;
+    if (r.contains("props") && r["props"].is_array())
+        for (const json& p : r["props"])
+            if (p.is_string() && byName.count(p.get<std::string>())) refs->props.push_back(byName[p.get<std::string>()]);
+    GameObject* fx = GameObject::Create("killFX", &root->transform);
+    fx->SetActive(false);
+    refs->killFX = fx;
+    return root;
+}
+
+}  // namespace gp

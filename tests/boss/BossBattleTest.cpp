@@ -1,0 +1,100 @@
+// The boss finale through the real game, headless.
+#include <gtest/gtest.h>
+
+#include "boss/BossBattle.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/storage/SaveFile.h"
+#include "rewards/WinPanel.h"
+#include "services/SaveManager.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
+#include "support/GameHarness.h"
+
+using namespace gp;
+
+namespace {
+void PresetSave(GameHarness& h, const nlohmann::json& entries) {
+    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
+    WriteFile(h.SavePath("save.json"), doc.dump());
+}
+int Count(GameHarness& h, const std::string& prefix) {
+    int n = 0;
+    for (const auto& e : h.Events())
+        if (e.name.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+BossBattle* Battle() { return GameManager::gm ? GameManager::gm->bossBattleManager.get() : nullptr; }
+}  // namespace
+
+TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
+    HarnessOptions o;
+    o.bot = true;
+    GameHarness h(o);
+    h.Boot();
+    ASSERT_TRUE(h.StepUntilEvent("FTUE:AfterPlayableTutorial", 120));
+    Ref<BossBattle> b = Battle();
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(GameManager::gm->isBossLevel);
+    ASSERT_TRUE(h.StepUntil([&] { return b->_hasBossDied; }, 30));
+    EXPECT_TRUE(b->shouldPlayerWin);
+    EXPECT_FALSE(b->canUpdateDamage);
+    ASSERT_FALSE(b->_bossRbs.empty());
+    Ref<Rigidbody> hips = b->_bossRbs[0];
+    ASSERT_TRUE(h.StepUntil([&] { return GameManager::gm->isRoundDone; }, 10));
+    // The fall is real physics: the bodies left the floor and sank into the opening.
+    ASSERT_TRUE(hips);
+    EXPECT_FALSE(hips->isKinematic());
+    EXPECT_LT(hips->position().y, 0.0f);
+    EXPECT_EQ(b->endScreensShown, 1);
+    h.StepSeconds(3);
+    EXPECT_EQ(Count(h, "Level:1_Attempt:"), 1);  // the result opened once
+}
+
+TEST(BossBattle, TooLittlePowerLosesToTheKick) {
+    HarnessOptions o;
+    GameHarness h(o);
+    // A boss level the player already paid for; nobody moves the hole.
+    PresetSave(h, {{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"CurrentBossLevel", {{"int", 2}}},
+                   {"BossLevelActive", {{"int", 1}}}});
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    GameManager* gm = GameManager::gm;
+    ASSERT_TRUE(gm->isBossLevel);
+    h.TapScreen(0.5f, 0.4f);
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->gameOver; }, 60));
+    BossBattle* b = Battle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(h.StepUntil([&] { return b->_hasFightEnded; }, 15));
+    EXPECT_FALSE(b->shouldPlayerWin);
+    EXPECT_FALSE(b->_hasBossDied);
+    EXPECT_GE(b->BarValue(), b->BarMaximum() / 100.0f);  // never an empty bar on a loss
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->isRoundDone; }, 10));
+    EXPECT_FALSE(gm->isWin);
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->winPanel && GameManager::gm->winPanel->shown; }, 10));
+}
+
+TEST(BossBattle, DeclinedClaimKeepsAnOrdinaryLevelAcrossARetry) {
+    HarnessOptions o;
+    o.bot = true;
+    o.adsFill = false;
+    GameHarness h(o);
+    PresetSave(h, {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    GameManager* gm = GameManager::gm;
+    EXPECT_TRUE(gm->bossLevelClaimPanel->activeSelf());
+    ASSERT_TRUE(h.StepUntil([&] { return !gm->bossLevelClaimPanel->activeSelf(); }, 5));
+    EXPECT_FALSE(gm->isBossLevel);
+    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, -1), 0);
+    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_CURRENTBOSSLEVEL, -1), 1);
+    ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 60));
+    EXPECT_FALSE(Battle()->_hasFightStarted);  // an ordinary ending
+    // A retry of the same level: no panel, still no boss.
+    h.Relaunch();
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    if (GameManager::gm->levelManager->level == 1) {
+        EXPECT_FALSE(GameManager::gm->bossLevelClaimPanel->activeSelf());
+        EXPECT_FALSE(GameManager::gm->isBossLevel);
+    }
+}
