@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "hole/PlayerController.h"
+#include "march/EolManager.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
 #include "platform/physics/Rigidbody.h"
@@ -114,6 +115,17 @@ void Bot::Feed() {
     }
     if (BossBattle* battle = gm->bossBattleManager.get(); battle && gm->isBossLevel && gm->gameOver) {
         FeedBossBattle(*battle);
+        return;
+    }
+    if (EolManager* eol = gm->eolManager.get(); eol && !gm->isBossLevel && gm->gameOver) {
+        // The march starts on a touch; its unlock screen takes the free claim.
+        if (TapNamed("weaponClaimButton")) return;
+        if (eol->_canPlayerMove && !eol->marchStarted()) {
+            float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+            _input.QueuePointerDown(w * 0.5f, h * 0.55f);
+            _input.QueuePointerUp(w * 0.5f, h * 0.55f);
+            _tapCooldown = 10;
+        }
         return;
     }
     if (!gm->canStartGameplay) return;

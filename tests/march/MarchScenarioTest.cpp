@@ -10,6 +10,7 @@ using namespace gp;
 TEST(MarchScenario, OrdinaryLevelEndsInTheMarchAndTheRoundEndsOnce) {
     HarnessOptions o;
     o.bot = true;
+    o.adsFill = false;  // the bot declines the boss claim
     GameHarness h(o);
     nlohmann::json doc = {{"format", "gulpora-save"},
                           {"version", 1},
