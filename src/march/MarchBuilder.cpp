@@ -7,7 +7,7 @@
 #include "march/Multiplier.h"
 #include "march/PathSection.h"
 #include "march/PlayerStickman.h"
-#include "march/WeaponButtonHold.h"
+#include "march/MarchButtonHold.h"
 #include "march/WeaponTrail.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Assets.h"
@@ -385,7 +385,7 @@ EolManager* BuildMarch(GameManager& gm) {
     eol->_playerStickman = man;
     for (int i = 0; i < kWeaponRows; ++i)
         if (Button* b = gm.weaponButtons[static_cast<size_t>(i)].get()) {
-            auto* hold = b->gameObject()->AddComponent<WeaponButtonHold>();
+            auto* hold = b->gameObject()->AddComponent<MarchButtonHold>();
             hold->value = i + 1;
             hold->stickman = man;
         }

@@ -7,7 +7,7 @@ namespace gp {
 
 class PlayerStickman;
 
-class WeaponButtonHold : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class MarchButtonHold : public Component, public IPointerDownHandler, public IPointerUpHandler {
 public:
     int value = 1;  // weapon row + 1
     Ref<PlayerStickman> stickman;

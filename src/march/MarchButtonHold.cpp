@@ -1,11 +1,11 @@
-#include "march/WeaponButtonHold.h"
+#include "march/MarchButtonHold.h"
 
 #include "march/PlayerStickman.h"
 #include "platform/ui/Button.h"
 
 namespace gp {
 
-void WeaponButtonHold::OnPointerDown(PointerEventData&) {
+void MarchButtonHold::OnPointerDown(PointerEventData&) {
     PlayerStickman* s = stickman.get();
     Button* b = GetComponent<Button>();
     if (!s || !s->hasEolStarted || (b && !b->IsInteractable())) return;
@@ -13,7 +13,7 @@ void WeaponButtonHold::OnPointerDown(PointerEventData&) {
     s->OnWeaponButtonDown(value);
 }
 
-void WeaponButtonHold::OnPointerUp(PointerEventData&) {
+void MarchButtonHold::OnPointerUp(PointerEventData&) {
     if (!_held) return;  // a release without our press changes nothing
     _held = false;
     if (PlayerStickman* s = stickman.get()) s->OnWeaponButtonUp();
