@@ -191,6 +191,17 @@ void GameManager::LoadBonusRewardScreen() {
     if (OnboardingManager* o = onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
 }
 
+void GameManager::ShowConfetti() {
+    // Bonus confetti drifts slowly over the reward.
+    if (isBonusLevel) confettiGravity = 0.025f;
+    SetActive(confettiFx, true);
+}
+
+void GameManager::SetCanvasPos() {
+    winCanvasPlaneDistance = 0.1f;
+    confettiGravity = 0;
+}
+
 void GameManager::GrantCoins(int64_t value) { StartRoutine(GrantCoinsRoutine(value)); }
 
 Routine GameManager::GrantCoinsRoutine(int64_t value) {
