@@ -284,6 +284,7 @@ private:
     bool _hasGameStarted = false;
     bool _skippedBossBattle = false;
     bool _pollingRv = false;
+    bool _coinsGranted = false;
     bool _restartKeyWasDown = false;
     bool _bossBranchA = false;
     int _loadCount = 0;

@@ -202,7 +202,15 @@ void GameManager::SetCanvasPos() {
     confettiGravity = 0;
 }
 
-void GameManager::GrantCoins(int64_t value) { StartRoutine(GrantCoinsRoutine(value)); }
+void GameManager::GrantCoins(int64_t value) {
+    // One pay-out per round: a second tap or a late reward must not pay twice.
+    if (_coinsGranted) {
+        Log::Warning("Coins of this round already granted; " + std::to_string(value) + " more refused");
+        return;
+    }
+    _coinsGranted = true;
+    StartRoutine(GrantCoinsRoutine(value));
+}
 
 Routine GameManager::GrantCoinsRoutine(int64_t value) {
     co_await Seconds(0.5);
