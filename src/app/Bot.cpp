@@ -15,6 +15,8 @@
 #include "session/LevelManager.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UIFind.h"
+#include "platform/publisher/Ads.h"
+#include "rewards/RewardMultiplier.h"
 #include "rewards/WinPanel.h"
 #include "session/GameManager.h"
 #include "boss/BossBattle.h"
@@ -37,6 +39,23 @@ bool Bot::TapNamed(const std::string& name) {
     _input.QueuePointerUp(e.screenCenter.x, e.screenCenter.y);
     _tapCooldown = 20;
     return true;
+}
+
+void Bot::HandleResult(WinPanel& panel) {
+    if (Ads* ads = Ads::current; ads && ads->IsAdvertOpen()) return;  // the advert runs its course
+    RewardMultiplier* bar = panel.rewardMultiplier.get();
+    if (!bar) {
+        panel.ClaimClicked();
+        return;
+    }
+    if (!bar->gameObject()->activeInHierarchy() || bar->Granted()) return;
+    bool fill = Ads::current && Ads::current->Settings().fill == AdFill::Fill;
+    // One video try with fill; if it does not pay, no thanks like any refusal.
+    if (fill && _claimTaps == 0 && TapNamed("claimButton")) {
+        ++_claimTaps;
+        return;
+    }
+    if (bar->noThanksButton && bar->noThanksButton->activeInHierarchy()) TapNamed("noThanksButton");
 }
 
 void Bot::Release() {
@@ -102,9 +121,10 @@ void Bot::Feed() {
     }
     if (WinPanel* panel = gm->winPanel.get(); panel && panel->shown) {
         Release();
-        if (!TapNamed("claimButton")) panel->ClaimClicked();
+        HandleResult(*panel);
         return;
     }
+    _claimTaps = 0;
     if (Ads::current && Ads::current->IsAdvertOpen()) return;  // wait for the video to end
     // Offers: take the video only when videos fill, else decline.
     if (gm->bossLevelClaimPanel && gm->bossLevelClaimPanel->activeInHierarchy()) {

@@ -25,6 +25,8 @@ private:
     bool TapNamed(const std::string& name);
     void FeedBossBattle(BossBattle& battle);
     int _heldRow = -1;
+    // The result screen: take the video with fill, else no thanks.
+    void HandleResult(class WinPanel& panel);
     Input& _input;
     bool _pressed = false;
     glm::vec2 _anchor{0};
@@ -36,6 +38,7 @@ private:
     const void* _target = nullptr;
     float _bestDistance = 0;
     int _framesWithoutProgress = 0;
+    int _claimTaps = 0;  // video claims asked on this result screen
     std::vector<std::pair<const void*, int>> _skipped;  // target, frames left
 };
 

@@ -3,17 +3,26 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/publisher/Haptics.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
 #include "services/AudioManager.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "util/CurrencyFormat.h"
+#include "util/Move2DObjectToUI.h"
 
 namespace gp {
 
-void CurrencyManager::Awake() {
+void CurrencyManager::Awake() { Load(); }
+
+void CurrencyManager::Load() {
+    _loadedKey = KEY_CURRENCY_OWNED;
     std::string stored = SaveManager::LoadString(KEY_CURRENCY_OWNED, std::to_string(_defaultValue));
     errno = 0;
     char* end = nullptr;
@@ -28,25 +37,98 @@ void CurrencyManager::Awake() {
     UpdateCurrency(0, false, false, false);
 }
 
+// The key and the label are wired after creation: load again under the
+// configured key before the first frame.
+void CurrencyManager::Start() {
+    if (_loadedKey != KEY_CURRENCY_OWNED) Load();
+    RefreshLabel();
+}
+
 void CurrencyManager::UpdateCurrency(int64_t value, bool addToMainEarnings, bool addToLevelEarnings, bool) {
     if (addToMainEarnings) {
         _currencyOwned += value;
         SaveManager::SaveString(KEY_CURRENCY_OWNED, std::to_string(_currencyOwned));
     }
-    if (value > 0) {
-        if (GameObject* icon = _currencyIcon.get()) {
-            Transform* t = &icon->transform;
-            DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
-        }
-    }
+    if (value > 0) PulseIcon();
     if (addToLevelEarnings) _currencyEarnedThisLevel += value;
-    if (Text* label = _currencyText.get()) label->text = CurrencyFormat::FormatNumber(static_cast<double>(_currencyOwned));
+    RefreshLabel();
     if (GameManager::gm) GameManager::gm->updateUpgradeVisuals();
 }
 
-void CurrencyManager::SpawnCoins2D(const glm::vec3&, int64_t value) {
-    if (value <= 0) return;
-    UpdateCurrency(value, true, false, false);
+void CurrencyManager::RefreshLabel() {
+    if (Text* label = _currencyText.get()) label->text = CurrencyFormat::FormatNumber(static_cast<double>(DisplayedCurrency()));
+}
+
+void CurrencyManager::PulseIcon() {
+    GameObject* icon = _currencyIcon.get();
+    if (!icon) return;
+    Transform* t = &icon->transform;
+    DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
+}
+
+CurrencyManager::BurstSplit CurrencyManager::SplitBurst(int64_t value, int maxObjects) {
+    BurstSplit s;
+    if (value < 1) return s;
+    s.count = static_cast<int>(std::min<int64_t>(value, INT32_MAX));
+    if (maxObjects > 0 && maxObjects < value) {
+        s.count = maxObjects;
+        s.amount = value / maxObjects;
+        s.remainder = value % maxObjects;
+    }
+    return s;
+}
+
+void CurrencyManager::SpawnCoins2D(const glm::vec3& spawnPosition, int64_t value) {
+    Burst(spawnPosition, value, _max2DObjectCount);
+}
+
+void CurrencyManager::SpawnCoins3D(const glm::vec3& spawnPosition, int64_t value) {
+    // World objects fly the same way here; the counter is what matters.
+    Burst(spawnPosition, value, _max3DObjectCount);
+}
+
+void CurrencyManager::Burst(const glm::vec3& spawnPosition, int64_t value, int maxObjects) {
+    BurstSplit split = SplitBurst(value, maxObjects);
+    if (split.count < 1) return;
+    // Credited and saved before anything flies: quitting mid-flight loses nothing.
+    UpdateCurrency(value, true, true, false);
+    _inFlight += value;
+    RectTransform* parent = _2DObjectParent.get();
+    RectTransform* target = _currencyTarget.get();
+    for (int i = 0; i < split.count; ++i) {
+        int64_t rest = i == split.count - 1 ? split.remainder : 0;
+        if (!parent || !target) {
+            CurrencyReachedUICallback(nullptr, split.amount, rest);
+            continue;
+        }
+        Image* obj = UI::Create<Image>(gameObject()->name + "_flying", parent, {60, 60});
+        obj->color = objectColour;
+        obj->raycastTarget = false;
+        RectTransform* rt = obj->gameObject()->GetComponent<RectTransform>();
+        rt->SetLocalPosition(glm::vec2(spawnPosition));
+        auto* mover = obj->gameObject()->AddComponent<Move2DObjectToUI>();
+        ++_flying;
+        GameObject* go = obj->gameObject();
+        int64_t amount = split.amount;
+        mover->SetTarget(glm::vec3(target->localPosition(), 0), true,
+                         [this, go, amount, rest] { CurrencyReachedUICallback(go, amount, rest); }, true);
+    }
+}
+
+void CurrencyManager::CurrencyReachedUICallback(GameObject* obj, int64_t amountToAdd, int64_t remainder) {
+    _inFlight -= amountToAdd + remainder;
+    if (_inFlight < 0) _inFlight = 0;
+    if (amountToAdd + remainder > 0) PulseIcon();
+    RefreshLabel();
+    if (obj) {
+        GameObject::Destroy(obj);
+        --_flying;
+    }
+    if (_canPlayHaptic) {
+        _canPlayHaptic = false;
+        Haptics::Play(HapticPreset::LightImpact);
+        Invoke("ResetHaptic", 0.05f, [this] { ResetHaptic(); });
+    }
     if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Coin);
 }
 

@@ -1,17 +1,34 @@
 #include "services/AdvertController.h"
 
+#include <algorithm>
+
+#include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
 #include "platform/publisher/Ads.h"
+#include "platform/storage/DateTime.h"
+#include "platform/storage/PrefStore.h"
 #include "services/ABTest.h"
+#include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
 
 namespace gp {
 
 AdvertController* AdvertController::instance = nullptr;
 GP_ON_SHUTDOWN({ AdvertController::instance = nullptr; });
+
+namespace {
+bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+bool IsRewardedKind(AdKind k) { return k == AdKind::RewardedVideo || k == AdKind::HighValueRewardedVideo; }
+bool IsInterstitialKind(AdKind k) { return k == AdKind::Interstitial || k == AdKind::HighValueInterstitial; }
+void RaiseAvailabilityChanged() {
+    if (GameManager::gm) GameManager::gm->OnRVAvailabiltyChanged.Invoke();
+}
+}  // namespace
 
 void AdvertController::Awake() {
     if (instance && instance != this) {
@@ -20,24 +37,105 @@ void AdvertController::Awake() {
     }
     instance = this;
     GameObject::DontDestroyOnLoad(gameObject());
-    attempts = SaveManager::LoadInt(KEY_ATTEMPTS, 0);
+    SetCurrentDay();
     FetchABValues();
 }
 
+void AdvertController::Start() { attempts = SaveManager::LoadInt(KEY_ATTEMPTS, 0); }
+
+void AdvertController::OnEnable() {
+    if (instance != this) return;
+    Subscribe();
+}
+
+void AdvertController::OnDisable() { Unsubscribe(); }
+
 void AdvertController::OnDestroy() {
+    Unsubscribe();
+    if (_paused) adState("close");
     if (instance == this) instance = nullptr;
 }
 
+void AdvertController::Subscribe() {
+    Ads* ads = Ads::current;
+    if (!ads || _ads == ads) return;
+    Unsubscribe();
+    _ads = ads;
+    _adEventId = ads->OnAdEvent.Add([this](const AdEvent& e) { OnAdEvent(e); });
+    _availabilityId = ads->OnAvailabilityChanged.Add([this](AdKind kind, bool available) {
+        if (IsRewardedKind(kind)) OnRewardedAvailability(available);
+    });
+    ads->LoadBanner();
+    ads->Load(AdKind::HighValueRewardedVideo);
+    ads->Load(AdKind::HighValueInterstitial);
+    isRvLoaded = ads->IsRewardedVideoAvailable();
+}
+
+void AdvertController::Unsubscribe() {
+    // The mediation is only touched while it is still the running one.
+    if (_ads && _ads == Ads::current) {
+        _ads->OnAdEvent.Remove(_adEventId);
+        _ads->OnAvailabilityChanged.Remove(_availabilityId);
+    }
+    _ads = nullptr;
+}
+
 void AdvertController::FetchABValues() {
-    if (!ABTest::instance) return;
-    rvCooldown = static_cast<float>(ABTest::instance->rv_cooldown);
-    first_is = ABTest::instance->first_is;
-    interstitialDelay = static_cast<float>(ABTest::instance->is_interval);
+    if (ABTest* t = ABTest::instance) {
+        rvCooldown = static_cast<float>(t->rv_cooldown);
+        first_is = t->first_is;
+    }
+    SetISDelay();
+}
+
+void AdvertController::SetISDelay() {
+    ABTest* t = ABTest::instance;
+    interstitialDelay = t ? static_cast<float>(t->is_interval) : 40.0f;
+    if (!t) return;
+    if (t->EvolutiveIsPerDayHighToLow())
+        interstitialDelay = currentDay <= 0 ? 20.0f : currentDay == 1 ? 30.0f : 40.0f;
+    else if (t->EvolutiveIsPerDayLowToHigh())
+        interstitialDelay = currentDay <= 0 ? 60.0f : currentDay == 1 ? 50.0f : 40.0f;
+}
+
+void AdvertController::SetCurrentDay() {
+    PrefStore* prefs = PrefStore::current;
+    if (!prefs) return;
+    const int64_t today = DateText::DayStamp(WallClock::UtcNow());
+    auto saveToday = [&](int day) {
+        prefs->SetString(KEY_LAST_DAY_PLAYED_STRING, std::to_string(today));
+        prefs->SetInt(KEY_LAST_DAY_PLAYED, day);
+    };
+    if (!prefs->HasKey(KEY_LAST_DAY_PLAYED_STRING)) {
+        currentDay = 0;
+        saveToday(0);
+        return;
+    }
+    const int stored = std::max(0, prefs->GetInt(KEY_LAST_DAY_PLAYED, 0));
+    const std::string text = prefs->GetString(KEY_LAST_DAY_PLAYED_STRING, "");
+    std::optional<int64_t> last = DateText::ParseDayStamp(text);
+    if (!last || *last > today) {
+        // A broken stamp or a clock set back: keep the days counted so far and
+        // count on from today.
+        Log::Warning(std::string("\"") + KEY_LAST_DAY_PLAYED_STRING + "\" holds '" + text + "', " +
+                     (last ? "a day after today" : "not a day stamp") + "; keeping day " + std::to_string(stored) +
+                     " and restarting the count from today");
+        currentDay = stored;
+        saveToday(stored);
+        return;
+    }
+    if (today > *last) {
+        currentDay = stored + 1;
+        saveToday(currentDay);
+    } else {
+        currentDay = stored;
+    }
 }
 
 void AdvertController::Update() {
-    timer += Time::deltaTime();
-    if (_rvCooldownTimer > 0) _rvCooldownTimer -= Time::deltaTime();
+    float dt = Time::deltaTime();
+    if (timer < interstitialDelay) timer += dt;
+    if (_rvCooldownTimer >= 0) _rvCooldownTimer -= dt;
 }
 
 void AdvertController::AddAttempt() {
@@ -45,36 +143,131 @@ void AdvertController::AddAttempt() {
     SaveManager::SaveInt(KEY_ATTEMPTS, attempts);
 }
 
-bool AdvertController::ShowInterstitial(const std::string& placement) {
-    interstitialFor = placement;
+bool AdvertController::ShowInterstitial(const std::string& placementName) {
+    interstitialFor = placementName;
     if (SaveManager::LoadInt(KEY_ATTEMPTS, 0) < first_is) return false;
     ABTest* t = ABTest::instance;
-    int n = 0;
-    if (t && t->isByAttempt > 0) n = t->isByAttempt;
-    if (n > 0) {
-        if (attempts - SaveManager::LoadInt("attemptsAtLastIS", 0) < n || _rvCooldownTimer > 0) return false;
-        return ShowNow(placement);
-    }
-    if (timer < interstitialDelay || _rvCooldownTimer > 0) return false;
-    timer = 0;
-    return ShowNow(placement);
+    if (t && t->IsByAttempt() > 0) return ShowInterstitialWithAttempts(placementName, t->IsByAttempt());
+    const int index = GameManager::gm && GameManager::gm->levelManager ? GameManager::gm->levelManager->levelIndex : 1;
+    if (t && t->EvolutiveIsPerAttemptHightToLow())
+        return ShowInterstitialWithAttempts(placementName, index <= 3 ? 1 : index <= 6 ? 2 : 3);
+    if (t && t->EvolutiveIsPerAttemptLowToHigh())
+        return ShowInterstitialWithAttempts(placementName, index <= 3 ? 3 : index <= 6 ? 2 : 1);
+    return ShowInterstitialWithTimer(placementName);
 }
 
-bool AdvertController::ShowNow(const std::string& placement) {
+bool AdvertController::ShowInterstitialWithAttempts(const std::string& placementName, int attemptsBetweenIs) {
+    if (attempts - SaveManager::LoadInt(KEY_ATTEMPTS_AT_LAST_IS, 0) < attemptsBetweenIs) return false;
+    if (_rvCooldownTimer > 0) return false;
+    return ShowNow(placementName);
+}
+
+bool AdvertController::ShowInterstitialWithTimer(const std::string& placementName) {
+    if (timer < interstitialDelay || _rvCooldownTimer > 0) return false;
+    timer = 0;
+    return ShowNow(placementName);
+}
+
+bool AdvertController::ShowNow(const std::string& placementName) {
     Ads* ads = Ads::current;
-    if (!ads || !ads->IsInterstitialAvailable()) {
-        Log::Info("Interstitial '" + placement + "' requested; none available");
-        return false;
+    if (!ads) return false;
+    if (ads->IsHighValueInterstitialAvailable()) return ads->ShowHighValueInterstitial(placementName);
+    if (ads->IsInterstitialAvailable()) return ads->ShowInterstitial(placementName);
+    Log::Info("Interstitial \"" + placementName + "\" requested; none available");
+    return false;
+}
+
+bool AdvertController::IsRewardedAdReady() const {
+    Ads* ads = Ads::current;
+    if (!ads) return false;
+    bool highValue = ABTest::instance && ABTest::instance->HighValueAds();
+    return ads->IsRewardedVideoAvailable() || (highValue && ads->IsHighValueRewardedVideoAvailable());
+}
+
+bool AdvertController::showRewardedAd(const std::string& placement) {
+    Ads* ads = Ads::current;
+    if (!ads) return false;
+    bool highValue = ABTest::instance && ABTest::instance->HighValueAds();
+    if (highValue && ads->IsHighValueRewardedVideoAvailable()) return ads->ShowHighValueRewardedVideo(placement);
+    if (ads->IsRewardedVideoAvailable()) return ads->ShowRewardedVideo(placement);
+    return false;
+}
+
+void AdvertController::adState(const std::string& param1) {
+    if (param1 == "open") {
+        _paused = true;
+        Time::SetTimeScale(0);
+        AudioListener::volume = 0.0f;
+    } else if (param1 == "close") {
+        _paused = false;
+        Time::SetTimeScale(1);
+        AudioListener::volume = 1.0f;
     }
-    AdvertController* self = this;
-    Ref<AdvertController> ref(self);
-    return ads->ShowInterstitial(placement, [ref](const AdEvent& e) {
-        AdvertController* a = ref.get();
-        if (!a || e.type != AdEventType::Closed) return;
-        a->timer = 0;
-        SaveManager::SaveInt("TotalNumberOfISWatched", SaveManager::LoadInt("TotalNumberOfISWatched", 0) + 1);
-        SaveManager::SaveInt("attemptsAtLastIS", a->attempts);
-    });
+}
+
+void AdvertController::OnAdEvent(const AdEvent& e) {
+    if (e.kind == AdKind::Banner) {
+        if (e.type == AdEventType::Loaded) OnBannerLoaded();
+        return;
+    }
+    if (IsRewardedKind(e.kind)) {
+        switch (e.type) {
+            case AdEventType::Started: adState("open"); break;
+            case AdEventType::Closed:
+                adState("close");
+                // A reward that did not come with this video never comes later.
+                if (GameManager::gm) GameManager::gm->currentRvCallback = nullptr;
+                break;
+            // A show that fails after it opened must not leave the game frozen and mute.
+            case AdEventType::ShowFailed:
+                if (_paused) adState("close");
+                break;
+            case AdEventType::Rewarded: {
+                timer = 0;
+                _rvCooldownTimer = rvCooldown;
+                if (GameManager::gm) GameManager::gm->RVSuccessCallback();
+                if (!SaveManager::KeyExists(KEY_FIRSTRV)) SaveManager::SaveInt(KEY_FIRSTRV, 1);
+                if (SaveManager::LoadInt(KEY_FIRSTSESSIONRV, 0) == 0) SaveManager::SaveInt(KEY_FIRSTSESSIONRV, 1);
+                int c = SaveManager::LoadInt(KEY_TOTAL_RVS, 0) + 1;
+                if (Contains(rvAttributionEvents, c)) GameAnalytics::Attribution("RV_watched_" + std::to_string(c));
+                SaveManager::SaveInt(KEY_TOTAL_RVS, c);
+                break;
+            }
+            default: break;
+        }
+        return;
+    }
+    if (IsInterstitialKind(e.kind)) {
+        if (e.type == AdEventType::Started) {
+            adState("open");
+        } else if (e.type == AdEventType::ShowFailed) {
+            if (_paused) adState("close");
+        } else if (e.type == AdEventType::Closed) {
+            timer = 0;
+            adState("close");
+            int c = SaveManager::LoadInt(KEY_TOTAL_IS, 0) + 1;
+            if (Contains(isAttributionEvents, c)) GameAnalytics::Attribution("IS_watched_" + std::to_string(c));
+            SaveManager::SaveInt(KEY_TOTAL_IS, c);
+            SaveManager::SaveInt(KEY_ATTEMPTS_AT_LAST_IS, attempts);
+        }
+    }
+}
+
+void AdvertController::OnRewardedAvailability(bool) {
+    isRvLoaded = Ads::current && Ads::current->IsRewardedVideoAvailable();
+    RaiseAvailabilityChanged();
+}
+
+void AdvertController::OnBannerLoaded() {
+    Log::Info("Banner loaded");
+    Ads* ads = Ads::current;
+    if (!ads) return;
+    GameManager* gm = GameManager::gm;
+    bool footerShown = gm && gm->footerMenu && gm->footerMenu->activeInHierarchy();
+    if (ABTest::instance && ABTest::instance->FooterMenu() && footerShown)
+        ads->HideBanner();
+    else
+        ads->ShowBanner();
 }
 
 }  // namespace gp

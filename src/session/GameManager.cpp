@@ -554,20 +554,6 @@ void GameManager::BossLevelNoThanksClicked() {
     SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
     SetActive(bossLevelClaimPanel, false);
 }
-void GameManager::ShowRV(std::function<void()> callback, const std::string& placement) {
-    Ads* ads = Ads::current;
-    if (!ads || !ads->IsRewardedVideoAvailable()) {
-        Log::Info("No rewarded video ready for " + placement);
-        return;
-    }
-    currentRvCallback = std::move(callback);
-    ads->ShowRewardedVideo(placement, [this](const AdEvent& e) {
-        if (e.type != AdEventType::Rewarded || !currentRvCallback) return;
-        std::function<void()> fn = std::move(currentRvCallback);
-        currentRvCallback = nullptr;
-        fn();
-    });
-}
 void GameManager::AnimateBossLevelBanner() {}
 void GameManager::AnimateBonusLevelBanner() {}
 void GameManager::SetTrialSkin() {}

@@ -142,7 +142,10 @@ public:
     bool hasPlayerRevived = false;
     bool targetPowerReached = false;
     bool isSpecialBoss = false;
+    // The reward of the pending video request; cleared once paid or closed.
     std::function<void()> currentRvCallback;
+    // Video availability may have changed; video buttons update their covers.
+    Event<> OnRVAvailabiltyChanged;
 
     bool SkippedBossBattle() const { return _skippedBossBattle; }
     void SetSkippedBossBattle(bool v) { _skippedBossBattle = v; }
@@ -167,6 +170,9 @@ public:
     Ref<EnvironmentHandler> environmentHandler;
     Ref<WeaponSizeChecker> weaponSizeChecker;
     Ref<WinPanel> winPanel;
+    Ref<GameObject> confettiFx, winCanvas;
+    float confettiGravity = 1;        // the confetti particles' gravity factor
+    float winCanvasPlaneDistance = 1;  // how close the result layer sits
     Ref<IncrementalUpgrade> timerUpgrade, sizeUpgrade, powerUpgrade;
     Ref<GameObject> startPanel, upgradePanel, powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
         restartButton, zoomButton, fortuneWheelButton, chestRewardButton, gemPlusButton, homescreenGemRVButton,
@@ -233,7 +239,17 @@ public:
     void LoadBonusRewardScreen();
     std::vector<int> LoadRewards() const;
     void GrantCoins(int64_t value);
-    void ShowConfetti() {}
+    void ShowConfetti();
+    void SetCanvasPos();
+
+    // ---- rewarded videos (every offer asks through here) ----
+    // Runs `callback` only when the video was watched to its end; with no
+    // video ready the request is dropped and the covers show.
+    void ShowRV(std::function<void()> callback, const std::string& placement);
+    bool CheckForRvOrHighValueAdAvailable() const;
+    void RVSuccessCallback();
+    // Polls every 3 s until a video is ready, then raises OnRVAvailabiltyChanged.
+    Routine CheckIfRVIsAvailable();
 
     // ---- offers and powerups at level start ----
     void ShowBossLevelClaimPanel();
@@ -242,8 +258,6 @@ public:
     void BossLevelRVCallback();
     void BossLevelNoThanksClicked();
     void AnimateBossLevelBanner();
-    // Rewarded video through the running mediation; `callback` only when watched.
-    void ShowRV(std::function<void()> callback, const std::string& placement);
     Ref<GameObject> bossLevelClaimPanel, bossLevelnoThanksButton;
     void AnimateBonusLevelBanner();
     void SetTrialSkin();
@@ -275,6 +289,8 @@ private:
     float _fuelTime = 30;
     bool _hasGameStarted = false;
     bool _skippedBossBattle = false;
+    bool _pollingRv = false;
+    bool _coinsGranted = false;
     bool _restartKeyWasDown = false;
     bool _bossBranchA = false;
     int _loadCount = 0;

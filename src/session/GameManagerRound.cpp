@@ -191,7 +191,26 @@ void GameManager::LoadBonusRewardScreen() {
     if (OnboardingManager* o = onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
 }
 
-void GameManager::GrantCoins(int64_t value) { StartRoutine(GrantCoinsRoutine(value)); }
+void GameManager::ShowConfetti() {
+    // Bonus confetti drifts slowly over the reward.
+    if (isBonusLevel) confettiGravity = 0.025f;
+    SetActive(confettiFx, true);
+}
+
+void GameManager::SetCanvasPos() {
+    winCanvasPlaneDistance = 0.1f;
+    confettiGravity = 0;
+}
+
+void GameManager::GrantCoins(int64_t value) {
+    // One pay-out per round: a second tap or a late reward must not pay twice.
+    if (_coinsGranted) {
+        Log::Warning("Coins of this round already granted; " + std::to_string(value) + " more refused");
+        return;
+    }
+    _coinsGranted = true;
+    StartRoutine(GrantCoinsRoutine(value));
+}
 
 Routine GameManager::GrantCoinsRoutine(int64_t value) {
     co_await Seconds(0.5);

@@ -54,6 +54,7 @@ TEST(LevelLoop, FreshInstallPlaysTheTutorialUntilEveryWeaponIsSwallowed) {
 TEST(LevelLoop, OrdinaryLevelRunsItsTimerAndGrowsAtTheScaledThresholds) {
     HarnessOptions o;
     o.bot = true;
+    o.adsFill = false;  // no video pauses the clock: the bot declines the boss claim
     GameHarness h(o);
     PresetSave(h, AtLevel(1));
     h.Boot();

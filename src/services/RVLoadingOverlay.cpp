@@ -1,0 +1,55 @@
+#include "services/RVLoadingOverlay.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/tween/Shortcuts.h"
+#include "services/AdvertController.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+void RVLoadingOverlay::Awake() { Resubscribe(); }
+
+void RVLoadingOverlay::OnEnable() {
+    Resubscribe();
+    canCheck = true;
+    if (AdvertController::instance) CheckIfRVIsAvailable();
+}
+
+void RVLoadingOverlay::OnDestroy() { Unsubscribe(); }
+
+void RVLoadingOverlay::Resubscribe() {
+    Unsubscribe();
+    GameManager* gm = GameManager::gm;
+    if (!gm) return;
+    _subscribedTo = gm;
+    _listenerId = gm->OnRVAvailabiltyChanged.Add([this] { CheckIfRVIsAvailable(); });
+}
+
+void RVLoadingOverlay::Unsubscribe() {
+    if (_subscribedTo && _subscribedTo == GameManager::gm) _subscribedTo->OnRVAvailabiltyChanged.Remove(_listenerId);
+    _subscribedTo = nullptr;
+}
+
+void RVLoadingOverlay::CheckIfRVIsAvailable() {
+    GameObject* cover = _loadingOverlay.get();
+    if (!cover) return;
+    if (!canCheck) {
+        cover->SetActive(false);
+        return;
+    }
+    bool ready = GameManager::gm && GameManager::gm->CheckForRvOrHighValueAdAvailable();
+    cover->SetActive(!ready);
+}
+
+void RVLoadingOverlay::ShowShakeFeedback() {
+    if (GameObject* g = _transformToShake.get()) {
+        Transform* t = &g->transform;
+        t->SetLocalEulerAngles({0, 0, -5});
+        DOLocalRotate(*t, {0, 0, 5}, 0.05f).SetLoops(3, LoopType::Yoyo).SetEase(Ease::Linear).OnComplete([t] {
+            t->SetLocalEulerAngles({0, 0, 0});
+        });
+    }
+    CheckIfRVIsAvailable();
+}
+
+}  // namespace gp

@@ -1,0 +1,32 @@
+#pragma once
+// Covers a video button while no video is ready; follows
+// GameManager::OnRVAvailabiltyChanged.
+#include <cstdint>
+
+#include "platform/core/Component.h"
+
+namespace gp {
+
+class GameManager;
+
+class RVLoadingOverlay : public Component {
+public:
+    Ref<GameObject> _loadingOverlay;
+    Ref<GameObject> _transformToShake;  // optional: shaken on a refused tap
+    bool canCheck = true;                // false: never covered (e.g. paid by an owned charge)
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    void CheckIfRVIsAvailable();
+    void ShowShakeFeedback();
+
+private:
+    void Resubscribe();
+    void Unsubscribe();
+    uint64_t _listenerId = 0;
+    GameManager* _subscribedTo = nullptr;  // only while it is GameManager::gm
+};
+
+}  // namespace gp

@@ -1,0 +1,169 @@
+// The result screen, the multiplier bar and the coin pay-out, through the real game.
+#include <gtest/gtest.h>
+
+#include "march/EolManager.h"
+
+#include <cmath>
+
+#include "economy/CurrencyManager.h"
+#include "hole/PlayerController.h"
+#include "platform/core/GameObject.h"
+#include "platform/publisher/Ads.h"
+#include "platform/storage/SaveFile.h"
+#include "rewards/RewardMultiplier.h"
+#include "rewards/WinPanel.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
+#include "support/GameHarness.h"
+
+using namespace gp;
+
+namespace {
+void PresetSave(GameHarness& h, const nlohmann::json& entries) {
+    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
+    WriteFile(h.SavePath("save.json"), doc.dump());
+}
+int64_t Coins(GameHarness& h) {
+    auto s = h.Save().GetString("CoinsOwned");
+    return s ? std::stoll(*s) : 0;
+}
+double PaidCoins(GameHarness& h) {
+    double sum = 0;
+    for (const AnalyticsEvent& e : h.Events())
+        if (e.type == "resource" && e.fields["currency"] == "Coins" && e.fields["itemType"] == "Reward")
+            sum += e.fields["amount"].get<double>();
+    return sum;
+}
+int Count(GameHarness& h, const std::string& type) {
+    int n = 0;
+    for (const AnalyticsEvent& e : h.Events()) n += e.type == type;
+    return n;
+}
+bool Active(GameHarness& h, const std::string& name) {
+    GameObject* g = h.Find(name);
+    return g && g->activeInHierarchy();
+}
+
+// Level 2 (stored 1) played without steering: the run reaches `share` of its
+// target and ends lost when the timer runs out; the multiplier bar is up.
+void LoseLevelAt(GameHarness& h, float share) {
+    PresetSave(h, {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    GameManager* gm = GameManager::gm;
+    gm->BossLevelNoThanksClicked();  // decline the boss claim, as a player would first
+    gm->Play();
+    h.Step(2);
+    gm->pc->totalPower = share * static_cast<float>(gm->powerRequiredForThisLevel);
+    // The unclaimed level ends in the march, which starts on a touch.
+    ASSERT_TRUE(h.StepUntil(
+        [gm] { return gm->winPanel->presentationDone || (gm->eolManager && gm->eolManager->_canPlayerMove); }, 90));
+    if (!gm->winPanel->presentationDone) h.TapScreen(0.5f, 0.55f);
+    ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->presentationDone; }, 90));
+}
+}  // namespace
+
+TEST(RewardFlow, BotPlaysSeveralLevelsAndTheSavedCoinsAreThePaidRewards) {
+    HarnessOptions o;
+    o.bot = true;
+    GameHarness h(o);
+    h.Boot();
+    h.StepSeconds(140);
+    int wins = Count(h, "level_completed");
+    ASSERT_GE(wins, 3);
+    EXPECT_EQ(static_cast<double>(Coins(h)), PaidCoins(h));
+    EXPECT_EQ(h.Save().GetInt("level").value_or(0), wins);  // advances on wins only
+    EXPECT_EQ(Count(h, "level_failed"), 0);
+}
+
+TEST(RewardFlow, LostLevelCountsAnAttemptAndPaysItsShareOfTheTableEntry) {
+    HarnessOptions o;
+    o.adsFill = false;
+    GameHarness h(o);
+    LoseLevelAt(h, 0.37f);
+    GameManager* gm = GameManager::gm;
+    EXPECT_EQ(h.Save().GetInt("LevelAttempts").value_or(1), 2);
+    EXPECT_EQ(h.Save().GetInt("level").value_or(0), 1);
+    int entry = gm->rewardsList[static_cast<size_t>(gm->levelManager->levelIndex - 1)];
+    // The march's multiplier decides the share of the table entry.
+    EXPECT_EQ(gm->winPanel->coins, std::nearbyint(gm->percentCompleted * static_cast<float>(entry)));
+
+    int64_t before = Coins(h);
+    ASSERT_TRUE(h.StepUntil([&] { return Active(h, "noThanksButton"); }, 3));
+    const int64_t shown = gm->winPanel->coins;
+    ASSERT_TRUE(h.Tap("noThanksButton"));
+    h.StepSeconds(1);  // paid 0.5 s after the tap, before the reload
+    EXPECT_EQ(Coins(h) - before, shown);
+}
+
+TEST(RewardFlow, WithNoFillTheClaimShowsItsCoverAndNeverPays) {
+    HarnessOptions o;
+    o.adsFill = false;
+    GameHarness h(o);
+    LoseLevelAt(h, 0.5f);
+    GameManager* gm = GameManager::gm;
+    int64_t before = Coins(h);
+    EXPECT_TRUE(Active(h, "claimButtonLoading"));
+    ASSERT_TRUE(h.Tap("claimButton"));
+    h.StepSeconds(1);
+    EXPECT_TRUE(Active(h, "claimButtonLoading"));
+    EXPECT_FALSE(gm->currentRvCallback);
+    EXPECT_EQ(Coins(h), before);
+    // A video that arrives later does not pay the dropped request.
+    Ads::current->SetFill(AdFill::Fill);
+    h.StepSeconds(15);
+    EXPECT_FALSE(Active(h, "claimButtonLoading"));
+    EXPECT_EQ(Coins(h), before);
+    EXPECT_FALSE(gm->winPanel->rewardMultiplier->Granted());
+}
+
+TEST(RewardFlow, WithFillTheClaimPaysTheMultipliedReward) {
+    GameHarness h;
+    LoseLevelAt(h, 0.5f);
+    GameManager* gm = GameManager::gm;
+    RewardMultiplier* bar = gm->winPanel->rewardMultiplier.get();
+    int64_t before = Coins(h);
+    ASSERT_TRUE(h.Tap("claimButton"));
+    h.Step(2);
+    ASSERT_TRUE(Ads::current->IsAdvertOpen());
+    float m = bar->multiplierValue;
+    EXPECT_GT(m, 1.0f);
+    ASSERT_TRUE(h.StepUntil([&] { return Coins(h) != before; }, 10));
+    EXPECT_EQ(Coins(h) - before, RewardMultiplier::CoinsFor(m, bar->baseCoinsEarned));
+    const AnalyticsEvent* paid = nullptr;
+    for (const AnalyticsEvent& e : h.Events())
+        if (e.type == "resource" && e.fields["itemId"] == "Multiplier") paid = &e;
+    ASSERT_NE(paid, nullptr);
+    EXPECT_EQ(paid->fields["amount"].get<double>(), static_cast<double>(Coins(h) - before));
+}
+
+TEST(RewardFlow, QuittingWhileCoinsFlyKeepsTheWholeBurst) {
+    GameHarness h;
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    CurrencyManager* coins = GameManager::gm->coinManager.get();
+    int64_t before = coins->GetTotalCurrencyOwned();
+    coins->SpawnCoins2D(glm::vec3(0), 45);
+    h.Step(3);
+    EXPECT_EQ(coins->FlyingObjects(), 20);
+    EXPECT_EQ(coins->DisplayedCurrency(), before);  // the counter waits for the coins
+    h.Relaunch();
+    EXPECT_EQ(Coins(h), before + 45);
+}
+
+TEST(CurrencyBurst, SplitsTheValueOverAtMostTheMaximumOfObjects) {
+    struct Case {
+        int64_t value;
+        int max, count;
+        int64_t amount, remainder;
+    } cases[] = {{20, 20, 20, 1, 0}, {7, 20, 7, 1, 0}, {21, 20, 20, 1, 1}, {45, 20, 20, 2, 5}, {0, 20, 0, 1, 0},
+                 {-5, 20, 0, 1, 0}, {5000000000LL, 20, 20, 250000000, 0}};
+    for (const Case& c : cases) {
+        auto s = CurrencyManager::SplitBurst(c.value, c.max);
+        EXPECT_EQ(s.count, c.count) << c.value;
+        if (s.count == 0) continue;
+        EXPECT_EQ(s.amount, c.amount) << c.value;
+        EXPECT_EQ(s.remainder, c.remainder) << c.value;
+        EXPECT_EQ(s.amount * s.count + s.remainder, c.value);
+    }
+}
