@@ -10,6 +10,8 @@
 #include "platform/input/Input.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShapedTextDrawer.h"
+#include "platform/text/FontLibrary.h"
 #include "platform/window/Window.h"
 
 namespace gp {
@@ -38,6 +40,17 @@ bool WindowHost::Open(std::string& error) {
     Log::Info("Window " + std::to_string(settings.width) + "x" + std::to_string(settings.height) + ", " +
               _window->glDescription());
     _renderer = std::make_unique<Renderer>();
+    // Shaped text for every language; the Latin-only drawer only when the
+    // text stack has no font to shape with.
+    if (ShapedTextDrawer::FontsAvailable(FontLibrary::Default())) {
+        auto text = std::make_unique<ShapedTextDrawer>();
+        if (text->ok()) {
+            text->SetLanguage(config.lang);
+            _renderer->SetTextDrawer(std::move(text));
+        }
+    } else {
+        Log::Warning("The text stack opened no font; labels are drawn Latin-only by the fallback drawer");
+    }
     _renderer->Init();  // on failure it logs and the window stays blank; the game still runs
     glm::ivec2 size = _window->drawableSize();
     Screen::SetSize(size.x, size.y);

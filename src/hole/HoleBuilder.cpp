@@ -2,6 +2,7 @@
 
 #include "hole/CameraController.h"
 #include "hole/CameraFollow.h"
+#include "hole/HoleOpeningSync.h"
 #include "hole/PlayerController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/HoleOpening.h"
 
 namespace gp {
 
@@ -100,6 +102,15 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     pc->magnetVFX = magnetVFX;
     pc->vfxParent = hole;
     rig.pc = pc;
+
+    rig.opening = hole->AddComponent<HoleOpening>();
+    rig.opening->radius = 0.5f * s.scale;
+    rig.opening->rimColor = s.rimColor;
+    rig.opening->rimWidth = s.rimWidth;
+    rig.opening->shaftColor = s.shaftColor;
+    auto* sync = hole->AddComponent<HoleOpeningSync>();
+    sync->pc = pc;
+    sync->opening = rig.opening;
 
     // Camera rig: the pivot follows the hole; zooms slide the camera along
     // the pivot-to-camera line.

@@ -25,6 +25,7 @@ class BoxCollider;
 class Camera;
 class CameraController;
 class CameraFollow;
+class HoleOpening;
 
 // Physics layers of the hole. Layer 6 (woken items) is the physics world's holeLayer.
 constexpr int kWokenItemLayer = 6;
@@ -41,11 +42,15 @@ struct HoleSettings {
     float rimThickness = 0.2f;
     glm::vec3 magnetPointOffset{0, 0, 0};  // the magnet pulls towards the opening's centre at ground level
     // Camera rig: the pivot follows the hole; the camera sits at this offset on it.
-    glm::vec3 cameraOffset{0, 1.1f, -0.65f};
-    float cameraPitch = 58;       // degrees down
+    glm::vec3 cameraOffset{0, 1.6f, -1.0f};
+    float cameraPitch = 56;       // degrees down
     float fieldOfView = 60;
     float smoothTime = 0.3f;
     float zoomOutMag = 0.2f, boostedZoomOutMag = 0.15f, zoomOutButtonMag = 0.6f;
+    // The drawn opening: a rim ring (width a fraction of the radius) over a dark shaft.
+    glm::vec4 rimColor{0.98f, 0.98f, 1.0f, 1.0f};
+    float rimWidth = 0.16f;
+    glm::vec4 shaftColor{0.05f, 0.03f, 0.12f, 1.0f};
     // Half size of the area the mover may roam (x, z); zero builds no walls.
     glm::vec2 playAreaHalfExtents{0};
 };
@@ -56,6 +61,7 @@ struct HoleRig {
     Rigidbody* mover = nullptr;
     GameObject* visuals = nullptr;
     SphereCollider* detector = nullptr;
+    HoleOpening* opening = nullptr;  // on `hole`; its radius follows the visuals' scale
     std::vector<BoxCollider*> rim;
     GameObject* magnetAttractionPoint = nullptr;
     GameObject* magnetVFX = nullptr;

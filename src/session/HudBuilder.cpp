@@ -19,6 +19,7 @@
 #include "rewards/WinPanel.h"
 #include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
+#include "session/LevelBadges.h"
 #include "session/MenuManager.h"
 #include "session/UIManager.h"
 #include "session/WeaponButtonHold.h"
@@ -26,6 +27,18 @@
 namespace gp {
 
 namespace {
+// The HUD's palette: saturated fills, dark translucent backs, white text.
+const glm::vec4 kInk{1, 1, 1, 1};
+const glm::vec4 kBack{0.08f, 0.1f, 0.2f, 0.55f};
+const glm::vec4 kShadow{0.02f, 0.03f, 0.1f, 0.35f};
+const glm::vec4 kGreen{0.22f, 0.8f, 0.35f, 1};
+const glm::vec4 kGold{1, 0.8f, 0.18f, 1};
+const glm::vec4 kSizeBlue{0.16f, 0.55f, 1, 1};
+const glm::vec4 kTimeGreen{0.14f, 0.76f, 0.45f, 1};
+const glm::vec4 kPowerOrange{1, 0.45f, 0.22f, 1};
+// Rounded corners come with a sprite name; "card" is a plain rounded rectangle.
+const char* kRounded = "card";
+
 // Anchored at a point of the parent (0..1), offset in canvas units.
 RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
     rt->anchorMin = rt->anchorMax = anchor;
@@ -59,18 +72,59 @@ Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 siz
 }
 RectTransform* RectOf(Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
 
+// A rounded panel with a soft shadow under it; the shadow is a sibling made
+// first so it draws behind, and it never takes a touch.
+Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
+            glm::vec2 offset, float lift = 10) {
+    if (lift > 0) {
+        Image* shadow = Panel(name + "Shadow", parent, size, kShadow, anchor, offset + glm::vec2(0, -lift));
+        shadow->sprite = kRounded;
+        shadow->raycastTarget = false;
+    }
+    Image* i = Panel(name, parent, size, colour, anchor, offset);
+    i->sprite = kRounded;
+    return i;
+}
+// `lift` 0 for buttons that hide on their own: a shadow sibling would stay.
+Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60,
+                   float lift = 10) {
+    Image* bg = Card(name, parent, size, colour, anchor, offset, lift);
+    Button* b = bg->gameObject()->AddComponent<Button>();
+    if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, fontSize, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+// A filled bar on a dark track, rounded; the fill's anchors are the slider's to move.
+Image* Track(const std::string& name, RectTransform* parent, glm::vec2 size) {
+    Image* t = Panel(name, parent, size, kBack, {0.5f, 0.5f}, {0, 0});
+    t->sprite = kRounded;
+    t->raycastTarget = false;
+    return t;
+}
+void Stretch(RectTransform* rt, float inset = 0) {
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->anchoredPosition = {0, 0};
+    rt->sizeDelta = {-2 * inset, -2 * inset};
+}
+
 void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
-                   const std::string& header) {
-    Button* b = MakeButton(name, panel, {300, 360}, {0.13f, 0.55f, 0.95f, 1}, "", {0.5f, 0.5f}, {x, 0});
+                   const std::string& header, glm::vec4 colour) {
+    Button* b = CardButton(name, panel, {300, 360}, colour, "", {0.5f, 0.5f}, {x, 0});
     // Taps here buy upgrades and never start the run.
     b->gameObject()->layer = LayerMask::NameToLayer("UpgradeButton");
     RectTransform* rt = RectOf(b);
     if (!track) return;
     track->headerTextPrefix = header;
-    track->headerText = Label(name + "Header", rt, header, {280, 70}, 40, {0.5f, 1}, {0, -45});
-    track->upgradeValueText = Label(name + "Value", rt, "", {280, 80}, 56, {0.5f, 0.5f}, {0, 20});
-    track->upgradeLevelText = Label(name + "Level", rt, "LVL 1", {280, 60}, 36, {0.5f, 0.5f}, {0, -50});
-    track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 44, {0.5f, 0}, {0, 45});
+    track->headerText = Label(name + "Header", rt, header, {280, 60}, 40, {0.5f, 1}, {0, -48});
+    track->upgradeValueText = Label(name + "Value", rt, "", {280, 90}, 72, {0.5f, 0.5f}, {0, 30});
+    track->upgradeLevelText = Label(name + "Level", rt, "LVL 1", {280, 50}, 34, {0.5f, 0.5f}, {0, -38});
+    track->upgradeLevelText->color = {1, 1, 1, 0.8f};
+    // The price sits on a darker band along the card's foot.
+    Image* band = Panel(name + "PriceBand", rt, {276, 84}, {0, 0, 0, 0.22f}, {0.5f, 0}, {0, 54});
+    band->sprite = kRounded;
+    band->raycastTarget = false;
+    track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {0, 54});
     IncrementalUpgrade* t = track;
     b->onClick.Add([t] {
         if (t->clickable) t->UpgradeClicked();
@@ -84,99 +138,141 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     auto* ui = canvas->gameObject()->AddComponent<UIManager>();
     refs.ui = ui;
 
-    // Top bar: level label, attempt label, power slider, timer.
+    // Top bar: the power bar between this level's and the next level's
+    // number badges, the coin counter above it, the timer below.
+    RectTransform* progress = Place(UI::CreateElement("progressBarHolder", canvas, {760, 60}), {0.5f, 1}, {0, -200});
+    gm.progressBarHolder = progress->gameObject();
+    Slider* powerSlider = UI::Create<Slider>("attackPowerSlider", progress, {700, 44});
+    powerSlider->interactable = false;
+    Track("attackPowerTrack", RectOf(powerSlider), {700, 44});
+    Image* powerFill = Panel("attackPowerFill", RectOf(powerSlider), {0, 0}, kPowerOrange, {0, 0.5f}, {0, 0});
+    powerFill->sprite = kRounded;
+    powerFill->raycastTarget = false;
+    Stretch(RectOf(powerFill), 4);
+    powerSlider->fillRect = RectOf(powerFill);
+    gm.attackPowerSlider = powerSlider;
+    Slider* best = UI::Create<Slider>("bestAttackPowerSlider", progress, {700, 10});
+    best->interactable = false;
+    Place(RectOf(best), {0.5f, 0}, {0, -8});
+    gm.bestAttackPowerSlider = best;
+    gm.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {320, 50}, 34, {1, 0.5f}, {-160, 58});
+    ui->progressFillImage = powerFill;
+    auto* badges = progress->gameObject()->AddComponent<LevelBadges>();
+    for (int end = 0; end < 2; ++end) {
+        const char* name = end == 0 ? "currentLevelBadge" : "nextLevelBadge";
+        Image* badge = Card(name, progress, {96, 96}, end == 0 ? kPowerOrange : glm::vec4(0.55f, 0.6f, 0.75f, 1),
+                            {static_cast<float>(end), 0.5f}, {0, 0}, 6);
+        badge->sprite = "circle";
+        badge->raycastTarget = false;
+        Text* number = Label(end == 0 ? "currentLevelBadgeText" : "nextLevelBadgeText", RectOf(badge), "", {96, 96},
+                             46, {0.5f, 0.5f}, {0, 0});
+        (end == 0 ? badges->current : badges->next) = number;
+    }
+    // The scene-numbered progress labels stay for their owner, out of sight:
+    // the badges show the level the player knows.
     ui->currentLevelText = Label("currentLevelText", canvas, "", {200, 60}, 40, {0.1f, 1}, {0, -60});
     ui->nextLevelText = Label("nextLevelText", canvas, "", {200, 60}, 40, {0.9f, 1}, {0, -60});
-    RectTransform* timer = Place(UI::CreateElement("timerTransform", canvas, {320, 110}), {0.5f, 1}, {0, -230});
+    ui->currentLevelText->gameObject()->SetActive(false);
+    ui->nextLevelText->gameObject()->SetActive(false);
+
+    RectTransform* timer = Place(UI::CreateElement("timerTransform", canvas, {300, 130}), {0.5f, 1}, {0, -330});
     gm.timerTransform = timer;
-    Image* timerBg = Panel("timerBackground", timer, {320, 110}, {0, 0, 0, 0.45f}, {0.5f, 0.5f}, {0, 0});
+    Image* timerBg = Card("timerBackground", timer, {300, 130}, kBack, {0.5f, 0.5f}, {0, 0}, 0);
     timerBg->raycastTarget = false;
-    Image* fill = Panel("levelTimerFillImage", timer, {300, 24}, {0, 1, 0, 1}, {0.5f, 0}, {0, 16});
+    Track("timerTrack", timer, {260, 24})->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {0, -38};
+    Image* fill = Panel("levelTimerFillImage", timer, {252, 16}, kGreen, {0.5f, 0.5f}, {0, -38});
+    fill->sprite = kRounded;
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
     ui->levelTimerFillImage = fill;
     gm.timerFillBar = fill->gameObject();
-    ui->levelTimerText = Label("levelTimerText", timer, "0:30", {300, 70}, 60, {0.5f, 0.5f}, {0, 14});
-    Image* fuel = Panel("fuelFillBar", timer, {300, 24}, {1, 0.6f, 0, 1}, {0.5f, 0}, {0, 16});
+    ui->levelTimerText = Label("levelTimerText", timer, "0:30", {300, 80}, 68, {0.5f, 0.5f}, {0, 16});
+    Image* fuel = Panel("fuelFillBar", timer, {252, 16}, {1, 0.6f, 0, 1}, {0.5f, 0.5f}, {0, -38});
+    fuel->sprite = kRounded;
     fuel->gameObject()->SetActive(false);
     gm.fuelFillBar = fuel->gameObject();
 
-    RectTransform* progress = Place(UI::CreateElement("progressBarHolder", canvas, {800, 60}), {0.5f, 1}, {0, -140});
-    gm.progressBarHolder = progress->gameObject();
-    Slider* powerSlider = UI::Create<Slider>("attackPowerSlider", progress, {800, 40});
-    powerSlider->interactable = false;
-    Image* powerFill = Panel("attackPowerFill", RectOf(powerSlider), {800, 40}, {1, 0.3f, 0.2f, 1}, {0, 0.5f}, {400, 0});
-    powerFill->raycastTarget = false;
-    powerSlider->fillRect = RectOf(powerFill);
-    gm.attackPowerSlider = powerSlider;
-    Slider* best = UI::Create<Slider>("bestAttackPowerSlider", progress, {800, 12});
-    best->interactable = false;
-    gm.bestAttackPowerSlider = best;
-    gm.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {300, 50}, 32, {1, 0.5f}, {-120, 50});
-    ui->progressFillImage = powerFill;
-
-    ui->levelCompletedText = Label("levelCompletedText", canvas, "", {900, 120}, 80, {0.5f, 0.5f}, {0, 400});
+    ui->levelCompletedText = Label("levelCompletedText", canvas, "", {900, 120}, 84, {0.5f, 0.5f}, {0, 400});
+    ui->levelCompletedText->color = kGold;
     Image* fade = Panel("fadePanel", canvas, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
     fade->raycastTarget = false;
     ui->fadePanel = fade;
     // The hole's own labels: size-up banner, step ring, floating power texts.
     if (PlayerController* pc = gm.pc.get()) {
-        Text* sizeUp = Label("sizeUpText", canvas, "SIZE UP!", {700, 140}, 90, {0.5f, 0.5f}, {0, 520});
-        sizeUp->color = {1, 0.85f, 0.1f, 1};
+        Text* sizeUp = Label("sizeUpText", canvas, "SIZE UP!", {800, 150}, 110, {0.5f, 0.5f}, {0, 430});
+        sizeUp->color = kGold;
         Label("sizeUpTextShadow", RectOf(sizeUp), "", {10, 10}, 10, {0.5f, 0.5f}, {0, 0});  // first child moves
         sizeUp->gameObject()->SetActive(false);
         pc->sizeUpText = sizeUp->gameObject();
-        Image* ring = Panel("playerFill", canvas, {220, 20}, {0.3f, 0.9f, 1, 1}, {0.5f, 0.5f}, {0, -120});
+        Image* ring = Panel("playerFill", canvas, {240, 18}, {0.35f, 0.9f, 1, 1}, {0.5f, 0.5f}, {0, -130});
+        ring->sprite = kRounded;
         ring->type = Image::Type::Filled;
         ring->raycastTarget = false;
         ring->SetFillAmount(0);
         pc->playerFill = ring;
         pc->powerTextParent = Place(UI::CreateElement("powerTextParent", canvas, {10, 10}), {0.5f, 0.5f}, {0, 60})->gameObject();
-        pc->powerValueText = Label("powerValueText", progress, "0<sprite=0>", {300, 50}, 36, {0, 0.5f}, {150, 50});
+        pc->powerValueText = Label("powerValueText", progress, "0<sprite=0>", {320, 50}, 38, {0, 0.5f}, {160, 58});
         pc->vfxParent = canvas->gameObject();
     }
-    gm.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 100}, 72, {0.5f, 1}, {0, -300});
+    gm.bonusLevelText = Label("bonusLevelText", canvas, "", {700, 100}, 76, {0.5f, 1}, {0, -460});
+    gm.bonusLevelText->color = kGold;
     gm.bonusLevelText->gameObject()->SetActive(false);
 
-    // Start screen.
-    RectTransform* start = Place(UI::CreateElement("startPanel", canvas, {1080, 500}), {0.5f, 0.5f}, {0, 250});
+    // Start screen: the call to play low over the world, the upgrade cards
+    // along the foot, the coin counter in the top corner.
+    RectTransform* start = Place(UI::CreateElement("startPanel", canvas, {1080, 200}), {0.5f, 0}, {0, 640});
     gm.startPanel = start->gameObject();
-    Label("tapToPlay", start, "TAP TO PLAY", {900, 120}, 80, {0.5f, 0.5f}, {0, 0});
-    RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 330});
+    Label("tapToPlay", start, "TAP TO PLAY", {900, 130}, 96, {0.5f, 0.5f}, {0, 0});
+    RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 290});
     gm.upgradePanel = upgrades->gameObject();
-    UpgradeButton(size, "sizeUpgrade", upgrades, -330, "SIZE ");
-    UpgradeButton(time, "timerUpgrade", upgrades, 0, "TIME ");
-    UpgradeButton(power, "powerUpgrade", upgrades, 330, "POWER ");
+    UpgradeButton(size, "sizeUpgrade", upgrades, -330, "SIZE ", kSizeBlue);
+    UpgradeButton(time, "timerUpgrade", upgrades, 0, "TIME ", kTimeGreen);
+    UpgradeButton(power, "powerUpgrade", upgrades, 330, "POWER ", kPowerOrange);
+    RectTransform* counter = Place(UI::CreateElement("coinCounter", canvas, {260, 84}), {1, 1}, {-160, -80});
+    Card("coinCounterBackground", counter, {260, 84}, kBack, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
+    Image* coinIcon = Panel("coinCounterIcon", counter, {64, 64}, kGold, {0, 0.5f}, {46, 0});
+    coinIcon->sprite = "coin";
+    coinIcon->raycastTarget = false;
+    Text* coinText = Label("coinCounterText", counter, "0", {170, 84}, 50, {1, 0.5f}, {-100, 0});
+    coinText->alignment = TextAlignment::Right;
+    gm.coinCounter = counter->gameObject();
+    if (CurrencyManager* coins = gm.coinManager.get()) coins->_currencyText = coinText;
     // Balances; flying coins and gems land on these.
-    Text* coinLabel = Label("coinCounter", canvas, "0", {300, 80}, 48, {0.85f, 1}, {0, -140});
-    gm.coinCounter = coinLabel->gameObject();
-    Text* gemLabel = Label("gemCounter", canvas, "0", {300, 80}, 48, {0.85f, 1}, {0, -220});
+    Text* gemLabel = Label("gemCounter", canvas, "0", {260, 70}, 44, {1, 1}, {-160, -170});
     gm.gemCounter = gemLabel->gameObject();
-    for (auto [manager, label] : {std::pair{gm.coinManager.get(), coinLabel}, std::pair{gm.diamondManager.get(), gemLabel}}) {
-        if (!manager) continue;
-        manager->_currencyText = label;
-        manager->_currencyIcon = label->gameObject();
-        manager->_currencyTarget = RectOf(label);
-        manager->_2DObjectParent = canvas;
+    if (CurrencyManager* coins = gm.coinManager.get()) {
+        coins->_currencyIcon = counter->gameObject();
+        coins->_currencyTarget = counter;
+        coins->_2DObjectParent = canvas;
     }
-    if (CurrencyManager* gems = gm.diamondManager.get()) gems->objectColour = {0.3f, 0.9f, 1, 1};
+    if (CurrencyManager* gems = gm.diamondManager.get()) {
+        gems->_currencyText = gemLabel;
+        gems->_currencyIcon = gemLabel->gameObject();
+        gems->_currencyTarget = RectOf(gemLabel);
+        gems->_2DObjectParent = canvas;
+        gems->objectColour = {0.3f, 0.9f, 1, 1};
+    }
 
     // In-run buttons.
-    Button* restart = MakeButton("restartButton", canvas, {120, 120}, {1, 1, 1, 0.8f}, "R", {0.92f, 1}, {0, -260});
+    Button* restart = CardButton("restartButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "R", {0.92f, 1}, {0, -330}, 56, 0);
     GameManager* g = &gm;
     restart->onClick.Add([g] { g->RestartGameClicked(); });
     restart->gameObject()->SetActive(false);
     gm.restartButton = restart->gameObject();
-    Button* zoom = MakeButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.8f}, "Z", {0.08f, 1}, {0, -260});
+    Button* zoom = CardButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "Z", {0.08f, 1}, {0, -330}, 56, 0);
     zoom->gameObject()->SetActive(false);
     gm.zoomButton = zoom->gameObject();
+    for (Button* b : {restart, zoom})
+        if (Text* t = b->gameObject()->transform.children().empty() ? nullptr
+                      : b->gameObject()->transform.children().back()->gameObject()->GetComponent<Text>())
+            t->color = {0.15f, 0.2f, 0.35f, 1};
 
     // End-of-run banner, off screen until it slides in.
     RectTransform* banner = Place(UI::CreateElement("timeUpText", canvas, {1000, 200}), {0.5f, 0.6f}, {-3000, 0});
-    Panel("timeUpBackground", banner, {1000, 200}, {0.1f, 0.1f, 0.1f, 0.8f}, {0.5f, 0.5f}, {0, 0})->raycastTarget =
+    Card("timeUpBackground", banner, {960, 200}, {0.95f, 0.27f, 0.35f, 0.95f}, {0.5f, 0.5f}, {0, 0}, 12)->raycastTarget =
         false;
-    gm.timeUpLabel = Label("timeUpLabel", banner, "TIME'S UP!", {1000, 200}, 96, {0.5f, 0.5f}, {0, 0});
+    gm.timeUpLabel = Label("timeUpLabel", banner, "TIME'S UP!", {1000, 200}, 110, {0.5f, 0.5f}, {0, 0});
     banner->gameObject()->SetActive(false);
     gm.timeUpText = banner;
 
@@ -186,13 +282,17 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
         float x = -480.0f + static_cast<float>(i) * 96.0f;
         Button* b = MakeButton(std::string("weaponButton_") + WeaponTypeName(static_cast<WeaponType>(i)), weapons,
                                {90, 200}, {1, 1, 1, 0.9f}, "", {0.5f, 0.5f}, {x, 0});
+        b->GetComponent<Image>()->sprite = kRounded;
         b->interactable = false;
         RectTransform* rt = RectOf(b);
         gm.weaponButtonIcons[static_cast<size_t>(i)] = Panel("icon", rt, {80, 80}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 30});
         gm.weaponCount[static_cast<size_t>(i)] = Label("count", rt, "0", {90, 50}, 36, {0.5f, 0}, {0, 30});
+        gm.weaponCount[static_cast<size_t>(i)]->color = {0.15f, 0.2f, 0.35f, 1};
         UI::CreateElement("spare1", rt, {1, 1});
         UI::CreateElement("spare2", rt, {1, 1});
-        Panel("cover", rt, {90, 200}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0})->raycastTarget = false;
+        Image* cover = Panel("cover", rt, {90, 200}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
+        cover->sprite = kRounded;
+        cover->raycastTarget = false;
         b->gameObject()->AddComponent<WeaponButtonHold>()->row = i;
         gm.weaponButtons[static_cast<size_t>(i)] = b;
     }
@@ -214,13 +314,18 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     gm.bossLevelClaimPanel = claimPanel->gameObject();
     gm.bossLevelnoThanksButton = bossNo->gameObject();
 
-    // The video tutorial of the first launch, over everything.
+    // The video tutorial of the first launch, over everything: a card in the
+    // middle, clear of the call to play below it.
     RectTransform* tutorial = UI::CreateCanvas("_firstTutorialCanvas", 40);
     tutorial->gameObject()->AddComponent<CanvasGroup>();
-    Panel("tutorialBackground", tutorial, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
-    Label("tutorialText", tutorial, "SWALLOW EVERY WEAPON!", {1000, 200}, 72, {0.5f, 0.5f}, {0, 200});
-    Button* okay = MakeButton("firstTutorialOkayButton", tutorial, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "OK",
-                              {0.5f, 0.5f}, {0, -200});
+    Panel("tutorialBackground", tutorial, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.6f}, {0.5f, 0.5f}, {0, 0});
+    Card("tutorialCard", tutorial, {900, 620}, {0.16f, 0.2f, 0.42f, 0.97f}, {0.5f, 0.5f}, {0, 60}, 14)->raycastTarget =
+        false;
+    Image* holeIcon = Panel("tutorialHoleIcon", tutorial, {170, 110}, {0.05f, 0.03f, 0.12f, 1}, {0.5f, 0.5f}, {0, 250});
+    holeIcon->sprite = "circle";
+    holeIcon->raycastTarget = false;
+    Label("tutorialText", tutorial, "SWALLOW EVERY WEAPON!", {820, 200}, 76, {0.5f, 0.5f}, {0, 80});
+    Button* okay = CardButton("firstTutorialOkayButton", tutorial, {460, 150}, kGreen, "OK", {0.5f, 0.5f}, {0, -120}, 72);
     okay->onClick.Add([g] { g->FirstTutorialOkayClicked(); });
     tutorial->gameObject()->SetActive(false);
     gm._firstTutorialCanvas = tutorial->gameObject();

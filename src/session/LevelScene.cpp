@@ -16,6 +16,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/ObjectPool.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
@@ -24,6 +26,7 @@
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/HudBuilder.h"
+#include "session/LevelLook.h"
 #include "session/LevelManager.h"
 #include "session/SceneValues.h"
 #include "session/TemplateLibrary.h"
@@ -34,12 +37,33 @@ namespace {
 // Half extents of the play area (x, z); the level content is authored to it.
 constexpr float kHalfWidth = 3.0f, kHalfLength = 5.0f;
 
-GameObject* Ground(const std::string& name, Transform* parent, bool active) {
+// Half extents of the ground drawn around the play area, far enough that
+// a zoomed-out camera never sees its edge through the fog.
+constexpr float kOutskirtsHalf = 40.0f;
+
+MeshRenderer* GroundSurface(const std::string& name, Transform* parent, glm::vec3 position, glm::vec3 size) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform.localPosition = position;
+    go->transform.localScale = size;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = "Box";
+    r->material.cutByHoles = true;  // the hole shows through wherever it goes
+    r->castShadows = false;
+    return r;
+}
+
+GameObject* Ground(const std::string& name, Transform* parent, bool active, LevelLook* look) {
     GameObject* g = GameObject::Create(name, parent);
     auto* box = g->AddComponent<BoxCollider>();
     box->SetSize({2 * kHalfWidth + 2, 0.2f, 2 * kHalfLength + 2});
     box->SetCenter({0, -0.1f, 0});
     box->isGround = true;
+    // The play area inside the border walls, and a slightly lower, darker
+    // field around it so the two never fight for the same depth.
+    look->surfaces.emplace_back(GroundSurface(name + "Surface", &g->transform, {0, -0.1f, 0},
+                                              {2 * kHalfWidth + 0.4f, 0.2f, 2 * kHalfLength + 0.4f}));
+    look->outskirts.emplace_back(GroundSurface(name + "Outskirts", &g->transform, {0, -0.106f, 0},
+                                               {2 * kOutskirtsHalf, 0.2f, 2 * kOutskirtsHalf}));
     g->SetActive(active);
     return g;
 }
@@ -105,9 +129,11 @@ void BuildLevelScene(Scene&) {
     auto* env = levelRoot->AddComponent<EnvironmentHandler>();
     values.ApplyTo(*env);
     gm->environmentHandler = env;
-    gm->levelGround = Ground("levelGround", nullptr, true);
-    gm->level0Ground = Ground("level0Ground", nullptr, false);
-    gm->fightGround = Ground("fightGround", nullptr, false);
+    auto* look = levelRoot->AddComponent<LevelLook>();
+    look->palette = LookPalette::Load();
+    gm->levelGround = Ground("levelGround", nullptr, true, look);
+    gm->level0Ground = Ground("level0Ground", nullptr, false, look);
+    gm->fightGround = Ground("fightGround", nullptr, false, look);
 
     // The hole and its camera.
     HoleSettings hs;
@@ -116,6 +142,7 @@ void BuildLevelScene(Scene&) {
     HoleRig rig = BuildHole(nullptr, hs);
     gm->pc = rig.pc;
     gm->cam = rig.cameraController;
+    look->camera = rig.camera;
     PlayerController* pc = rig.pc;
     size->upgradeCallback.Add([pc] { pc->UpgradeScale(); });
 

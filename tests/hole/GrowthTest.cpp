@@ -5,6 +5,7 @@
 #include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
 #include "hole/HoleFixture.h"
+#include "platform/render/HoleOpening.h"
 #include "menus/LocalizationManager.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/ObjectPool.h"
@@ -88,6 +89,10 @@ TEST_F(HoleGrowth, StepsAtScaledRequirementsStrictlyOneAtATime) {
     EXPECT_NEAR(rig.detector->center().y, -0.5f * 0.43f - 1, 1e-6f);
     EXPECT_NEAR(rig.rim[0]->center().x, 50 * (1 + 0.43f / 100), 1e-4f);
     EXPECT_NEAR(pc->OpeningRadius(), 0.215f, 1e-6f);
+    // The drawn opening follows the hole and its grown size.
+    ASSERT_NE(rig.opening, nullptr);
+    EXPECT_EQ(rig.opening->gameObject(), rig.hole);
+    EXPECT_NEAR(rig.opening->radius, 0.215f, 1e-6f);
 }
 
 TEST_F(HoleGrowth, StartingAtPointTwoSkipsTheReachedTableSizes) {

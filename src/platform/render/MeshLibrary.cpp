@@ -1,7 +1,9 @@
 #include "platform/render/MeshLibrary.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <cstdio>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
@@ -67,6 +69,51 @@ bool ReadColor(const json& part, glm::vec4& out, std::string& error) {
     return false;
 }
 
+Primitive ToPrimitive(PrimitiveShape shape) {
+    switch (shape) {
+    case PrimitiveShape::Box: return Primitive::Box;
+    case PrimitiveShape::Sphere: return Primitive::Sphere;
+    case PrimitiveShape::Cylinder: return Primitive::Cylinder;
+    case PrimitiveShape::Cone: return Primitive::Cone;
+    case PrimitiveShape::Capsule: return Primitive::Capsule;
+    }
+    return Primitive::Box;
+}
+
+// The unit capsule is half as wide as it is tall; every other primitive
+// fills the unit cube, so its scale is its extent.
+glm::vec3 ScaleForExtent(Primitive p, glm::vec3 size) {
+    return p == Primitive::Capsule ? glm::vec3(size.x * 2.0f, size.y, size.z * 2.0f) : size;
+}
+
+glm::mat4 Pose(glm::vec3 position, glm::vec3 rotation, glm::vec3 scale) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(Transform::Euler(rotation)) *
+           glm::scale(glm::mat4(1.0f), scale);
+}
+
+uint64_t HashParts(const std::vector<PrimitivePart>& parts) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over every value
+    auto mix = [&h](float v) {
+        uint32_t bits;
+        static_assert(sizeof bits == sizeof v);
+        std::memcpy(&bits, &v, sizeof v);
+        for (int i = 0; i < 4; ++i) {
+            h ^= (bits >> (8 * i)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const PrimitivePart& p : parts) {
+        mix(static_cast<float>(p.shape));
+        for (int i = 0; i < 3; ++i) {
+            mix(p.size[i]);
+            mix(p.offset[i]);
+            mix(p.rotation[i]);
+        }
+        for (int i = 0; i < 4; ++i) mix(p.color[i]);
+    }
+    return h;
+}
+
 MeshData FallbackBox() {
     MeshData box;
     box.Append(MeshBuilder::Box(), glm::mat4(1.0f), {1.0f, 0.0f, 1.0f, 1.0f});
@@ -85,6 +132,7 @@ MeshLibrary::MeshLibrary() : _modelDir(std::string(GULPORA_ASSET_DIR) + "/models
 void MeshLibrary::Clear() {
     _entries.clear();
     _byName.clear();
+    _byParts.clear();
 }
 
 ModelParseResult MeshLibrary::ParseModel(const std::string& jsonText) {
@@ -101,28 +149,53 @@ ModelParseResult MeshLibrary::ParseModel(const std::string& jsonText) {
     int index = 0;
     for (const json& part : doc["parts"]) {
         std::string where = "part " + std::to_string(index++) + ": ";
-        if (!part.is_object() || !part.contains("primitive") || !part["primitive"].is_string()) {
-            result.error = where + "needs a 'primitive' name";
+        // Two spellings: the engine's (primitive, position, scale) and the
+        // templates' (shape, offset, size as full extent).
+        const bool templateSpelling = part.is_object() && part.contains("shape");
+        const char* kind = templateSpelling ? "shape" : "primitive";
+        if (!part.is_object() || !part.contains(kind) || !part[kind].is_string()) {
+            result.error = where + "needs a 'primitive' (or 'shape') name";
             return result;
         }
         Primitive prim;
-        if (!MeshBuilder::PrimitiveFromName(part["primitive"].get<std::string>(), prim)) {
-            result.error = where + "unknown primitive '" + part["primitive"].get<std::string>() + "'";
+        if (!MeshBuilder::PrimitiveFromName(part[kind].get<std::string>(), prim)) {
+            result.error = where + "unknown primitive '" + part[kind].get<std::string>() + "'";
             return result;
         }
         glm::vec3 pos(0.0f), rot(0.0f), scale(1.0f);
         glm::vec4 color(1.0f);
         std::string error;
-        if (!ReadVec3(part, "position", pos, error) || !ReadVec3(part, "rotation", rot, error) ||
-            !ReadVec3(part, "scale", scale, error) || !ReadColor(part, color, error)) {
+        if (!ReadVec3(part, templateSpelling ? "offset" : "position", pos, error) ||
+            !ReadVec3(part, "rotation", rot, error) || !ReadVec3(part, templateSpelling ? "size" : "scale", scale, error) ||
+            !ReadColor(part, color, error)) {
             result.error = where + error;
             return result;
         }
-        glm::mat4 pose = glm::translate(glm::mat4(1.0f), pos) * glm::mat4_cast(Transform::Euler(rot)) *
-                         glm::scale(glm::mat4(1.0f), scale);
-        result.mesh.Append(MeshBuilder::Build(prim), pose, color);
+        if (templateSpelling) scale = ScaleForExtent(prim, scale);
+        result.mesh.Append(MeshBuilder::Build(prim), Pose(pos, rot, scale), color);
     }
     return result;
+}
+
+MeshData MeshLibrary::BuildParts(const std::vector<PrimitivePart>& parts) {
+    MeshData out;
+    for (const PrimitivePart& p : parts) {
+        Primitive prim = ToPrimitive(p.shape);
+        out.Append(MeshBuilder::Build(prim), Pose(p.offset, p.rotation, ScaleForExtent(prim, p.size)), p.color);
+    }
+    return out;
+}
+
+const MeshEntry* MeshLibrary::ForModel(const ModelRenderer& look) {
+    if (!look.model.empty()) return &Get(look.model);
+    if (look.parts.empty()) return nullptr;
+    uint64_t key = HashParts(look.parts);
+    if (auto it = _byParts.find(key); it != _byParts.end()) return &_entries[it->second];
+    char name[40];
+    std::snprintf(name, sizeof name, "__parts%016llx", static_cast<unsigned long long>(key));
+    const MeshEntry& e = Add(name, BuildParts(look.parts), false);
+    _byParts.emplace(key, e.id);
+    return &e;
 }
 
 const MeshEntry& MeshLibrary::Add(const std::string& name, MeshData data, bool fallback) {

@@ -5,8 +5,10 @@
 //                 "rotation": [0, 45, 0], "scale": [0.5, 2, 0.5],
 //                 "color": [0.9, 0.8, 0.2, 1]}, …]}
 // position, rotation (Euler degrees, as Transform), scale and color (RGB or
-// RGBA, 0..1, or "#RRGGBB") are optional. A model that is missing or
-// malformed is logged once and drawn as a magenta box.
+// RGBA, 0..1, or "#RRGGBB") are optional. The templates' spelling is read
+// too: {"shape": "cylinder", "offset": […], "size": […]} with size the
+// part's full extent. A model that is missing or malformed is logged once
+// and drawn as a magenta box.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/render/Mesh.h"
+#include "platform/render/ModelRenderer.h"
 
 namespace gp {
 
@@ -38,10 +41,15 @@ public:
     static MeshLibrary& Instance();
 
     static ModelParseResult ParseModel(const std::string& jsonText);
+    // Parts baked into one mesh, each posed and tinted; size is full extent.
+    static MeshData BuildParts(const std::vector<PrimitivePart>& parts);
 
     // Never fails: unknown names get the fallback box.
     const MeshEntry& Get(const std::string& name);
     const MeshEntry& Get(uint32_t id) const { return _entries[id]; }
+    // The mesh of a look: its model file, or its parts baked once and shared
+    // by every renderer with the same parts. Null when it has neither.
+    const MeshEntry* ForModel(const ModelRenderer& look);
     // Null when nothing of that name is loaded yet; reads no file.
     const MeshEntry* Find(const std::string& name) const;
     // Replaces any mesh of that name; meshes the GPU holds are re-uploaded.
@@ -58,6 +66,7 @@ private:
     std::string _modelDir;
     std::deque<MeshEntry> _entries;  // deque: entries never move, references stay valid
     std::unordered_map<std::string, uint32_t> _byName;
+    std::unordered_map<uint64_t, uint32_t> _byParts;  // by a hash of the parts' values
     uint64_t _nextVersion = 1;
 };
 

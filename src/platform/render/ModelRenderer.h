@@ -1,6 +1,7 @@
 #pragma once
 // What an object looks like: a composite model from assets/models/ or a few
-// primitive parts. Data only until the renderer draws it.
+// primitive parts. The renderer bakes each distinct look into one mesh
+// (MeshLibrary::ForModel), so every object of a template shares one batch.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ public:
     std::string model;  // name under assets/models/, or empty when `parts` describe it
     std::vector<PrimitivePart> parts;
     bool castShadows = true;
+
+    // Enabled renderers, in enabling order. Transient.
+    static const std::vector<ModelRenderer*>& All();
+
+    ~ModelRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace gp

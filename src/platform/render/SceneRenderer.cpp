@@ -13,6 +13,7 @@
 #include "platform/render/HoleOpening.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TrailRenderer.h"
@@ -79,25 +80,33 @@ void main() {
 
 const char* kShadowVs = R"(
 layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iShadow;
+layout(location = 1) in vec4 iShadow;  // centre x, z; half extents x, z
+layout(location = 2) in float iAlpha;
 uniform mat4 uViewProj;
 uniform float uGroundY;
 out vec2 vLocal;
+flat out vec2 vHalf;
 out float vAlpha;
 void main() {
-    vLocal = aCorner;
-    vAlpha = iShadow.w;
-    vec3 p = vec3(iShadow.x + aCorner.x * iShadow.z, uGroundY + 0.015, iShadow.y + aCorner.y * iShadow.z);
+    vLocal = aCorner * iShadow.zw;
+    vHalf = iShadow.zw;
+    vAlpha = iAlpha;
+    vec3 p = vec3(iShadow.x + aCorner.x * iShadow.z, uGroundY + 0.015, iShadow.y + aCorner.y * iShadow.w);
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
 const char* kShadowFs = R"(
 in vec2 vLocal;
+flat in vec2 vHalf;
 in float vAlpha;
 out vec4 fragColor;
 void main() {
-    float a = vAlpha * (1.0 - smoothstep(0.3, 1.0, length(vLocal)));
+    // A soft rounded rectangle: round under a crate, long under a wall.
+    float soft = min(vHalf.x, vHalf.y) * 0.7;
+    vec2 q = abs(vLocal) - (vHalf - vec2(soft));
+    float d = length(max(q, 0.0)) / max(soft, 1e-5);
+    float a = vAlpha * (1.0 - smoothstep(0.3, 1.0, d));
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
 )";
@@ -190,6 +199,9 @@ bool SceneRenderer::Init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Shadow), nullptr);
     glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Shadow), reinterpret_cast<const void*>(offsetof(Shadow, alpha)));
+    glVertexAttribDivisor(2, 1);
 
     glGenVertexArrays(1, &_effectVao);
     glBindVertexArray(_effectVao);
@@ -252,10 +264,7 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const glm::mat4& vi
     MeshLibrary& lib = MeshLibrary::Instance();
     const RenderSettings& settings = RenderSettings::current();
     Frustum frustum(viewProj);
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->isActiveAndEnabled()) continue;
-        const MeshEntry& e = lib.Get(r->mesh);
-        glm::mat4 m = r->transform().localToWorldMatrix();
+    auto add = [&](const MeshEntry& e, const glm::mat4& m, const Material& material, bool castShadows) {
         glm::mat3 basis(m);
         glm::vec3 centre = glm::vec3(m * glm::vec4(e.bounds.center(), 1.0f));
         glm::vec3 half = e.bounds.size() * 0.5f;
@@ -263,16 +272,27 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const glm::mat4& vi
         glm::vec3 worldHalf = glm::abs(basis[0]) * half.x + glm::abs(basis[1]) * half.y + glm::abs(basis[2]) * half.z;
         if (!frustum.Sees(centre, glm::length(worldHalf))) {
             ++stats.culled;
-            continue;
+            return;
         }
         float depth = (view * glm::vec4(centre, 1.0f)).z;
-        _batchList.Add(e.id, r->material, m, depth);
-        if (!r->castShadows || r->material.cutByHoles || r->material.transparent) continue;
+        _batchList.Add(e.id, material, m, depth);
+        if (!castShadows || material.cutByHoles || material.transparent) return;
         float height = centre.y - worldHalf.y - settings.groundHeight;
-        if (height < -0.05f) continue;  // sinking: no shadow on the ground above
-        float radius = std::max(worldHalf.x, worldHalf.z) * 1.15f;
+        if (height < -0.05f) return;  // sinking: no shadow on the ground above
+        glm::vec2 footprint = glm::vec2(worldHalf.x, worldHalf.z) * 1.15f;
+        float radius = std::min(footprint.x, footprint.y);
         float alpha = settings.blobShadowStrength * std::clamp(1.0f - height / (2.0f + radius * 3.0f), 0.0f, 1.0f);
-        if (alpha > 0.01f && radius > 0.0f) _shadows.push_back({{centre.x, centre.z, radius, alpha}});
+        if (alpha > 0.01f && radius > 0.0f) _shadows.push_back({{centre.x, centre.z, footprint.x, footprint.y}, alpha});
+    };
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->isActiveAndEnabled()) continue;
+        add(lib.Get(r->mesh), r->transform().localToWorldMatrix(), r->material, r->castShadows);
+    }
+    // Looks carry their colours in the baked vertices: a plain white material.
+    const Material plain;
+    for (ModelRenderer* r : ModelRenderer::All()) {
+        if (!r->isActiveAndEnabled()) continue;
+        if (const MeshEntry* e = lib.ForModel(*r)) add(*e, r->transform().localToWorldMatrix(), plain, r->castShadows);
     }
 }
 

@@ -47,7 +47,8 @@ private:
         uint64_t version = 0;
     };
     struct Shadow {
-        glm::vec4 xzRadiusAlpha;
+        glm::vec4 centreHalf;  // centre x, z and half extents x, z on the ground
+        float alpha;
     };
     struct TrailPoint {
         glm::vec3 position;

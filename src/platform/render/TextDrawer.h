@@ -20,6 +20,7 @@ struct TextDrawRequest {
     glm::vec4 color{1.0f};   // group alpha already multiplied in
     TextAlignment alignment = TextAlignment::Center;
     glm::vec4 clip{-1e9f, -1e9f, 1e9f, 1e9f};  // min x, min y, max x, max y in pixels
+    std::string spriteAsset;  // the set <sprite=N> icons come from (Text::spriteAsset)
 };
 
 class ITextDrawer {

@@ -220,6 +220,7 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
         req.color = color;
         req.alignment = text->alignment;
         req.clip = f.clip;
+        req.spriteAsset = text->spriteAsset;
         f.text->Draw(req);
         ++f.stats->texts;
         return;

@@ -85,3 +85,56 @@ TEST_F(RenderMeshLibrary, RegisteredMeshesReplaceByNameAndChangeVersion) {
     EXPECT_EQ(lib.Find("custom"), &b);
     EXPECT_EQ(lib.Find("notLoaded"), nullptr);
 }
+
+TEST_F(RenderMeshLibrary, TemplateSpellingIsReadAsFullExtents) {
+    // The capsule primitive is half as wide as tall, so a full-extent size must double its width.
+    Write("pill", R"({"parts": [{"shape": "capsule", "offset": [1, 0.5, 0], "size": [0.4, 1, 0.4], "color": "#ff0000"}]})");
+    const MeshEntry& e = lib.Get("pill");
+    ASSERT_FALSE(e.fallback);
+    EXPECT_NEAR(e.bounds.size().x, 0.4f, 1e-3f);
+    EXPECT_NEAR(e.bounds.size().y, 1.0f, 1e-3f);
+    EXPECT_NEAR(e.bounds.center().x, 1.0f, 1e-3f);
+    EXPECT_EQ(e.data.vertices.front().color, glm::vec4(1, 0, 0, 1));
+}
+
+TEST_F(RenderMeshLibrary, LooksWithEqualPartsShareOneMeshAndAnyChangeMakesAnother) {
+    ModelRenderer a, b;
+    PrimitivePart body{PrimitiveShape::Box, {0.5f, 0.2f, 0.3f}, {0, 0.1f, 0}, {0, 0, 0}, {0.8f, 0.2f, 0.2f, 1}};
+    PrimitivePart wheel{PrimitiveShape::Cylinder, {0.1f, 0.05f, 0.1f}, {0.2f, 0.05f, 0.15f}, {90, 0, 0}, {0, 0, 0, 1}};
+    a.parts = b.parts = {body, wheel};
+    const MeshEntry* ea = lib.ForModel(a);
+    ASSERT_NE(ea, nullptr);
+    EXPECT_EQ(ea->id, lib.ForModel(b)->id);  // one batch for every car of a kind
+    // Bounds span both parts: the body's top and the wheels' outer faces.
+    EXPECT_NEAR(ea->bounds.max.y, 0.2f, 1e-3f);
+    EXPECT_NEAR(ea->bounds.max.z, 0.175f, 1e-3f);
+
+    struct Change {
+        const char* what;
+        void (*apply)(PrimitivePart&);
+    } changes[] = {
+        {"colour", [](PrimitivePart& p) { p.color.g = 0.3f; }},
+        {"size", [](PrimitivePart& p) { p.size.x = 0.6f; }},
+        {"offset", [](PrimitivePart& p) { p.offset.y = 0.2f; }},
+        {"rotation", [](PrimitivePart& p) { p.rotation.y = 10; }},
+        {"shape", [](PrimitivePart& p) { p.shape = PrimitiveShape::Sphere; }},
+    };
+    for (const Change& c : changes) {
+        ModelRenderer other;
+        other.parts = a.parts;
+        c.apply(other.parts[0]);
+        EXPECT_NE(lib.ForModel(other)->id, ea->id) << c.what;
+    }
+}
+
+TEST_F(RenderMeshLibrary, ALookNamesItsModelOrHasNothingToDraw) {
+    Write("crate", R"({"parts": [{"primitive": "Box"}]})");
+    ModelRenderer named, empty, missing;
+    named.model = "crate";
+    named.parts = {PrimitivePart{}};  // a model name wins over parts
+    missing.model = "nowhere";
+    EXPECT_EQ(lib.ForModel(named)->id, lib.Get("crate").id);
+    EXPECT_EQ(lib.ForModel(empty), nullptr);
+    EXPECT_TRUE(lib.ForModel(missing)->fallback);
+    EXPECT_EQ(Log::Captured().size(), 1u);  // the missing model, once
+}
