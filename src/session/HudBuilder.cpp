@@ -4,6 +4,7 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
+#include "hole/CameraController.h"
 #include "hole/PlayerController.h"
 #include "hole/WeaponType.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +21,7 @@
 #include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
 #include "session/LevelBadges.h"
+#include "session/LevelManager.h"
 #include "session/MenuManager.h"
 #include "session/UIManager.h"
 #include "session/WeaponButtonHold.h"
@@ -263,6 +265,14 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     Button* zoom = CardButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "Z", {0.08f, 1}, {0, -330}, 56, 0);
     zoom->gameObject()->SetActive(false);
     gm.zoomButton = zoom->gameObject();
+    zoom->onClick.Add([g] {
+        if (g->cam) g->cam->ZoomOutButton();
+    });
+    // The level and attempt labels the catalogue writes.
+    if (LevelManager* lm = gm.levelManager.get()) {
+        lm->levelLabel = Label("levelLabel", canvas, "", {500, 70}, 48, {0.5f, 1}, {0, -330});
+        lm->levelAttemptLabel = Label("levelAttemptLabel", canvas, "", {500, 60}, 36, {0.5f, 1}, {0, -390});
+    }
     for (Button* b : {restart, zoom})
         if (Text* t = b->gameObject()->transform.children().empty() ? nullptr
                       : b->gameObject()->transform.children().back()->gameObject()->GetComponent<Text>())

@@ -156,6 +156,13 @@ void BuildLevelScene(Scene&) {
     auto* joystick = area->gameObject()->AddComponent<FloatingJoystick>();
     RectTransform* bg = UI::CreateElement("joystickBackground", area, {260, 260});
     RectTransform* handle = UI::CreateElement("joystickHandle", bg, {110, 110});
+    // Drawn where the finger lands: a soft ring and its knob.
+    for (auto [rt, colour] : {std::pair{bg, glm::vec4(1, 1, 1, 0.25f)}, std::pair{handle, glm::vec4(1, 1, 1, 0.8f)}}) {
+        Image* img = rt->gameObject()->AddComponent<Image>();
+        img->color = colour;
+        img->sprite = "circle";
+        img->raycastTarget = false;
+    }
     joystick->background = bg;
     joystick->handle = handle;
     gm->floatingJoystick = joystick;
