@@ -409,6 +409,9 @@ EolManager* BuildMarch(GameManager& gm) {
     gems->gameObject()->SetActive(false);
     man->diamondText = gems->gameObject();
     RectTransform* holder = UI::CreateElement("unlockHolder", canvas, {900, 700});
+    // The next weapon's progress sits small in a corner until the march shows it.
+    holder->anchorMin = holder->anchorMax = {0.85f, 0.3f};
+    holder->transform().localScale = glm::vec3(0.35f);
     eol->unlockHolder = holder->gameObject();
     if (values.contains("unlocks"))
         for (auto& u : values["unlocks"]) eol->unlockDataPerLevel.push_back(UnlockEntry(u, holder, "unlock"));

@@ -270,8 +270,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     });
     // The level and attempt labels the catalogue writes.
     if (LevelManager* lm = gm.levelManager.get()) {
-        lm->levelLabel = Label("levelLabel", canvas, "", {500, 70}, 48, {0.5f, 1}, {0, -330});
-        lm->levelAttemptLabel = Label("levelAttemptLabel", canvas, "", {500, 60}, 36, {0.5f, 1}, {0, -390});
+        lm->levelLabel = Label("levelLabel", canvas, "", {500, 70}, 48, {0.5f, 1}, {0, -470});
+        lm->levelAttemptLabel = Label("levelAttemptLabel", canvas, "", {500, 60}, 36, {0.5f, 1}, {0, -530});
     }
     for (Button* b : {restart, zoom})
         if (Text* t = b->gameObject()->transform.children().empty() ? nullptr
