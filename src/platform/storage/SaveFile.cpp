@@ -84,9 +84,11 @@ std::optional<Value> DecodeEntry(const json& entry, std::string& why) {
         const auto px = v.is_object() && v.contains("rgba") && v["rgba"].is_string()
                             ? storejson::Base64Decode(v["rgba"].get<std::string>())
                             : std::nullopt;
-        if (!w || !h || !px || !SizeMatches(*w, *h, px->size()))
+        // -1 for a missing side fails the size check (and keeps g++'s flow analysis quiet).
+        const int64_t width = w.value_or(-1), height = h.value_or(-1);
+        if (!px || !SizeMatches(width, height, px->size()))
             return wrong("{\"width\", \"height\", \"rgba\"} with width × height × 4 base64 bytes");
-        ImageData img{static_cast<int32_t>(*w), static_cast<int32_t>(*h), std::move(*px)};
+        ImageData img{static_cast<int32_t>(width), static_cast<int32_t>(height), std::move(*px)};
         return Value(std::in_place_index<7>, std::move(img));
     }
     why = "unknown type \"" + type + "\"";
