@@ -39,9 +39,6 @@
 namespace gp {
 
 namespace {
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 GameObject* CoverOf(Button* b) {
     Transform* c = b ? b->transform().GetChild(4) : nullptr;
     return c ? c->gameObject() : nullptr;

@@ -24,9 +24,6 @@ namespace gp {
 namespace {
 size_t Row(int i) { return static_cast<size_t>(i); }
 bool ValidRow(int i) { return i >= 0 && i < kWeaponRows; }
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 }  // namespace
 
 void BossBattle::CalculateWeaponDamage() {

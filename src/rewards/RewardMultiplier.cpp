@@ -15,9 +15,6 @@
 namespace gp {
 
 namespace {
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 float At(const std::vector<float>& v, int i) {
     if (v.empty()) return 1;
     return v[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(v.size()) - 1))];

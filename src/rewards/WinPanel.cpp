@@ -20,9 +20,6 @@
 namespace gp {
 
 namespace {
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 void SetText(const Ref<Text>& r, const std::string& s) {
     if (Text* t = r.get()) t->text = s;
 }

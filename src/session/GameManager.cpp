@@ -53,9 +53,6 @@ GP_ON_SHUTDOWN({
 });
 
 namespace {
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 bool IsActive(const Ref<GameObject>& r) {
     GameObject* g = r.get();
     return g && g->activeInHierarchy();

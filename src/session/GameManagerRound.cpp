@@ -26,9 +26,6 @@
 namespace gp {
 
 namespace {
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 // The button's fifth child covers a weapon not yet collected.
 GameObject* CoverOf(Button* b) {
     Transform* c = b ? b->transform().GetChild(4) : nullptr;

@@ -33,9 +33,6 @@ namespace {
 const glm::vec4 kGreen{0, 1, 0, 1};
 const glm::vec4 kYellow{1, 235.0f / 255, 4.0f / 255, 1};
 const glm::vec4 kRed{1, 0, 0, 1};
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 bool StarsOn() { return ABTest::instance && ABTest::instance->is_star_system_active; }
 }  // namespace
 

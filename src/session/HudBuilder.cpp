@@ -16,6 +16,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "platform/ui/UIBuild.h"
 #include "rewards/RewardMultiplier.h"
 #include "rewards/WinPanel.h"
 #include "services/RVLoadingOverlay.h"
@@ -29,6 +30,7 @@
 namespace gp {
 
 namespace {
+using namespace uibuild;
 // The HUD's palette: saturated fills, dark translucent backs, white text.
 const glm::vec4 kInk{1, 1, 1, 1};
 const glm::vec4 kBack{0.08f, 0.1f, 0.2f, 0.55f};
@@ -42,37 +44,6 @@ const glm::vec4 kPowerOrange{1, 0.45f, 0.22f, 1};
 const char* kRounded = "card";
 
 // Anchored at a point of the parent (0..1), offset in canvas units.
-RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = offset;
-    return rt;
-}
-Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
-            glm::vec2 anchor, glm::vec2 offset) {
-    Text* t = UI::Create<Text>(name, parent, size);
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = TextAlignment::Center;
-    t->raycastTarget = false;
-    Place(t->gameObject()->GetComponent<RectTransform>(), anchor, offset);
-    return t;
-}
-Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
-             glm::vec2 offset) {
-    Image* i = UI::Create<Image>(name, parent, size);
-    i->color = colour;
-    Place(i->gameObject()->GetComponent<RectTransform>(), anchor, offset);
-    return i;
-}
-Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
-                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset) {
-    Image* bg = Panel(name, parent, size, colour, anchor, offset);
-    Button* b = bg->gameObject()->AddComponent<Button>();
-    if (!caption.empty())
-        Label(name + "Label", bg->gameObject()->GetComponent<RectTransform>(), caption, size, 44, {0.5f, 0.5f}, {0, 0});
-    return b;
-}
-RectTransform* RectOf(Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
 
 // A rounded panel with a soft shadow under it; the shadow is a sibling made
 // first so it draws behind, and it never takes a touch.

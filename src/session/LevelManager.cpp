@@ -32,9 +32,6 @@ ABTest& Tuning() {
     static ABTest fallback;
     return ABTest::instance ? *ABTest::instance : fallback;
 }
-void SetActive(const Ref<GameObject>& r, bool on) {
-    if (GameObject* g = r.get()) g->SetActive(on);
-}
 }  // namespace
 
 int LevelManager::maxLevel() const {

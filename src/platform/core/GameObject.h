@@ -114,4 +114,9 @@ T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
 }
 
+// Shows or hides an object held by a weak handle; nothing when it is gone.
+inline void SetActive(const Ref<GameObject>& r, bool on) {
+    if (GameObject* g = r.get()) g->SetActive(on);
+}
+
 }  // namespace gp

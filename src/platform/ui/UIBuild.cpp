@@ -1,0 +1,42 @@
+#include "platform/ui/UIBuild.h"
+
+#include "platform/ui/UI.h"
+
+namespace gp::uibuild {
+
+RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = offset;
+    return rt;
+}
+
+RectTransform* RectOf(Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
+
+Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
+            glm::vec2 anchor, glm::vec2 offset) {
+    Text* t = UI::Create<Text>(name, parent, size);
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = TextAlignment::Center;
+    t->raycastTarget = false;
+    Place(RectOf(t), anchor, offset);
+    return t;
+}
+
+Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
+             glm::vec2 offset) {
+    Image* i = UI::Create<Image>(name, parent, size);
+    i->color = colour;
+    Place(RectOf(i), anchor, offset);
+    return i;
+}
+
+Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset) {
+    Image* bg = Panel(name, parent, size, colour, anchor, offset);
+    Button* b = bg->gameObject()->AddComponent<Button>();
+    if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, 44, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+
+}  // namespace gp::uibuild

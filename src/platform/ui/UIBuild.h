@@ -1,0 +1,27 @@
+#pragma once
+// Shortcuts the screen builders share: place an element at an anchor of its
+// parent, and make labelled panels and buttons in one line.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace gp::uibuild {
+
+// Anchored at a point of the parent (0..1), offset in canvas units.
+RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset);
+RectTransform* RectOf(Component* c);
+// A centred label that never takes a touch.
+Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
+            glm::vec2 anchor, glm::vec2 offset);
+Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
+             glm::vec2 offset);
+// A coloured panel with a button and, unless `caption` is empty, a label.
+Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset);
+
+}  // namespace gp::uibuild
