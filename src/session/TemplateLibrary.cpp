@@ -180,7 +180,7 @@ bool ParseShape(const std::string& s, PrimitiveShape& out) {
     return false;
 }
 
-void ReadParts(Reader& r, const json& t, TemplateSpec& spec) {
+void ReadParts(Reader& r, const json& t, TemplateSpec& tmpl) {
     auto it = t.find("parts");
     if (it == t.end()) return;
     if (!it->is_array()) return r.Fail("'parts' must be a list");
@@ -197,22 +197,22 @@ void ReadParts(Reader& r, const json& t, TemplateSpec& spec) {
         r.Vec3(p, "rotation", part.rotation);
         r.Color(p, "color", part.color);
         if (!r.ok()) return;
-        spec.parts.push_back(part);
+        tmpl.parts.push_back(part);
     }
 }
 
-void ReadPhysics(Reader& r, const json& t, TemplateSpec& spec) {
+void ReadPhysics(Reader& r, const json& t, TemplateSpec& tmpl) {
     auto it = t.find("physics");
     if (it == t.end()) {
-        if (spec.kind != TemplateKind::Spawner && spec.kind != TemplateKind::Label)
-            r.Fail("'physics' is missing: a " + std::string(TemplateKindName(spec.kind)) + " needs a shape");
+        if (tmpl.kind != TemplateKind::Spawner && tmpl.kind != TemplateKind::Label)
+            r.Fail("'physics' is missing: a " + std::string(TemplateKindName(tmpl.kind)) + " needs a shape");
         return;
     }
     if (!it->is_object()) return r.Fail("'physics' must be an object");
     r.CheckKeys(*it, {"shape", "size", "radius", "mass"}, "physics.");
     std::string shape;
     r.String(*it, "shape", shape);
-    PhysicsShape& ps = spec.physics;
+    PhysicsShape& ps = tmpl.physics;
     if (shape == "box") {
         ps.type = PhysicsShape::Type::Box;
         if (!it->contains("size")) return r.Fail("a box shape needs 'size'");
@@ -228,7 +228,7 @@ void ReadPhysics(Reader& r, const json& t, TemplateSpec& spec) {
     r.Float(*it, "mass", ps.mass, 0.0001f);
 }
 
-void ReadWeapon(Reader& r, const json& t, TemplateSpec& spec) {
+void ReadWeapon(Reader& r, const json& t, TemplateSpec& tmpl) {
     auto it = t.find("weapon");
     if (it == t.end() || !it->is_object()) return r.Fail("a weapon needs a 'weapon' object");
     const json& w = *it;
@@ -237,7 +237,7 @@ void ReadWeapon(Reader& r, const json& t, TemplateSpec& spec) {
                  "minHoleSize", "minHoleSizeForMagnet", "powerTextName", "skinPowerPerk", "scaleDownOnFiring",
                  "stackOffset", "battleOffset", "battleRotation"},
                 "weapon.");
-    WeaponSpec& ws = spec.weapon;
+    WeaponSpec& ws = tmpl.weapon;
     std::string type;
     r.String(w, "type", type);
     int row = type.empty() ? -1 : WeaponTypeFromName(type.c_str());
@@ -259,47 +259,47 @@ void ReadWeapon(Reader& r, const json& t, TemplateSpec& spec) {
     r.Vec3(w, "battleRotation", ws.battleRotation);
 }
 
-void ReadLabel(Reader& r, const json& t, TemplateSpec& spec) {
+void ReadLabel(Reader& r, const json& t, TemplateSpec& tmpl) {
     auto it = t.find("label");
     if (it == t.end()) return;
     if (!it->is_object()) return r.Fail("'label' must be an object");
     r.CheckKeys(*it, {"size", "fontSize", "color"}, "label.");
-    glm::vec3 size{spec.label.size, 1.0f};
+    glm::vec3 size{tmpl.label.size, 1.0f};
     auto s = it->find("size");
     if (s != it->end()) {
         if (!s->is_array() || s->size() != 2 || !(*s)[0].is_number() || !(*s)[1].is_number())
             return r.Fail("'label.size' must be a list of two numbers");
         size = {(*s)[0].get<float>(), (*s)[1].get<float>(), 1.0f};
     }
-    spec.label.size = {size.x, size.y};
-    r.Float(*it, "fontSize", spec.label.fontSize, 1);
-    r.Color(*it, "color", spec.label.color);
+    tmpl.label.size = {size.x, size.y};
+    r.Float(*it, "fontSize", tmpl.label.fontSize, 1);
+    r.Color(*it, "color", tmpl.label.color);
 }
 
 // Empty on success; otherwise what is wrong with the template.
-std::string ReadTemplate(const json& t, TemplateSpec& spec, std::vector<std::string>& unknown) {
+std::string ReadTemplate(const json& t, TemplateSpec& tmpl, std::vector<std::string>& unknown) {
     Reader r;
     r.CheckKeys(t, {"name", "kind", "model", "parts", "physics", "weapon", "weaponType", "tag", "label", "comment"});
     std::string kind;
     r.String(t, "kind", kind);
-    if (r.ok() && !ParseKind(kind, spec.kind))
+    if (r.ok() && !ParseKind(kind, tmpl.kind))
         r.Fail("kind '" + kind + "' is not weapon, prop, building, spawner, pickup or label");
-    r.String(t, "model", spec.model);
-    ReadParts(r, t, spec);
-    ReadPhysics(r, t, spec);
-    if (r.ok() && spec.kind == TemplateKind::Weapon) ReadWeapon(r, t, spec);
-    if (r.ok() && spec.kind == TemplateKind::Spawner) {
+    r.String(t, "model", tmpl.model);
+    ReadParts(r, t, tmpl);
+    ReadPhysics(r, t, tmpl);
+    if (r.ok() && tmpl.kind == TemplateKind::Weapon) ReadWeapon(r, t, tmpl);
+    if (r.ok() && tmpl.kind == TemplateKind::Spawner) {
         std::string type;
         r.String(t, "weaponType", type);
         int row = type.empty() ? -1 : WeaponTypeFromName(type.c_str());
         if (r.ok() && row < 0) r.Fail("a spawner needs 'weaponType', one of Bullet … Nuke");
-        spec.spawnType = static_cast<WeaponType>(std::max(row, 0));
+        tmpl.spawnType = static_cast<WeaponType>(std::max(row, 0));
     }
-    if (r.ok() && spec.kind == TemplateKind::Pickup) {
-        r.String(t, "tag", spec.tag);
-        if (r.ok() && spec.tag.empty()) r.Fail("a pickup needs a 'tag'");
+    if (r.ok() && tmpl.kind == TemplateKind::Pickup) {
+        r.String(t, "tag", tmpl.tag);
+        if (r.ok() && tmpl.tag.empty()) r.Fail("a pickup needs a 'tag'");
     }
-    if (r.ok() && spec.kind == TemplateKind::Label) ReadLabel(r, t, spec);
+    if (r.ok() && tmpl.kind == TemplateKind::Label) ReadLabel(r, t, tmpl);
     unknown = std::move(r.unknown);
     return r.error;
 }
@@ -307,30 +307,30 @@ std::string ReadTemplate(const json& t, TemplateSpec& spec, std::vector<std::str
 // ---- components of an instance ----
 
 // Items are kinematic until the hole wakes them; buildings have no body and never move.
-void AttachBody(GameObject* body, const TemplateSpec& spec, bool dynamic) {
-    if (spec.physics.type == PhysicsShape::Type::Sphere)
-        body->AddComponent<SphereCollider>()->SetRadius(spec.physics.radius);
+void AttachBody(GameObject* body, const TemplateSpec& tmpl, bool dynamic) {
+    if (tmpl.physics.type == PhysicsShape::Type::Sphere)
+        body->AddComponent<SphereCollider>()->SetRadius(tmpl.physics.radius);
     else
-        body->AddComponent<BoxCollider>()->SetSize(spec.physics.size);
+        body->AddComponent<BoxCollider>()->SetSize(tmpl.physics.size);
     if (!dynamic) return;
     auto* rb = body->AddComponent<Rigidbody>();
-    rb->SetMass(spec.physics.mass);
+    rb->SetMass(tmpl.physics.mass);
     rb->SetIsKinematic(true);
 }
 
 void AttachSuckable(GameObject* root) { root->AddComponent<SuckableItem>(); }
 
-GameObject* AddModel(const TemplateSpec& spec, Transform* parent, const glm::vec3& localPosition) {
+GameObject* AddModel(const TemplateSpec& tmpl, Transform* parent, const glm::vec3& localPosition) {
     GameObject* go = GameObject::Create("Model", parent);
     go->transform.localPosition = localPosition;
     auto* mr = go->AddComponent<ModelRenderer>();
-    mr->model = spec.model;
-    mr->parts = spec.parts;
+    mr->model = tmpl.model;
+    mr->parts = tmpl.parts;
     return go;
 }
 
-void SetupWeapon(GameObject* root, GameObject* body, GameObject* model, const TemplateSpec& spec) {
-    const WeaponSpec& ws = spec.weapon;
+void SetupWeapon(GameObject* root, GameObject* body, GameObject* model, const TemplateSpec& tmpl) {
+    const WeaponSpec& ws = tmpl.weapon;
     GameObject* battle = GameObject::Create("BattleTransform", &body->transform);
     battle->transform.localPosition = model->transform.localPosition + ws.battleOffset;
     battle->transform.localRotation = Transform::Euler(ws.battleRotation);
@@ -409,21 +409,21 @@ int TemplateLibrary::LoadFile(const std::string& relative) {
                        Lib().byName[name].file + "; the first one is kept");
             continue;
         }
-        TemplateSpec spec;
-        spec.name = name;
-        spec.file = file;
+        TemplateSpec tmpl;
+        tmpl.name = name;
+        tmpl.file = file;
         std::vector<std::string> unknown;
-        std::string error = ReadTemplate(t, spec, unknown);
+        std::string error = ReadTemplate(t, tmpl, unknown);
         if (!error.empty()) {
             Log::Error("Template file " + file + ": template '" + name + "' skipped: " + error);
             continue;
         }
         LogUnknown(file, name, unknown);
-        if (!spec.model.empty() && !Assets::ReadText("models/" + spec.model + ".json"))
-            Log::Warning("Template file " + file + ": template '" + name + "' names model '" + spec.model +
+        if (!tmpl.model.empty() && !Assets::ReadText("models/" + tmpl.model + ".json"))
+            Log::Warning("Template file " + file + ": template '" + name + "' names model '" + tmpl.model +
                          "', which is not in " + Assets::PathOf("models"));
         Lib().order.push_back(name);
-        const TemplateSpec& stored = Lib().byName[name] = std::move(spec);
+        const TemplateSpec& stored = Lib().byName[name] = std::move(tmpl);
         // Builders keep their own copy so a later Clear() cannot leave them dangling.
         Prefabs::Register(name, [copy = stored](Transform* parent) { return Build(copy, parent); });
         ++count;
@@ -457,18 +457,18 @@ void TemplateLibrary::Clear() {
     Lib().order.clear();
 }
 
-GameObject* TemplateLibrary::Build(const TemplateSpec& spec, Transform* parent) {
-    GameObject* root = GameObject::Create(spec.name, parent);
-    switch (spec.kind) {
+GameObject* TemplateLibrary::Build(const TemplateSpec& tmpl, Transform* parent) {
+    GameObject* root = GameObject::Create(tmpl.name, parent);
+    switch (tmpl.kind) {
         case TemplateKind::Spawner:
-            root->AddComponent<WeaponSpawner>()->type = spec.spawnType;
+            root->AddComponent<WeaponSpawner>()->type = tmpl.spawnType;
             return root;
         case TemplateKind::Label: {
             auto* rt = root->AddComponent<RectTransform>();
-            rt->sizeDelta = spec.label.size;
+            rt->sizeDelta = tmpl.label.size;
             auto* text = root->AddComponent<Text>();
-            text->fontSize = spec.label.fontSize;
-            text->color = spec.label.color;
+            text->fontSize = tmpl.label.fontSize;
+            text->color = tmpl.label.color;
             text->raycastTarget = false;
             return root;
         }
@@ -476,14 +476,14 @@ GameObject* TemplateLibrary::Build(const TemplateSpec& spec, Transform* parent) 
     }
     // The body rests on the ground at the root's origin; when it sinks below
     // that origin the hole knows it has been swallowed.
-    const float rest = spec.physics.RestHeight();
+    const float rest = tmpl.physics.RestHeight();
     GameObject* body = GameObject::Create("Body", &root->transform);
     body->transform.localPosition = {0, rest, 0};
-    if (spec.kind == TemplateKind::Pickup) body->tag = spec.tag;
-    GameObject* model = AddModel(spec, &body->transform, {0, -rest, 0});
-    AttachBody(body, spec, spec.kind != TemplateKind::Building);
-    if (spec.kind == TemplateKind::Building) return root;
-    if (spec.kind == TemplateKind::Weapon) SetupWeapon(root, body, model, spec);
+    if (tmpl.kind == TemplateKind::Pickup) body->tag = tmpl.tag;
+    GameObject* model = AddModel(tmpl, &body->transform, {0, -rest, 0});
+    AttachBody(body, tmpl, tmpl.kind != TemplateKind::Building);
+    if (tmpl.kind == TemplateKind::Building) return root;
+    if (tmpl.kind == TemplateKind::Weapon) SetupWeapon(root, body, model, tmpl);
     AttachSuckable(root);
     return root;
 }

@@ -81,7 +81,7 @@ public:
     // Forgets every template read so far (the Prefabs registrations stay).
     static void Clear();
     // Builds one instance; used by the registered builders.
-    static GameObject* Build(const TemplateSpec& spec, Transform* parent);
+    static GameObject* Build(const TemplateSpec& tmpl, Transform* parent);
 };
 
 const char* TemplateKindName(TemplateKind kind);

@@ -54,21 +54,21 @@ struct ContentInTheHole : ContentWorld, ::testing::WithParamInterface<int> {
 
 TEST_P(ContentInTheHole, EachWeaponStaysUpOnTheHoleOneStepSmaller) {
     const int row = GetParam();
-    const TemplateSpec* spec = TemplateLibrary::Find(TemplateLibrary::WeaponData()[static_cast<size_t>(row)].weaponPrefab);
-    ASSERT_NE(spec, nullptr);
-    const float fits = spec->weapon.minHoleSizeForMagnet;
+    const TemplateSpec* tmpl = TemplateLibrary::Find(TemplateLibrary::WeaponData()[static_cast<size_t>(row)].weaponPrefab);
+    ASSERT_NE(tmpl, nullptr);
+    const float fits = tmpl->weapon.minHoleSizeForMagnet;
     const float* step = std::find(std::begin(kHoleSteps), std::end(kHoleSteps), fits);
     ASSERT_NE(step, std::end(kHoleSteps));
     if (step == std::begin(kHoleSteps)) GTEST_SKIP() << "the starting hole has no smaller step";
-    EXPECT_FALSE(Swallows(row, *(step - 1))) << spec->name << " stays up on a hole one step smaller";
+    EXPECT_FALSE(Swallows(row, *(step - 1))) << tmpl->name << " stays up on a hole one step smaller";
 }
 
 TEST_P(ContentInTheHole, EachWeaponIsSwallowedAndScoredAtItsOwnSize) {
     const int row = GetParam();
-    const TemplateSpec* spec = TemplateLibrary::Find(TemplateLibrary::WeaponData()[static_cast<size_t>(row)].weaponPrefab);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_TRUE(Swallows(row, spec->weapon.minHoleSizeForMagnet)) << spec->name;
-    EXPECT_FLOAT_EQ(pc->totalPower, static_cast<float>(spec->weapon.CollectibleScore));
+    const TemplateSpec* tmpl = TemplateLibrary::Find(TemplateLibrary::WeaponData()[static_cast<size_t>(row)].weaponPrefab);
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_TRUE(Swallows(row, tmpl->weapon.minHoleSizeForMagnet)) << tmpl->name;
+    EXPECT_FLOAT_EQ(pc->totalPower, static_cast<float>(tmpl->weapon.CollectibleScore));
     EXPECT_EQ(gm->weaponsCount[static_cast<size_t>(row)], 1);
 }
 
