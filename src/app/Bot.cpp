@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "economy/CurrencyManager.h"
+#include "economy/IncrementalUpgrade.h"
 #include "hole/PlayerController.h"
 #include "march/EolManager.h"
 #include "hole/SuckableItem.h"
@@ -56,6 +58,29 @@ void Bot::HandleResult(WinPanel& panel) {
         return;
     }
     if (bar->noThanksButton && bar->noThanksButton->activeInHierarchy()) TapNamed("noThanksButton");
+}
+
+bool Bot::BuyUpgrade() {
+    GameManager* gm = GameManager::gm;
+    CurrencyManager* coins = gm ? gm->coinManager.get() : nullptr;
+    if (!coins || _upgradesBought >= 12) return false;
+    struct Track {
+        IncrementalUpgrade* track;
+        const char* button;
+    } tracks[] = {{gm->powerUpgrade.get(), "powerUpgrade"},
+                  {gm->sizeUpgrade.get(), "sizeUpgrade"},
+                  {gm->timerUpgrade.get(), "timerUpgrade"}};
+    // The cheapest affordable step, power winning ties.
+    const Track* pick = nullptr;
+    for (const Track& t : tracks) {
+        if (!t.track || t.track->IsMaxLevel() || !t.track->gameObject()->activeInHierarchy()) continue;
+        float cost = t.track->GetCost();
+        if (cost > static_cast<float>(coins->GetTotalCurrencyOwned())) continue;
+        if (!pick || cost < pick->track->GetCost()) pick = &t;
+    }
+    if (!pick || !TapNamed(pick->button)) return false;
+    ++_upgradesBought;
+    return true;
 }
 
 void Bot::Release() {
@@ -154,6 +179,8 @@ void Bot::Feed() {
         return;
     }
     if (!gm->started) {
+        if (BuyUpgrade()) return;
+        _upgradesBought = 0;
         float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
         _input.QueuePointerDown(w * 0.5f, h * 0.3f);
         _input.QueuePointerUp(w * 0.5f, h * 0.3f);

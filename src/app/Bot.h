@@ -24,6 +24,9 @@ private:
     void Release();
     bool TapNamed(const std::string& name);
     void FeedBossBattle(BossBattle& battle);
+    // Spends coins on the start screen the way a player would: power first.
+    bool BuyUpgrade();
+    int _upgradesBought = 0;  // this run; reset when a run starts
     int _heldRow = -1;
     // The result screen: take the video with fill, else no thanks.
     void HandleResult(class WinPanel& panel);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "boss/BossBattle.h"
 #include "platform/core/GameObject.h"
 #include "platform/publisher/Haptics.h"
 #include "platform/tween/Shortcuts.h"
@@ -123,7 +124,8 @@ Routine WinPanel::Presentation() {
     }
     if (!bonus) {
         if (boss) {
-            const int target = fetchPercentDamage ? static_cast<int>(fetchPercentDamage()) : 0;
+            BossBattle* battle = gm->bossBattleManager.get();
+            const int target = battle ? battle->FetchPercentDamage() : 0;
             for (int step = 1; step <= target; ++step) {
                 SetText(bossDamageText, std::to_string(step) + "%");
                 if (step % 2 == 1) co_await Seconds(0.01);

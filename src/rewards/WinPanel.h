@@ -27,8 +27,6 @@ public:
     Ref<GameObject> _coinsHolder, _starsHolder, skinUnlockPanel;
     std::vector<Ref<GameObject>> _stars;
     bool canShowReward = false;
-    // Damage dealt to the boss in percent; wired by the boss battle.
-    std::function<float()> fetchPercentDamage;
     // Plays-unlockable skin progress; set by the shop when there is one. It
     // clears canShowReward while its claim offer is open and sets it again.
     std::function<void(WinPanel&)> skinProgress;

@@ -34,39 +34,14 @@ using namespace uibuild;
 // The HUD's palette: saturated fills, dark translucent backs, white text.
 const glm::vec4 kInk{1, 1, 1, 1};
 const glm::vec4 kBack{0.08f, 0.1f, 0.2f, 0.55f};
-const glm::vec4 kShadow{0.02f, 0.03f, 0.1f, 0.35f};
 const glm::vec4 kGreen{0.22f, 0.8f, 0.35f, 1};
 const glm::vec4 kGold{1, 0.8f, 0.18f, 1};
 const glm::vec4 kSizeBlue{0.16f, 0.55f, 1, 1};
 const glm::vec4 kTimeGreen{0.14f, 0.76f, 0.45f, 1};
 const glm::vec4 kPowerOrange{1, 0.45f, 0.22f, 1};
-// Rounded corners come with a sprite name; "card" is a plain rounded rectangle.
-const char* kRounded = "card";
 
 // Anchored at a point of the parent (0..1), offset in canvas units.
 
-// A rounded panel with a soft shadow under it; the shadow is a sibling made
-// first so it draws behind, and it never takes a touch.
-Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
-            glm::vec2 offset, float lift = 10) {
-    if (lift > 0) {
-        Image* shadow = Panel(name + "Shadow", parent, size, kShadow, anchor, offset + glm::vec2(0, -lift));
-        shadow->sprite = kRounded;
-        shadow->raycastTarget = false;
-    }
-    Image* i = Panel(name, parent, size, colour, anchor, offset);
-    i->sprite = kRounded;
-    return i;
-}
-// `lift` 0 for buttons that hide on their own: a shadow sibling would stay.
-Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
-                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60,
-                   float lift = 10) {
-    Image* bg = Card(name, parent, size, colour, anchor, offset, lift);
-    Button* b = bg->gameObject()->AddComponent<Button>();
-    if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, fontSize, {0.5f, 0.5f}, {0, 0});
-    return b;
-}
 // A filled bar on a dark track, rounded; the fill's anchors are the slider's to move.
 Image* Track(const std::string& name, RectTransform* parent, glm::vec2 size) {
     Image* t = Panel(name, parent, size, kBack, {0.5f, 0.5f}, {0, 0});
@@ -311,100 +286,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     tutorial->gameObject()->SetActive(false);
     gm._firstTutorialCanvas = tutorial->gameObject();
 
-    // The result screen; popping elements start scaled down.
-    RectTransform* result = UI::CreateCanvas("winCanvas", 30);
-    gm.winCanvas = result->gameObject();
-    auto* win = result->gameObject()->AddComponent<WinPanel>();
-    RectTransform* card = UI::CreateElement("panel", result, {1080, 1920});
-    win->rootCanvasGroup = card->gameObject()->AddComponent<CanvasGroup>();
-    Panel("resultBackground", card, {1080, 1920}, {0, 0, 0, 0.75f}, {0.5f, 0.5f}, {0, 0});
-    win->bannerText = Label("bannerText", card, "", {1000, 220}, 90, {0.5f, 0.5f}, {0, 620});
-    RectTransform* bonusBadge = Place(UI::CreateElement("levelBonusTransform", card, {500, 100}), {0.5f, 0.5f}, {0, 440});
-    bonusBadge->transform().localScale = glm::vec3(0);
-    win->levelBonusTransform = bonusBadge;
-    win->levelBonusText = Label("levelBonusText", bonusBadge, "", {500, 100}, 56, {0.5f, 0.5f}, {0, 0});
-    RectTransform* multParent = Place(UI::CreateElement("multiplierParent", card, {400, 140}), {0.5f, 0.5f}, {0, 300});
-    multParent->transform().localScale = glm::vec3(0);
-    win->multiplierParent = multParent;
-    win->multiplierText = Label("multiplierText", multParent, "", {400, 140}, 96, {0.5f, 0.5f}, {0, 0});
-    RectTransform* dmgParent = Place(UI::CreateElement("bossDamageParent", card, {400, 140}), {0.5f, 0.5f}, {0, 300});
-    dmgParent->transform().localScale = glm::vec3(0);
-    win->bossDamageParent = dmgParent;
-    win->bossDamageText = Label("bossDamageText", dmgParent, "", {400, 140}, 96, {0.5f, 0.5f}, {0, 0});
-    Image* earningsBg = Panel("earningsBg", card, {600, 120}, {1, 1, 1, 0.15f}, {0.5f, 0.5f}, {0, 140});
-    earningsBg->raycastTarget = false;
-    RectTransform* earnings = RectOf(earningsBg);
-    earnings->transform().localScale = glm::vec3(0);
-    win->earningsBg = earnings;
-    win->moneyEarnedTransform = earnings;
-    win->moneyEarnedText = Label("moneyEarnedText", earnings, "", {600, 90}, 64, {0.5f, 0.5f}, {0, 0});
-    win->gemsEarnedText = Label("gemsEarnedText", earnings, "", {600, 90}, 64, {0.5f, 0.5f}, {0, -40});
-    win->gemsEarnedText->gameObject()->SetActive(false);
-    win->_coinsHolder = UI::CreateElement("_coinsHolder", card, {10, 10})->gameObject();
-    RectTransform* stars = Place(UI::CreateElement("_starsHolder", card, {600, 120}), {0.5f, 0.5f}, {0, 520});
-    for (int i = 0; i < 3; ++i) {
-        Image* star = Panel("star" + std::to_string(i + 1), stars, {100, 100}, {1, 0.85f, 0.1f, 1}, {0.5f, 0.5f},
-                            {-150.0f + 150.0f * static_cast<float>(i), 0});
-        star->gameObject()->SetActive(false);
-        win->_stars.push_back(star->gameObject());
-    }
-    stars->gameObject()->SetActive(false);
-    win->_starsHolder = stars->gameObject();
-    win->skinUnlockPanel = UI::CreateElement("skinUnlockPanel", card, {10, 10})->gameObject();
-    GameObject* confetti = UI::CreateElement("confettiFx", result, {10, 10})->gameObject();
-    confetti->SetActive(false);
-    gm.confettiFx = confetti;
-
-    // The reward multiplier bar: needle over five stops, claim (video) and no thanks.
-    RectTransform* barRoot = Place(UI::CreateElement("rewardMultiplier", card, {900, 700}), {0.5f, 0.5f}, {0, -350});
-    auto* bar = barRoot->gameObject()->AddComponent<RewardMultiplier>();
-    bar->wayPoints = {60, 30, 0, -30, -60};
-    bar->multiplierValues_clockwise = {2, 3, 5, 3, 2};
-    bar->multiplierValues_counterClockwise = {2, 3, 5, 3, 2};
-    bar->superMultiplierWayPoints = {60, 30, 0, -30, -60};
-    bar->superMultiplierValues_clockwise = {3, 5, 10, 5, 3};
-    bar->superMultiplierValues_counterClockwise = {3, 5, 10, 5, 3};
-    RectTransform* dial = Place(UI::CreateElement("dial", barRoot, {700, 300}), {0.5f, 1}, {0, -150});
-    bar->normalMultiplierUIElements.push_back(
-        Panel("normalDial", dial, {700, 300}, {0.2f, 0.5f, 0.9f, 1}, {0.5f, 0.5f}, {0, 0})->gameObject());
-    Image* superDial = Panel("superDial", dial, {700, 300}, {0.9f, 0.3f, 0.8f, 1}, {0.5f, 0.5f}, {0, 0});
-    superDial->gameObject()->SetActive(false);
-    bar->superMultiplierUIElements.push_back(superDial->gameObject());
-    GameObject* superUi = Label("superMultiplierUI", barRoot, "SUPER!", {500, 80}, 56, {0.5f, 1}, {0, -20})->gameObject();
-    superUi->SetActive(false);
-    bar->superMultiplierUI = superUi;
-    Image* needle = Panel("hand", dial, {16, 260}, {1, 1, 1, 1}, {0.5f, 0}, {0, 0});
-    needle->raycastTarget = false;
-    RectTransform* handRt = RectOf(needle);
-    handRt->pivot = {0.5f, 0};
-    bar->hand = handRt;
-    bar->rewardValue = Label("rewardValue", barRoot, "", {600, 80}, 56, {0.5f, 0.5f}, {0, 0});
-    GameObject* gemBadge = Label("gemReward", barRoot, "+1 <sprite=0>", {200, 80}, 48, {0.85f, 0.5f}, {0, 0})->gameObject();
-    gemBadge->SetActive(false);
-    bar->gemReward = gemBadge;
-    Button* claim = MakeButton("claimButton", barRoot, {520, 170}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0}, {0, 200});
-    RewardMultiplier* b = bar;
-    claim->onClick.Add([b] { b->ClaimClicked(); });
-    bar->claimButton = claim->gameObject();
-    // Covers the claim button while no video is ready.
-    Image* loading = Panel("claimButtonLoading", RectOf(claim), {520, 170}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
-    loading->raycastTarget = false;
-    auto* cover = claim->gameObject()->AddComponent<RVLoadingOverlay>();
-    cover->_loadingOverlay = loading->gameObject();
-    cover->_transformToShake = claim->gameObject();
-    Button* noThanks = MakeButton("noThanksButton", barRoot, {400, 110}, {0.5f, 0.5f, 0.5f, 1}, "NO THANKS", {0.5f, 0}, {0, 50});
-    noThanks->onClick.Add([b] { b->NoThanksClicked(); });
-    noThanks->gameObject()->SetActive(false);
-    bar->noThanksButton = noThanks->gameObject();
-    Image* blocker = Panel("touchBlocker", card, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
-    blocker->gameObject()->SetActive(false);
-    bar->touchBlocker = blocker->gameObject();
-    barRoot->gameObject()->SetActive(false);
-    win->rewardMultiplier = bar;
-    card->gameObject()->SetActive(false);
-    win->panel = card->gameObject();
-    gm.winPanel = win;
-    refs.winPanel = win;
+    refs.winPanel = BuildResultScreen(gm);
 
     auto* menu = canvas->gameObject()->AddComponent<MenuManager>();
     RectTransform* gameplay = UI::CreateElement("gameplay", canvas, {10, 10});

@@ -15,5 +15,7 @@ struct HudRefs {
 };
 // Builds the canvases and hands every element to `gm`; the upgrade tracks
 // get their labels and buttons.
+// The result screen with its multiplier dial, handed to `gm`.
+WinPanel* BuildResultScreen(GameManager& gm);
 HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* time, IncrementalUpgrade* power);
 }  // namespace gp

@@ -4,6 +4,7 @@
 #include "march/EolManager.h"
 
 #include <cmath>
+#include <vector>
 
 #include "economy/CurrencyManager.h"
 #include "hole/PlayerController.h"
@@ -34,6 +35,19 @@ double PaidCoins(GameHarness& h) {
             sum += e.fields["amount"].get<double>();
     return sum;
 }
+double SpentCoins(GameHarness& h) {
+    double sum = 0;
+    for (const AnalyticsEvent& e : h.Events())
+        if (e.type == "resource" && e.fields["currency"] == "Coins" && e.fields["flow"] == "Sink")
+            sum += e.fields["amount"].get<double>();
+    return sum;
+}
+std::vector<int> Levels(GameHarness& h, const std::string& type) {
+    std::vector<int> out;
+    for (const AnalyticsEvent& e : h.Events())
+        if (e.type == type) out.push_back(e.fields["level"].get<int>());
+    return out;
+}
 int Count(GameHarness& h, const std::string& type) {
     int n = 0;
     for (const AnalyticsEvent& e : h.Events()) n += e.type == type;
@@ -63,17 +77,27 @@ void LoseLevelAt(GameHarness& h, float share) {
 }
 }  // namespace
 
-TEST(RewardFlow, BotPlaysSeveralLevelsAndTheSavedCoinsAreThePaidRewards) {
+TEST(RewardFlow, BotPlaysTutorialTwoLevelsAndTheBonusLevelInOneRun) {
     HarnessOptions o;
     o.bot = true;
     GameHarness h(o);
     h.Boot();
-    h.StepSeconds(140);
-    int wins = Count(h, "level_completed");
-    ASSERT_GE(wins, 3);
-    EXPECT_EQ(static_cast<double>(Coins(h)), PaidCoins(h));
-    EXPECT_EQ(h.Save().GetInt("level").value_or(0), wins);  // advances on wins only
+    // Stored levels 0 (tutorial), 1, 2 and the bonus level 3, each scene
+    // reload starting from the save the last one wrote.
+    ASSERT_TRUE(h.StepUntil([&] { return Levels(h, "level_completed").size() >= 4; }, 260));
+    h.StepSeconds(6);  // the bonus reward lands
+    const std::vector<int> started = Levels(h, "level_started");
+    ASSERT_GE(started.size(), 4u);
+    EXPECT_EQ(std::vector<int>(started.begin(), started.begin() + 4), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(h.FindEvent("Rank:4:True:Bonus"));
     EXPECT_EQ(Count(h, "level_failed"), 0);
+    EXPECT_EQ(h.Save().GetInt("level").value_or(0), 4);  // advances on wins only
+    // Every paid reward is in the balance, less what the bot spent on upgrades.
+    EXPECT_GT(SpentCoins(h), 0);
+    const double expected = PaidCoins(h) - SpentCoins(h);
+    EXPECT_EQ(static_cast<double>(Coins(h)), expected);
+    h.Relaunch();
+    EXPECT_EQ(static_cast<double>(Coins(h)), expected);
 }
 
 TEST(RewardFlow, LostLevelCountsAnAttemptAndPaysItsShareOfTheTableEntry) {

@@ -39,4 +39,24 @@ Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 siz
     return b;
 }
 
+Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
+            glm::vec2 offset, float lift) {
+    if (lift > 0) {
+        Image* shadow = Panel(name + "Shadow", parent, size, {0.02f, 0.03f, 0.1f, 0.35f}, anchor, offset + glm::vec2(0, -lift));
+        shadow->sprite = kRounded;
+        shadow->raycastTarget = false;
+    }
+    Image* i = Panel(name, parent, size, colour, anchor, offset);
+    i->sprite = kRounded;
+    return i;
+}
+
+Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize, float lift) {
+    Image* bg = Card(name, parent, size, colour, anchor, offset, lift);
+    Button* b = bg->gameObject()->AddComponent<Button>();
+    if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, fontSize, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+
 }  // namespace gp::uibuild

@@ -24,4 +24,15 @@ Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm
 Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset);
 
+// Rounded corners come with a sprite name; "card" is a plain rounded rectangle.
+inline const char* kRounded = "card";
+// A rounded panel with a soft shadow under it; the shadow is a sibling made
+// first so it draws behind, and it never takes a touch.
+Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
+            glm::vec2 offset, float lift = 10);
+// `lift` 0 for buttons that hide on their own: a shadow sibling would stay.
+Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                   const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60,
+                   float lift = 10);
+
 }  // namespace gp::uibuild
