@@ -3,6 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/tween/Shortcuts.h"
 #include "services/AdvertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UIBuild.h"
 #include "session/GameManager.h"
 
 namespace gp {
@@ -50,6 +52,20 @@ void RVLoadingOverlay::ShowShakeFeedback() {
         });
     }
     CheckIfRVIsAvailable();
+}
+
+RVLoadingOverlay* CoverWhileNoVideo(Button* button) {
+    using namespace uibuild;
+    RectTransform* rt = RectOf(button);
+    glm::vec2 size = rt->sizeDelta;
+    Image* cover = Panel(button->gameObject()->name + "Loading", rt, size, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
+    cover->sprite = kRounded;
+    cover->raycastTarget = false;
+    Label(button->gameObject()->name + "LoadingLabel", RectOf(cover), "LOADING…", {size.x, 50}, 34, {0.5f, 0}, {0, 12});
+    auto* overlay = button->gameObject()->AddComponent<RVLoadingOverlay>();
+    overlay->_loadingOverlay = cover->gameObject();
+    overlay->_transformToShake = button->gameObject();
+    return overlay;
 }
 
 }  // namespace gp

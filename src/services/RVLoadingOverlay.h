@@ -29,4 +29,9 @@ private:
     GameManager* _subscribedTo = nullptr;  // only while it is GameManager::gm
 };
 
+class Button;
+// Lays a dark "LOADING…" cover of the button's size over `button` and keeps
+// it up while no video is ready; the button shakes on a refused tap.
+RVLoadingOverlay* CoverWhileNoVideo(Button* button);
+
 }  // namespace gp

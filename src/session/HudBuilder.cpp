@@ -262,6 +262,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     Button* bossClaim = MakeButton("bossLevelClaimButton", claimPanel, {520, 170}, {0.95f, 0.6f, 0.1f, 1}, "FIGHT (VIDEO)",
                                    {0.5f, 0.5f}, {0, -100});
     bossClaim->onClick.Add([g] { g->BossLevelClaimClicked(); });
+    CoverWhileNoVideo(bossClaim);
     Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {400, 110}, {0, 0, 0, 0}, "No thanks",
                                 {0.5f, 0.5f}, {0, -320});
     bossNo->onClick.Add([g] { g->BossLevelNoThanksClicked(); });

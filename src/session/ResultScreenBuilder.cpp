@@ -207,14 +207,7 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     RewardMultiplier* b = bar;
     claim->onClick.Add([b] { b->ClaimClicked(); });
     bar->claimButton = claim->gameObject();
-    // Covers the claim button while no video is ready.
-    Image* loading = Panel("claimButtonLoading", RectOf(claim), {560, 170}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
-    loading->sprite = kRounded;
-    loading->raycastTarget = false;
-    Label("claimButtonLoadingLabel", RectOf(loading), "LOADING…", {560, 60}, 36, {0.5f, 0}, {0, 14});
-    auto* cover = claim->gameObject()->AddComponent<RVLoadingOverlay>();
-    cover->_loadingOverlay = loading->gameObject();
-    cover->_transformToShake = claim->gameObject();
+    CoverWhileNoVideo(claim);
     Button* noThanks = MakeButton("noThanksButton", barRoot, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -360});
     Label("noThanksLabel", RectOf(noThanks), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {1, 1, 1, 0.7f};
     noThanks->onClick.Add([b] { b->NoThanksClicked(); });

@@ -100,6 +100,27 @@ TEST(RewardFlow, BotPlaysTutorialTwoLevelsAndTheBonusLevelInOneRun) {
     EXPECT_EQ(static_cast<double>(Coins(h)), expected);
 }
 
+TEST(RewardFlow, WithNoFillTheBotIsNeverPaidForAVideo) {
+    HarnessOptions o;
+    o.bot = true;
+    o.adsFill = false;
+    GameHarness h(o);
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([&] { return Levels(h, "level_completed").size() >= 3; }, 260));
+    h.StepSeconds(5);
+    int basic = 0;
+    for (const AnalyticsEvent& e : h.Events()) {
+        if (e.type != "resource" || e.fields["flow"] != "Source") continue;
+        EXPECT_EQ(e.fields["itemId"], "Basic") << e.fields.dump();
+        ++basic;
+    }
+    EXPECT_GE(basic, 3);
+    EXPECT_FALSE(h.FindEvent("RV_watched"));
+    // The boss offer was declined, so level 1 marched.
+    EXPECT_EQ(h.Save().GetInt("BossLevelActive").value_or(0), 0);
+    EXPECT_EQ(static_cast<double>(Coins(h)), PaidCoins(h) - SpentCoins(h));
+}
+
 TEST(RewardFlow, LostLevelCountsAnAttemptAndPaysItsShareOfTheTableEntry) {
     HarnessOptions o;
     o.adsFill = false;
@@ -118,6 +139,11 @@ TEST(RewardFlow, LostLevelCountsAnAttemptAndPaysItsShareOfTheTableEntry) {
     ASSERT_TRUE(h.Tap("noThanksButton"));
     h.StepSeconds(1);  // paid 0.5 s after the tap, before the reload
     EXPECT_EQ(Coins(h) - before, shown);
+    // The same level comes back as its second attempt.
+    Ref<GameManager> old(gm);
+    ASSERT_TRUE(h.StepUntil([&] { return !old.get() && GameManager::gm && GameManager::gm->canStartGameplay; }, 10));
+    EXPECT_EQ(GameManager::gm->levelManager->level, 1);
+    EXPECT_EQ(GameManager::gm->LevelAttempts(), 2);
 }
 
 TEST(RewardFlow, WithNoFillTheClaimShowsItsCoverAndNeverPays) {
