@@ -115,6 +115,10 @@ TEST(InterstitialPacing, EvolutivePerDaySpacingFollowsTheLaunchDays) {
         ClockAhead(0);
         Booted b(nlohmann::json{{c.key, true}});
         EXPECT_EQ(b.ads->interstitialDelay, c.day0);
+        // 14 s a level: with 20 s every second level end shows one from the
+        // third attempt on; 60 s are first reached at the fourth, then every fifth.
+        EXPECT_EQ(ShownAt(b, 10, 12), c.day0 < 30 ? (std::vector<int>{3, 5, 7, 9}) : (std::vector<int>{4, 9}))
+            << c.key;
         // Ten calendar days later is only the second launch day.
         ClockAhead(10);
         EXPECT_EQ(Relaunch(b.h).interstitialDelay, c.day1);
