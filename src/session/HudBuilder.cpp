@@ -257,14 +257,32 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
 
     // The boss claim panel: a boss battle for a rewarded video.
     RectTransform* claimPanel = UI::CreateCanvas("bossLevelClaimPanel", 35);
-    Panel("bossLevelClaimBackground", claimPanel, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
-    Label("bossLevelClaimText", claimPanel, "FIGHT THE BOSS?", {1000, 200}, 80, {0.5f, 0.5f}, {0, 250});
-    Button* bossClaim = MakeButton("bossLevelClaimButton", claimPanel, {520, 170}, {0.95f, 0.6f, 0.1f, 1}, "FIGHT (VIDEO)",
-                                   {0.5f, 0.5f}, {0, -100});
+    Panel("bossLevelClaimBackground", claimPanel, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.78f}, {0.5f, 0.5f}, {0, 0});
+    Card("bossLevelClaimCard", claimPanel, {880, 860}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 60}, 14)
+        ->raycastTarget = false;
+    Image* bossRibbon =
+        Card("bossLevelClaimRibbon", claimPanel, {960, 170}, {0.9f, 0.2f, 0.25f, 1}, {0.5f, 0.5f}, {0, 490}, 12);
+    bossRibbon->raycastTarget = false;
+    Label("bossLevelClaimText", RectOf(bossRibbon), "BOSS FIGHT!", {940, 170}, 90, {0.5f, 0.5f}, {0, 0});
+    Image* badge = Panel("bossLevelClaimBadge", claimPanel, {250, 250}, {0.9f, 0.2f, 0.25f, 1}, {0.5f, 0.5f}, {0, 250});
+    badge->sprite = "circle";
+    badge->raycastTarget = false;
+    Label("bossLevelClaimBadgeText", RectOf(badge), "VS", {250, 250}, 110, {0.5f, 0.5f}, {0, 0});
+    Label("bossLevelClaimSubtitle", claimPanel, "Beat the giant for a bigger reward!", {780, 140}, 50, {0.5f, 0.5f},
+          {0, 40});
+    Button* bossClaim =
+        CardButton("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "", {0.5f, 0.5f}, {0, -170}, 64, 0);
+    Label("bossLevelClaimButtonLabel", RectOf(bossClaim), "FIGHT", {420, 170}, 68, {0.5f, 0.5f}, {40, 0});
+    Image* play = Panel("bossLevelClaimVideo", RectOf(bossClaim), {80, 80}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
+    play->sprite = "circle";
+    play->raycastTarget = false;
+    Label("bossLevelClaimVideoMark", RectOf(play), ">", {80, 80}, 56, {0.5f, 0.5f}, {3, 0})->color = kGreen;
     bossClaim->onClick.Add([g] { g->BossLevelClaimClicked(); });
     CoverWhileNoVideo(bossClaim);
-    Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {400, 110}, {0, 0, 0, 0}, "No thanks",
-                                {0.5f, 0.5f}, {0, -320});
+    Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f},
+                                {0, -310});
+    Label("bossLevelnoThanksLabel", RectOf(bossNo), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {
+        1, 1, 1, 0.7f};
     bossNo->onClick.Add([g] { g->BossLevelNoThanksClicked(); });
     bossNo->gameObject()->SetActive(false);
     claimPanel->gameObject()->SetActive(false);
