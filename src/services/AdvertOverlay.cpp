@@ -24,7 +24,7 @@ namespace {
 
 using namespace uibuild;
 
-const glm::vec4 kBackdrop{0.035f, 0.04f, 0.07f, 0.97f};
+const glm::vec4 kBackdrop{0.035f, 0.04f, 0.07f, 1.0f};
 const glm::vec4 kBadge{1.0f, 0.8f, 0.12f, 1.0f};
 const glm::vec4 kMuted{0.72f, 0.75f, 0.82f, 1.0f};
 const glm::vec4 kInk{0.1f, 0.11f, 0.14f, 1.0f};
@@ -74,6 +74,16 @@ float Wrap(float x, float span) {
     return w - span;
 }
 
+// A flat base with two puffs on top; `size` 1 is 230 units wide.
+GameObject* Cloud(const std::string& name, RectTransform* parent, float size, glm::vec2 anchor, glm::vec2 offset) {
+    const glm::vec4 white{1, 1, 1, 0.95f};
+    Image* base = Shape(name, parent, glm::vec2(230, 70) * size, white, anchor, offset);
+    RectTransform* b = RectOf(base);
+    Shape(name + "Puff", b, glm::vec2(100) * size, white, {0.5f, 0.5f}, glm::vec2(-40, 30) * size, "circle");
+    Shape(name + "Puff", b, glm::vec2(120) * size, white, {0.5f, 0.5f}, glm::vec2(30, 38) * size, "circle");
+    return base->gameObject();
+}
+
 bool IsRewarded(AdKind kind) { return kind == AdKind::RewardedVideo || kind == AdKind::HighValueRewardedVideo; }
 
 GameObject* BuildVideo(AdvertOverlay& o, RectTransform* panel) {
@@ -86,8 +96,8 @@ GameObject* BuildVideo(AdvertOverlay& o, RectTransform* panel) {
     Image* glow = Shape("videoSunGlow", v, {240, 240}, {1.0f, 0.95f, 0.6f, 0.35f}, {0.8f, 0.76f}, {0, 0}, "circle");
     Shape("videoSunCore", RectOf(glow), {150, 150}, {1.0f, 0.85f, 0.28f, 1}, {0.5f, 0.5f}, {0, 0}, "circle");
     o.videoSun = glow->gameObject();
-    o.videoCloudA = Shape("videoCloudA", v, {230, 70}, {1, 1, 1, 0.92f}, {0.5f, 0.8f}, {-200, 0})->gameObject();
-    o.videoCloudB = Shape("videoCloudB", v, {170, 56}, {1, 1, 1, 0.8f}, {0.5f, 0.62f}, {260, 0})->gameObject();
+    o.videoCloudA = Cloud("videoCloudA", v, 1.0f, {0.5f, 0.8f}, {-200, 0});
+    o.videoCloudB = Cloud("videoCloudB", v, 0.75f, {0.5f, 0.62f}, {260, 0});
     Shape("videoHillBack", v, {720, 380}, {0.38f, 0.72f, 0.42f, 1}, {0.25f, 0}, {0, 120}, "circle");
     Shape("videoHillFront", v, {820, 400}, {0.3f, 0.62f, 0.34f, 1}, {0.82f, 0}, {0, 80}, "circle");
     Panel("videoGround", v, {960, kGroundTop}, {0.47f, 0.8f, 0.33f, 1}, {0.5f, 0}, {0, kGroundTop * 0.5f});
@@ -114,10 +124,12 @@ void BuildAppCard(AdvertOverlay& o, RectTransform* panel) {
         Shape("advertAppStar", c, {38, 38}, kBadge, {0, 0.5f}, {225.0f + 44.0f * static_cast<float>(i), -32}, "star");
     LeftLabel("advertAppRating", c, "4.8  ·  Free", {300, 50}, 34, {0, 0.5f}, {600, -32}, kMuted);
     Button* install =
-        MakeButton("advertInstallButton", panel, {720, 150}, kGreen, "", {0.5f, 0}, {0, 270});
+        MakeButton("advertInstallButton", panel, {720, 150}, kGreen, "", {0.5f, 0}, {0, 330});
     install->GetComponent<Image>()->sprite = "panel";
     Label("advertInstallLabel", RectOf(install), "<b>INSTALL</b>", {720, 150}, 58, {0.5f, 0.5f}, {0, 0});
     install->onClick.Add([&o] { o.InstallClicked(); });
+    Label("advertFooter", panel, "Sponsored  ·  test advert, nothing is installed", {1000, 50}, 30, {0.5f, 0}, {0, 180})
+        ->color = {0.5f, 0.53f, 0.6f, 1};
     o.advertInstallButton = install->gameObject();
 }
 
@@ -159,10 +171,11 @@ GameObject* BuildBanner(RectTransform* canvas) {
     e->anchorMax = {1, 1};
     e->anchoredPosition = {0, 0};
     AppIcon("advertBannerIcon", rt, 80, {0, 0.5f}, {70, 0});
-    LeftLabel("advertBannerName", rt, "<b>Sample App</b>", {520, 44}, 34, {0, 0.5f}, {390, 18}, kInk);
+    // The "Ad" mark sits in front of the name, as banners label themselves.
+    Image* badge = Shape("advertBannerBadge", rt, {54, 32}, kBadge, {0, 0.5f}, {157, 18});
+    Label("advertBannerBadgeLabel", RectOf(badge), "<b>Ad</b>", {54, 32}, 22, {0.5f, 0.5f}, {0, 0})->color = kInk;
+    LeftLabel("advertBannerName", rt, "<b>Sample App</b>", {520, 44}, 34, {0, 0.5f}, {456, 18}, kInk);
     LeftLabel("advertBannerLine", rt, "Play free now!", {520, 40}, 28, {0, 0.5f}, {390, -22}, {0.4f, 0.42f, 0.48f, 1});
-    Image* badge = Shape("advertBannerBadge", rt, {58, 34}, kBadge, {0, 1}, {38, -20});
-    Label("advertBannerBadgeLabel", RectOf(badge), "<b>Ad</b>", {58, 34}, 24, {0.5f, 0.5f}, {0, 0})->color = kInk;
     Image* open = Shape("advertBannerOpen", rt, {190, 72}, {0.16f, 0.45f, 0.98f, 1}, {1, 0.5f}, {-125, 0});
     Label("advertBannerOpenLabel", RectOf(open), "<b>OPEN</b>", {190, 72}, 32, {0.5f, 0.5f}, {0, 0});
     return banner->gameObject();
