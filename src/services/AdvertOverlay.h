@@ -36,7 +36,7 @@ public:
     Ref<Image> advertProgress;   // filled as the video plays
     Ref<GameObject> advertInstallButton;
     // The parts of the video that move (each may be missing).
-    Ref<GameObject> videoBall, videoShadow, videoSun, videoCloudA, videoCloudB, videoSweep;
+    Ref<GameObject> videoBall, videoShadow, videoSun, videoCloudA, videoCloudB;
 
     void Awake() override;
     void LateUpdate() override;
