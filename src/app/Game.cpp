@@ -25,6 +25,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/LayerMask.h"
+#include "services/AdvertOverlay.h"
 #include "services/DVR.h"
 #include "session/Scenes.h"
 
@@ -99,15 +100,25 @@ BootStatus Game::Boot(std::string& error) {
     if (!_config.inputFile.empty()) _script = std::make_unique<InputScriptPlayer>(std::move(script));
     if (_config.bot) _bot = std::make_unique<Bot>(*_input);
     LayerMask::SetLayerName(6, "WokenItem");
-    _engine->preFrame.push_back([this] {
+    _engine->preFrame.push_back([this, pressOnAdvert = false]() mutable {
         float dt = Time::unscaledDeltaTime();
         _services->Update(dt);
         _ads->Update(dt);
         _audio->Update(dt);
         if (_script) _script->Feed();
         if (_bot) _bot->Feed();
+        Input::current = _input.get();
         _input->BeginFrame();
         _eventSystem->Process();
+        // Adverts are modal: an open one takes every touch and key, and a
+        // touch that lands on the banner is the banner's until released. The
+        // overlay's controls had their events above; the game, which also
+        // reads the pointer and keys directly, hears nothing of them.
+        if (Input::GetMouseButtonDown(0))
+            pressOnAdvert = AdvertOverlay::instance && AdvertOverlay::instance->TakesPoint(Input::mousePosition());
+        bool mute = pressOnAdvert || _ads->IsAdvertOpen();
+        if (!Input::GetMouseButton(0)) pressOnAdvert = false;
+        if (mute) Input::current = nullptr;
     });
     _engine->tweenUpdate.push_back([this](float scaled, float unscaled) { _tweens->Update(scaled, unscaled); });
     _engine->endOfFrame.push_back([this] { FlushStores(); });

@@ -7,6 +7,7 @@
 #include "menus/RatingManager.h"
 #include "services/ABTest.h"
 #include "services/AdvertController.h"
+#include "services/AdvertOverlay.h"
 #include "services/AudioManager.h"
 #include "services/GameSounds.h"
 #include "session/BootGame.h"
@@ -21,6 +22,7 @@ void BuildBootScene(Scene&) {
     // Long-lived services are created here and survive every later load.
     GameObject::Create("ABTest")->AddComponent<ABTest>();
     GameObject::Create("advert")->AddComponent<AdvertController>();
+    AdvertOverlay::Create();
     GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
     GameObject::Create("RatingManager")->AddComponent<RatingManager>();
     GameObject* audio = GameObject::Create("AudioManager");

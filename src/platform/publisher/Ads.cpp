@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Log.h"
 #include "platform/publisher/Analytics.h"
@@ -31,7 +32,9 @@ double RevenueOf(AdKind kind) {
 
 float Seconds(float v, float fallback, const char* what) {
     if (std::isfinite(v) && v >= 0.0f) return v;
-    Log::Warning(std::string("Ads: ") + what + " must be a number of seconds >= 0; using the default");
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%g", fallback);
+    Log::Warning(std::string("Ads: ") + what + " must be a number of seconds >= 0; using " + kept + " s");
     return fallback;
 }
 
@@ -68,6 +71,11 @@ bool Ads::ParseFill(const std::string& text, AdFill& out) {
     else if (text == "nofill") out = AdFill::NoFill;
     else return false;
     return true;
+}
+
+void Ads::SetShowTimes(float showSeconds, float closeButtonDelay) {
+    _settings.showSeconds = Seconds(showSeconds, _settings.showSeconds, "show time");
+    _settings.closeButtonDelay = Seconds(closeButtonDelay, _settings.closeButtonDelay, "close button delay");
 }
 
 bool Ads::IsAvailable(AdKind kind) const { return SlotOf(kind).state == SlotState::Ready; }
@@ -181,7 +189,7 @@ void Ads::Finish(bool watched) {
     slot.state = SlotState::Idle;
     Load(open.kind);
     if (watched && IsRewarded(open.kind)) Emit({open.kind, AdEventType::Rewarded, open.placement, ""}, open.onResult);
-    Emit({open.kind, AdEventType::Closed, open.placement, ""}, open.onResult);
+    Emit({open.kind, AdEventType::Closed, open.placement, watched ? "" : kClosedEarly}, open.onResult);
 }
 
 void Ads::ShowBanner() {

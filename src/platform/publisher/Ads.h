@@ -69,6 +69,8 @@ public:
     // Takes effect from the next load; adverts already loaded stay available.
     void SetFill(AdFill fill) { _settings.fill = fill; }
     void SetFailShows(bool fail) { _settings.failShows = fail; }
+    // Takes effect from the next show; a bad value keeps the one in force.
+    void SetShowTimes(float showSeconds, float closeButtonDelay);
 
     bool IsAvailable(AdKind kind) const;
     bool IsRewardedVideoAvailable() const { return IsAvailable(AdKind::RewardedVideo); }
@@ -98,9 +100,11 @@ public:
 
     bool IsAdvertOpen() const { return _open.has_value(); }
     std::optional<OpenAdvert> CurrentAdvert() const;
-    // The player closes the open advert before its end: no reward. Returns
-    // false when nothing is open or it may not be closed yet.
+    // The player closes the open advert before its end: no reward, and its
+    // Closed event carries kClosedEarly as the reason. Returns false when
+    // nothing is open or it may not be closed yet.
     bool CloseEarly();
+    static constexpr const char* kClosedEarly = "closed early";
 
     // The bottom banner: visible once loaded while shown.
     void LoadBanner() { Load(AdKind::Banner); }
