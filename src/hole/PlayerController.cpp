@@ -33,6 +33,7 @@
 #include "platform/ui/Slider.h"
 #include "services/AudioManager.h"
 #include "platform/ui/Text.h"
+#include "rewards/ChestRewardHandler.h"
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "services/GameAnalytics.h"
@@ -288,7 +289,8 @@ void PlayerController::OnTriggerExit(Collider& other) {
             SpendCollider(other);
             SaveManager::SaveInt(GameManager::KEY_TRIALSKINLEVEL, 1);
         } else if (go->CompareTag("Key")) {
-            // The treasure chest takes the key's position once it exists in the scene.
+            if (GameManager* gm = GameManager::gm)
+                if (ChestRewardHandler* chest = gm->chestRewardHandler.get()) chest->CollectKey(go->transform.position());
             SaveManager::SaveInt(GameManager::KEY_CHESTKEYLEVEL, 1);
             GameObject::Destroy(go);
         }
@@ -595,6 +597,8 @@ void PlayerController::SetTrialSkin(GameObject* skinObject) {
     if (skinObject) GameObject::Destroy(skinObject);
     // Dressing the holes in the trial skin comes with the skin shop's tables.
     if (GameObject* poof = smokePoof.get()) poof->SetActive(true);
+    // The result screen waits for the offer to keep the skin.
+    if (GameManager* gm = GameManager::gm) gm->isHoleSkinTrialActive = true;
 }
 
 // ---------------------------------------------------------------- helpers
