@@ -56,8 +56,8 @@ Banner BuildBanner(const std::string& prefix, RectTransform* canvas, const std::
     RectTransform* main = UI::CreateElement(prefix + "mainPanel", canvas, {1080, 1920});
     b.mainPanel = main->gameObject();
     const glm::vec4 bar{0.03f, 0.04f, 0.1f, 0.85f};
-    b.topPanel = RectOf(Quiet(Panel(prefix + "topPanel", main, {1080, 260}, bar, {0.5f, 0.5f}, {0, 700})));
-    b.bottomPanel = RectOf(Quiet(Panel(prefix + "bottomPanel", main, {1080, 260}, bar, {0.5f, 0.5f}, {0, -700})));
+    b.topPanel = RectOf(Quiet(Panel(prefix + "topPanel", main, {1080, 260}, bar, {0.5f, 0.5f}, {0, 830})));
+    b.bottomPanel = RectOf(Quiet(Panel(prefix + "bottomPanel", main, {1080, 260}, bar, {0.5f, 0.5f}, {0, -830})));
     Image* topStrip = Quiet(Panel(prefix + "topText", main, {900, 170}, colour, {0.5f, 0.5f}, {-1000, 110}));
     topStrip->sprite = "card";
     Label(prefix + "topTextLabel", RectOf(topStrip), top, {900, 170}, 104, {0.5f, 0.5f}, {0, 0});
