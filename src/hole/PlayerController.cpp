@@ -284,15 +284,18 @@ void PlayerController::OnTriggerExit(Collider& other) {
 
     GameObject* go = other.gameObject();
     if (!w) {
+        // A pickup goes whole: its item must not stay registered without its body.
+        SuckableItem* pickupItem = bodyGo->GetComponentInParent<SuckableItem>();
+        GameObject* pickup = pickupItem ? pickupItem->gameObject() : go;
         if (go->CompareTag("SkinTrial")) {
-            SetTrialSkin(go);
+            SetTrialSkin(pickup);
             SpendCollider(other);
             SaveManager::SaveInt(GameManager::KEY_TRIALSKINLEVEL, 1);
         } else if (go->CompareTag("Key")) {
             if (GameManager* gm = GameManager::gm)
                 if (ChestRewardHandler* chest = gm->chestRewardHandler.get()) chest->CollectKey(go->transform.position());
             SaveManager::SaveInt(GameManager::KEY_CHESTKEYLEVEL, 1);
-            GameObject::Destroy(go);
+            GameObject::Destroy(pickup);
         }
         return;
     }

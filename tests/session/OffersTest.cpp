@@ -98,6 +98,8 @@ TEST(Offers, TrialSkinTakenOnALostLevelIsNotOfferedAgainUntilItIsWon) {
     Swallow(*gm, gm->trialSkin);
     EXPECT_TRUE(gm->isHoleSkinTrialActive);
     EXPECT_EQ(h.Save().GetInt(GameManager::KEY_TRIALSKINLEVEL), 1);
+    h.Step(3);  // the hole keeps scanning: nothing of the pickup may linger in its registry
+    EXPECT_FALSE(gm->trialSkin) << "the whole pickup is gone";
 
     gm = Restart(h, false);
     ASSERT_NE(gm, nullptr);
@@ -224,6 +226,8 @@ TEST(Offers, SwallowedKeyGoesToTheChestOncePerAttempt) {
     Swallow(*gm, gm->treasureKey);
     EXPECT_EQ(h.Save().GetInt("RewardChestCollectedKey"), 2);
     EXPECT_EQ(h.Save().GetInt(GameManager::KEY_CHESTKEYLEVEL), 1);
+    h.Step(3);
+    EXPECT_FALSE(gm->treasureKey) << "the whole pickup is gone";
 
     // The retry of the same level hides the key it already gave.
     gm = Restart(h, false);
