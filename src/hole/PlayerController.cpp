@@ -33,6 +33,7 @@
 #include "platform/ui/Slider.h"
 #include "services/AudioManager.h"
 #include "platform/ui/Text.h"
+#include "rewards/ChestRewardHandler.h"
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "services/GameAnalytics.h"
@@ -283,14 +284,18 @@ void PlayerController::OnTriggerExit(Collider& other) {
 
     GameObject* go = other.gameObject();
     if (!w) {
+        // A pickup goes whole: its item must not stay registered without its body.
+        SuckableItem* pickupItem = bodyGo->GetComponentInParent<SuckableItem>();
+        GameObject* pickup = pickupItem ? pickupItem->gameObject() : go;
         if (go->CompareTag("SkinTrial")) {
-            SetTrialSkin(go);
+            SetTrialSkin(pickup);
             SpendCollider(other);
             SaveManager::SaveInt(GameManager::KEY_TRIALSKINLEVEL, 1);
         } else if (go->CompareTag("Key")) {
-            // The treasure chest takes the key's position once it exists in the scene.
+            if (GameManager* gm = GameManager::gm)
+                if (ChestRewardHandler* chest = gm->chestRewardHandler.get()) chest->CollectKey(go->transform.position());
             SaveManager::SaveInt(GameManager::KEY_CHESTKEYLEVEL, 1);
-            GameObject::Destroy(go);
+            GameObject::Destroy(pickup);
         }
         return;
     }
@@ -595,6 +600,8 @@ void PlayerController::SetTrialSkin(GameObject* skinObject) {
     if (skinObject) GameObject::Destroy(skinObject);
     // Dressing the holes in the trial skin comes with the skin shop's tables.
     if (GameObject* poof = smokePoof.get()) poof->SetActive(true);
+    // The result screen waits for the offer to keep the skin.
+    if (GameManager* gm = GameManager::gm) gm->isHoleSkinTrialActive = true;
 }
 
 // ---------------------------------------------------------------- helpers

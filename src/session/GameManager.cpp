@@ -551,10 +551,6 @@ void GameManager::BossLevelNoThanksClicked() {
     SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
     SetActive(bossLevelClaimPanel, false);
 }
-void GameManager::AnimateBossLevelBanner() {}
-void GameManager::AnimateBonusLevelBanner() {}
-void GameManager::SetTrialSkin() {}
-void GameManager::SetTreasureKey() {}
 void GameManager::CheckPowerupStatus() {}
 void GameManager::ResetPowerupStatus() { SaveManager::SaveString(KEY_POWERUP_STATUS, ""); }
 void GameManager::CheckForPowerupCombo(int) {}

@@ -13,6 +13,7 @@
 #include "hole/WeaponType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/tween/Sequence.h"
 
 namespace gp {
 
@@ -257,15 +258,44 @@ public:
     void BossLevelClaimClicked();
     void BossLevelRVCallback();
     void BossLevelNoThanksClicked();
-    void AnimateBossLevelBanner();
     Ref<GameObject> bossLevelClaimPanel, bossLevelnoThanksButton;
-    void AnimateBonusLevelBanner();
-    void SetTrialSkin();
-    void SetTreasureKey();
     void CheckPowerupStatus();
     void ResetPowerupStatus();
     void CheckForPowerupCombo(int loadCount);
 
+    // ---- banners, trial skin, treasure key, gem button (GameManagerOffers.cpp) ----
+    // Each banner: two text strips that fly in from opposite sides and two
+    // bars that close in from above and below, on a panel shown meanwhile.
+    Ref<GameObject> boss_mainPanel, bonus_mainPanel;
+    Ref<RectTransform> boss_topText, boss_bottomText, boss_topPanel, boss_bottomPanel;
+    Ref<RectTransform> bonus_topText, bonus_bottomText, bonus_topPanel, bonus_bottomPanel;
+    Ref<GameObject> trialHoleSkinClaimPanel, trialHoleSkinNoThanksButton, chestRewardButtonNewTag;
+    Ref<RectTransform> trialHoleSkinClaimPopup;
+    Ref<Image> trialHoleSkinImage;
+    Ref<Text> homescreenGemRVText;
+    // The hole wears a trial skin this run; the result waits for the keep-it offer.
+    bool isHoleSkinTrialActive = false;
+    // The result held back while the keep-it offer is open.
+    int trial_levelNumber = 0;
+    double trial_coinsEarned = 0;
+    float trial_multiplier = 1;
+    bool trial_isWin = false;
+    double trial_gemsEarned = 0;
+
+    void AnimateBossLevelBanner();
+    void AnimateBonusLevelBanner();
+    void SetTrialSkin();
+    void CheckTrialSkin();
+    void ShowTrialSkinClaimPopup(int levelNumber, double coinsEarned, float multiplier, bool isWin, double gemsEarned);
+    void EnableTrialSkinNoThanksButton();
+    void TrialSkinClaimClicked();
+    void TrialSkinRVCallback();
+    void TrialSkinNoThanksClicked();
+    void SetTreasureKey();
+    void HomescreenGemRVClicked();
+    void HomescreenGemRVCallback();
+    // Opens the result screen, or first the keep-it offer while a trial skin is worn.
+    void ShowResultScreen(int levelNumber, double coinsEarned, float multiplier, bool isWin, double gemsEarned);
     // Percent of the power target reached; 0 when there is no target.
     float PercentOfTarget() const;
     // The start sequence's closing steps have run.
@@ -279,6 +309,11 @@ private:
     void ShowTime(float t);
     void TintTimerFill(const glm::vec4& colour, float duration);
     void ApplyStartScreenRule();
+    Routine ShowTrialSkinOnceStartScreenIsSet(int check);
+    void CloseTrialSkinPopup();
+    void PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel, const Ref<RectTransform>& topText,
+                        const Ref<RectTransform>& bottomText, const Ref<RectTransform>& topPanel,
+                        const Ref<RectTransform>& bottomPanel);
 
 public:
     float TotalTime() const { return _totalTime; }
@@ -296,6 +331,9 @@ private:
     int _loadCount = 0;
     int _coinsEarned = 0;
     uint64_t _timerPulse = 0;
+    Sequence _bossBanner, _bonusBanner;
+    int _trialSkinCheck = 0;         // a newer SetTrialSkin call supersedes a waiting one
+    bool _trialPopupOpen = false;    // the held result opens once, whichever answer comes first
 };
 
 }  // namespace gp

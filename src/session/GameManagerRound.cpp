@@ -150,7 +150,7 @@ Routine GameManager::RoundEnd(bool win, float delay, float multiplier) {
         int R = isLevel0 ? level0_reward : entry;
         if (isLevel0) SetActive(coinCounter, true);
         int64_t coins = RoundMoney(static_cast<double>(m * static_cast<float>(R)));
-        if (WinPanel* w = winPanel.get()) w->ShowBanner(visualLevelNumber, coins, multiplier, true, 0);
+        ShowResultScreen(visualLevelNumber, static_cast<double>(coins), multiplier, true, 0);
         if (lm) lm->IncreaseLevel();
     } else {
         if (!IsCustomLevel()) {
@@ -158,7 +158,7 @@ Routine GameManager::RoundEnd(bool win, float delay, float multiplier) {
             SetLevelAttempts(A + 1);
         }
         int64_t coins = RoundMoney(static_cast<double>(percentCompleted * static_cast<float>(entry)));
-        if (WinPanel* w = winPanel.get()) w->ShowBanner(visualLevelNumber, coins, multiplier, false, 0);
+        ShowResultScreen(visualLevelNumber, static_cast<double>(coins), multiplier, false, 0);
     }
 }
 
@@ -183,7 +183,7 @@ void GameManager::LoadBonusRewardScreen() {
     LevelManager* lm = levelManager.get();
     if (lm) lm->MarkBonusLevelComplete();
     int64_t earned = coinManager ? coinManager->GetCurrentLevelEarnings() : 0;
-    if (WinPanel* w = winPanel.get()) w->ShowBanner(-1, earned, 1, false, 0);
+    ShowResultScreen(-1, static_cast<double>(earned), 1, false, 0);
     if (lm) lm->IncreaseLevel();
     if (OnboardingManager* o = onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
 }

@@ -28,7 +28,9 @@
 #include "session/HudBuilder.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
+#include "session/OffersBuilder.h"
 #include "session/SceneValues.h"
+#include "session/UIManager.h"
 #include "session/TemplateLibrary.h"
 
 namespace gp {
@@ -147,7 +149,8 @@ void BuildLevelScene(Scene&) {
     size->upgradeCallback.Add([pc] { pc->UpgradeScale(); });
 
     // Interface: HUD, joystick, result screen.
-    BuildHud(*gm, size, time, power);
+    HudRefs hud = BuildHud(*gm, size, time, power);
+    BuildOffers(*gm, hud.ui ? hud.ui->gameObject()->GetComponent<RectTransform>() : nullptr);
     BuildBossArena(*gm);
     RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", 5);
     RectTransform* area = UI::CreateElement("floatingJoystick", joyCanvas, {1080, 1920});

@@ -1,0 +1,78 @@
+#include "economy/ShopItemData.h"
+
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+namespace gp {
+
+namespace {
+template <class T>
+void Read(const nlohmann::json& j, const char* key, T& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) out = it->get<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (it->is_string()) out = it->get<std::string>();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (it->is_number()) out = it->get<T>();
+    } else {
+        if (it->is_number_integer()) out = it->get<T>();
+    }
+}
+}  // namespace
+
+nlohmann::ordered_json ToJson(const ShopItemData& d) {
+    nlohmann::ordered_json o;
+    o["itemType"] = static_cast<int32_t>(d.itemType);
+    o["isUnlocked"] = d.isUnlocked;
+    o["UID"] = d.UID;
+    o["unlocksAtLevel"] = d.unlocksAtLevel;
+    o["unlockStartsFromLevel"] = d.unlockStartsFromLevel;
+    o["unlockCost"] = d.unlockCost;
+    o["RVsWatched"] = d.RVsWatched;
+    o["RVsNeededToUnlock"] = d.RVsNeededToUnlock;
+    o["playsToUnlock"] = d.playsToUnlock;
+    o["unlockStartsFromPlay"] = d.unlockStartsFromPlay;
+    o["version"] = d.version;
+    return o;
+}
+
+nlohmann::ordered_json ToJson(const ShopSavedData& d) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const ShopItemData& item : d.shopItems) list.push_back(ToJson(item));
+    nlohmann::ordered_json o;
+    o["shopItems"] = std::move(list);
+    return o;
+}
+
+bool FromJson(const nlohmann::json& j, ShopItemData& out) {
+    if (!j.is_object()) return false;
+    int32_t type = static_cast<int32_t>(out.itemType);
+    Read(j, "itemType", type);
+    if (type >= 0 && type <= 3) out.itemType = static_cast<ShopItemType>(type);
+    Read(j, "isUnlocked", out.isUnlocked);
+    Read(j, "UID", out.UID);
+    Read(j, "unlocksAtLevel", out.unlocksAtLevel);
+    Read(j, "unlockStartsFromLevel", out.unlockStartsFromLevel);
+    Read(j, "unlockCost", out.unlockCost);
+    Read(j, "RVsWatched", out.RVsWatched);
+    Read(j, "RVsNeededToUnlock", out.RVsNeededToUnlock);
+    Read(j, "playsToUnlock", out.playsToUnlock);
+    Read(j, "unlockStartsFromPlay", out.unlockStartsFromPlay);
+    Read(j, "version", out.version);
+    return true;
+}
+
+bool FromJson(const nlohmann::json& j, ShopSavedData& out) {
+    if (!j.is_object() || !j.contains("shopItems") || !j["shopItems"].is_array()) return false;
+    out.shopItems.clear();
+    for (const auto& e : j["shopItems"]) {
+        ShopItemData d;
+        if (FromJson(e, d)) out.shopItems.push_back(d);
+    }
+    return true;
+}
+
+}  // namespace gp

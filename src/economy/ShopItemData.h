@@ -1,0 +1,44 @@
+#pragma once
+// One hole skin's unlock record, as the shop persists it ("ShopData").
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace gp {
+
+enum class ShopItemType : int32_t {
+    LevelUnlockable = 0,
+    CurrencyUnlockable = 1,
+    RvUnlockable = 2,
+    PlaysUnlockable = 3,
+};
+
+struct ShopItemData {
+    ShopItemType itemType = ShopItemType::LevelUnlockable;
+    bool isUnlocked = false;
+    std::string UID;  // stable across versions; must be non-empty and unique
+    int32_t unlocksAtLevel = 0;
+    int32_t unlockStartsFromLevel = 0;
+    int64_t unlockCost = 0;  // gems
+    int32_t RVsWatched = 0;
+    int32_t RVsNeededToUnlock = 0;
+    int32_t playsToUnlock = 0;
+    int32_t unlockStartsFromPlay = 0;
+    float version = 0;
+};
+
+struct ShopSavedData {
+    std::vector<ShopItemData> shopItems;
+};
+
+// The saved text: {"shopItems": [{"itemType": 1, "isUnlocked": false, "UID": …}, …]}.
+nlohmann::ordered_json ToJson(const ShopItemData& d);
+nlohmann::ordered_json ToJson(const ShopSavedData& d);
+// False when `j` is not a record; members of the wrong type keep their defaults.
+bool FromJson(const nlohmann::json& j, ShopItemData& out);
+// False when `j` has no "shopItems" list; entries that are not records are skipped.
+bool FromJson(const nlohmann::json& j, ShopSavedData& out);
+
+}  // namespace gp

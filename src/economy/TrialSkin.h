@@ -1,0 +1,15 @@
+#pragma once
+// The trial-skin pickup placed in a level: swallowing it lends the hole the
+// shop's trial candidate for one run. It shows only when the level offers
+// one, dressed in that skin's colour.
+#include "platform/core/Component.h"
+
+namespace gp {
+
+class TrialSkin : public Component {
+public:
+    // Shown in the colour of the shop's trial candidate; hidden when there is none.
+    void EnableTrialSkin();
+};
+
+}  // namespace gp
