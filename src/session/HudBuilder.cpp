@@ -163,7 +163,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
         pc->powerValueText = Label("powerValueText", progress, "0<sprite=0>", {320, 50}, 38, {0, 0.5f}, {160, 58});
         pc->vfxParent = canvas->gameObject();
     }
-    gm.bonusLevelText = Label("bonusLevelText", canvas, "", {700, 100}, 76, {0.5f, 1}, {0, -460});
+    // In the power bar's place, which a bonus level hides.
+    gm.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 90}, 66, {0.5f, 1}, {0, -200});
     gm.bonusLevelText->color = kGold;
     gm.bonusLevelText->gameObject()->SetActive(false);
 
