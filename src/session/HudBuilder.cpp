@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyRVPopup.h"
 #include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
 #include "hole/PlayerController.h"
@@ -405,6 +406,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     win->panel = card->gameObject();
     gm.winPanel = win;
     refs.winPanel = win;
+
+    BuildCurrencyRVPopup(gm, canvas);
 
     auto* menu = canvas->gameObject()->AddComponent<MenuManager>();
     RectTransform* gameplay = UI::CreateElement("gameplay", canvas, {10, 10});
