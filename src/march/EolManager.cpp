@@ -441,9 +441,16 @@ void EolManager::ClaimButtonClicked() {
 }
 
 void EolManager::WeaponClaimRVClicked() {
-    // Videos are played through the session hub; until it offers them the claim stands in.
-    Log::Info("March: no rewarded video on the hub; the weapon is claimed directly");
-    WeaponClaimCallback();
+    if (_claimed) return;
+    GameManager* gm = Gm();
+    if (!gm) return;
+    // Paid only when the video was watched; with none ready the offer stays.
+    Ref<EolManager> self(this);
+    gm->ShowRV(
+        [self] {
+            if (EolManager* m = self.get()) m->WeaponClaimCallback();
+        },
+        "WeaponClaim");
 }
 
 void EolManager::WeaponClaimCallback() {

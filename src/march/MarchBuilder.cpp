@@ -73,6 +73,10 @@ GameObject* Rig(const std::string& name, Transform* parent, const glm::vec4& col
     a->AddState("Sad", Clips::Sad());
     a->AddState("Fall", Clips::Fall());
     a->AddTransition(Animator::kAnyState, "Walk", 0.15f).WhenTrigger("Walk");
+    // A Walk trigger while walking or shooting is taken here; left pending,
+    // it would pull the finish jump straight back into the walk.
+    a->AddTransition("Walk", "Walk", 0.15f).WhenTrigger("Walk");
+    a->AddTransition("Shoot", "Walk", 0.1f).WhenTrigger("Walk");
     a->AddTransition("Walk", "Shoot", 0.1f).When("Shoot", true);
     a->AddTransition("Shoot", "Walk", 0.1f).When("Shoot", false);
     a->AddTransition(Animator::kAnyState, "Jump", 0.1f).WhenTrigger("Jump");
@@ -122,6 +126,7 @@ GameObject* BuildEnemy(Transform* parent, const glm::vec3& pos, const glm::vec3&
     e->_splashScale = splashScale;
     // The ragdoll: torso, head and legs on joints, asleep until a ragdoll death.
     GameObject* rd = GameObject::Create("_ragdoll", &go->transform);
+    e->_ragdoll = rd;
     GameObject* torso = Part("Torso", &rd->transform, "Capsule", {0, 1.8f, 0}, {0.3f, 0.8f, 0.3f}, red);
     auto* trb = torso->AddComponent<Rigidbody>();
     torso->AddComponent<BoxCollider>()->SetSize({0.3f, 0.8f, 0.3f});
@@ -332,7 +337,8 @@ EolManager* BuildMarch(GameManager& gm) {
     wall->AddComponent<MeshRenderer>()->material.color = {1, 0.85f, 0.2f, 0.6f};
     wall->transform.localScale = {9, 3, 0.3f};
     eol->bestScoreWall = wall;
-    GameObject* diamond = Trigger("diamond", "Diamond", &root->transform, {1.5f, 0, pathLength * 0.4f}, {1, 1.5f, 1});
+    // On the marcher's line: its trigger stays on the path's centre while the model swerves.
+    GameObject* diamond = Trigger("diamond", "Diamond", &root->transform, {0, 0, pathLength * 0.4f}, {1, 1.5f, 1});
     auto* gem = GameObject::Create("gem", &diamond->transform)->AddComponent<MeshRenderer>();
     gem->material.color = {0.3f, 0.9f, 1, 1};
     gem->transform().localPosition = {0, 0.8f, 0};
