@@ -6,6 +6,8 @@
 #include "march/EolManager.h"
 #include "march/PlayerStickman.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ui/Text.h"
 #include "rewards/WinPanel.h"
 #include "services/ABTest.h"
@@ -61,6 +63,12 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     ASSERT_TRUE(h.StepUntil([gm] { return gm->eolManager && gm->eolManager->_canPlayerMove; }, 90));
     EolManager* eol = gm->eolManager.get();
     ASSERT_TRUE(eol->canShowDiamond);
+    // The march's sky and fog hold: the city's look no longer repaints them.
+    h.Step(5);
+    const glm::vec3 sky(0.3254902f, 0.9411765f, 1);
+    EXPECT_EQ(RenderSettings::current().fogColor, sky);
+    EXPECT_EQ(glm::vec3(Camera::main()->backgroundColor), sky);
+    EXPECT_FLOAT_EQ(RenderSettings::current().fogStart, 60);
     const int64_t gemsBefore = gm->diamondManager->GetTotalCurrencyOwned();
     h.TapScreen(0.5f, 0.55f);
     auto claimShown = [&] {
