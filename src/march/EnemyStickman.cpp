@@ -44,8 +44,8 @@ void EnemyStickman::Kill(const glm::vec3&, float, float, bool) {
 void EnemyStickman::KnockTarget() {
     GameManager* gm = GameManager::gm;
     if (gm && gm->diamondManager) {
-        // The flying 3D pick-up arrives with the currency layer; until then it pays at once.
-        gm->diamondManager->UpdateCurrency(1, true, true, false);
+        GameObject* fx = breakVfx.get();
+        gm->diamondManager->SpawnCoins3D(fx ? fx->transform.position() : transform().position(), 1);
     }
     if (GameObject* imp = _impostor.get()) DOLocalRotate(imp->transform, {0, 0, 0}, 0.08f).SetEase(Ease::Linear);
 }

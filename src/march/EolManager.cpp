@@ -28,6 +28,7 @@
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
+#include "session/LevelLook.h"
 #include "session/LevelManager.h"
 
 namespace gp {
@@ -143,6 +144,9 @@ Routine EolManager::TransitionToEOL() {
         cam->farClipPlane = 500;
         cam->backgroundColor = {0.3254902f, 0.9411765f, 1, 1};
     }
+    // The city's look repaints sky and fog every frame; the march keeps its own from here on.
+    if (LevelManager* lm = (gm = Gm()) ? gm->levelManager.get() : nullptr)
+        if (LevelLook* look = lm->gameObject()->GetComponent<LevelLook>()) look->SetEnabled(false);
     RenderSettings& rs = RenderSettings::current();
     rs.fog = true;
     rs.fogColor = {0.3254902f, 0.9411765f, 1};
@@ -441,9 +445,16 @@ void EolManager::ClaimButtonClicked() {
 }
 
 void EolManager::WeaponClaimRVClicked() {
-    // Videos are played through the session hub; until it offers them the claim stands in.
-    Log::Info("March: no rewarded video on the hub; the weapon is claimed directly");
-    WeaponClaimCallback();
+    if (_claimed) return;
+    GameManager* gm = Gm();
+    if (!gm) return;
+    // Paid only when the video was watched; with none ready the offer stays.
+    Ref<EolManager> self(this);
+    gm->ShowRV(
+        [self] {
+            if (EolManager* m = self.get()) m->WeaponClaimCallback();
+        },
+        "WeaponClaim");
 }
 
 void EolManager::WeaponClaimCallback() {

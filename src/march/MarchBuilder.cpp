@@ -1,5 +1,7 @@
 #include "march/MarchBuilder.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "march/EnemyStickman.h"
@@ -73,6 +75,10 @@ GameObject* Rig(const std::string& name, Transform* parent, const glm::vec4& col
     a->AddState("Sad", Clips::Sad());
     a->AddState("Fall", Clips::Fall());
     a->AddTransition(Animator::kAnyState, "Walk", 0.15f).WhenTrigger("Walk");
+    // A Walk trigger while walking or shooting is taken here; left pending,
+    // it would pull the finish jump straight back into the walk.
+    a->AddTransition("Walk", "Walk", 0.15f).WhenTrigger("Walk");
+    a->AddTransition("Shoot", "Walk", 0.1f).WhenTrigger("Walk");
     a->AddTransition("Walk", "Shoot", 0.1f).When("Shoot", true);
     a->AddTransition("Shoot", "Walk", 0.1f).When("Shoot", false);
     a->AddTransition(Animator::kAnyState, "Jump", 0.1f).WhenTrigger("Jump");
@@ -101,6 +107,21 @@ GameObject* Trigger(const std::string& name, const std::string& tag, Transform* 
     return go;
 }
 
+// A gate's look: a see-through panel across the path as tall as its trigger,
+// tinted by the colour the manager gives it and faded once crossed.
+Multiplier* Gate(GameObject* gate) {
+    auto* m = gate->AddComponent<Multiplier>();
+    GameObject* panel = GameObject::Create("gatePanel", &gate->transform);
+    panel->transform.localPosition = {0, 1.5f, 0};
+    panel->transform.localScale = {9, 3, 0.2f};
+    auto* r = panel->AddComponent<MeshRenderer>();
+    r->material.transparent = true;
+    m->_renderers.emplace_back(r);
+    m->_activeMat.color = {1, 1, 1, 0.25f};
+    m->_activeMat.transparent = true;
+    return m;
+}
+
 GameObject* BuildEnemy(Transform* parent, const glm::vec3& pos, const glm::vec3& splashScale) {
     GameObject* go = GameObject::Create("EnemyStickman", parent);
     go->layer = PlayerStickman::kEnemyLayer;
@@ -122,6 +143,7 @@ GameObject* BuildEnemy(Transform* parent, const glm::vec3& pos, const glm::vec3&
     e->_splashScale = splashScale;
     // The ragdoll: torso, head and legs on joints, asleep until a ragdoll death.
     GameObject* rd = GameObject::Create("_ragdoll", &go->transform);
+    e->_ragdoll = rd;
     GameObject* torso = Part("Torso", &rd->transform, "Capsule", {0, 1.8f, 0}, {0.3f, 0.8f, 0.3f}, red);
     auto* trb = torso->AddComponent<Rigidbody>();
     torso->AddComponent<BoxCollider>()->SetSize({0.3f, 0.8f, 0.3f});
@@ -194,13 +216,7 @@ void RegisterTemplates(const json& enemies, const json& values, float pathLength
         for (int i = 0; i < 2; ++i) {
             GameObject* gate = Trigger("Multiplier", "Multiplier", &go->transform,
                                        {0, 0, pathLength * (0.25f + 0.5f * static_cast<float>(i))}, {9, 3, 0.5f});
-            auto* m = gate->AddComponent<Multiplier>();
-            auto* r = gate->AddComponent<MeshRenderer>();
-            r->material.transparent = true;
-            m->_renderers.emplace_back(r);
-            m->_activeMat.color = {1, 1, 1, 0.3f};
-            m->_activeMat.transparent = true;
-            section->multipliers.emplace_back(m);
+            section->multipliers.emplace_back(Gate(gate));
         }
         // Guards at the far side: the first half always stand, the rest by chance.
         for (int i = 0; i < 3; ++i) {
@@ -298,7 +314,13 @@ EolManager* BuildMarch(GameManager& gm) {
     eol->currentMultValue = values.value("firstGateValue", 1.0f);
     eol->multiplierIncrement = values.value("multiplierIncrement", 0.1f);
     if (values.contains("gateColours"))
-        for (auto& c : values["gateColours"]) eol->multiplierMats.push_back(Colour(c));
+        for (auto& c : values["gateColours"]) {
+            // Gates are panels the marcher walks through: always see-through.
+            Material m = Colour(c);
+            m.color.a = std::min(m.color.a, 0.55f);
+            m.transparent = true;
+            eol->multiplierMats.push_back(m);
+        }
 
     // The first stretch of the path, with the gate that stands before any section.
     GameObject* floor = GameObject::Create("baseFloor", &root->transform);
@@ -306,10 +328,7 @@ EolManager* BuildMarch(GameManager& gm) {
     floor->transform.localScale = {9, 0.2f, pathLength + 20};
     floor->AddComponent<MeshRenderer>()->material.color = {0.85f, 0.85f, 0.9f, 1};
     GameObject* gate = Trigger("Multiplier", "Multiplier", &root->transform, {0, 0, pathLength * 0.75f}, {9, 3, 0.5f});
-    auto* first = gate->AddComponent<Multiplier>();
-    first->_renderers.emplace_back(gate->AddComponent<MeshRenderer>());
-    first->_activeMat.color = {1, 1, 1, 0.3f};
-    eol->defaultMultipliers.emplace_back(first);
+    eol->defaultMultipliers.emplace_back(Gate(gate));
 
     eol->_startPoint = GameObject::Create("_startPoint", &root->transform);
     GameObject* island = GameObject::Create("_nextIsland", &root->transform);
@@ -332,7 +351,8 @@ EolManager* BuildMarch(GameManager& gm) {
     wall->AddComponent<MeshRenderer>()->material.color = {1, 0.85f, 0.2f, 0.6f};
     wall->transform.localScale = {9, 3, 0.3f};
     eol->bestScoreWall = wall;
-    GameObject* diamond = Trigger("diamond", "Diamond", &root->transform, {1.5f, 0, pathLength * 0.4f}, {1, 1.5f, 1});
+    // On the marcher's line: its trigger stays on the path's centre while the model swerves.
+    GameObject* diamond = Trigger("diamond", "Diamond", &root->transform, {0, 0, pathLength * 0.4f}, {1, 1.5f, 1});
     auto* gem = GameObject::Create("gem", &diamond->transform)->AddComponent<MeshRenderer>();
     gem->material.color = {0.3f, 0.9f, 1, 1};
     gem->transform().localPosition = {0, 0.8f, 0};

@@ -25,6 +25,7 @@ class EolManager;
 class BossBattle;
 class StarSystem;
 class CurrencyManager;
+class CurrencyRVPopup;
 class ShopManager;
 class WeaponsShop;
 class LevelMenuManager;
@@ -162,6 +163,7 @@ public:
     Ref<BossBattle> bossBattleManager;
     Ref<StarSystem> starSystem;
     Ref<CurrencyManager> coinManager, diamondManager;
+    Ref<CurrencyRVPopup> gemRVPopup;
     Ref<ShopManager> shopManager;
     Ref<WeaponsShop> weaponShopManager;
     Ref<LevelMenuManager> levelMenuManager;

@@ -10,6 +10,8 @@
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
+#include "march/EolManager.h"
+#include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -150,7 +152,10 @@ Routine GameManager::RoundEnd(bool win, float delay, float multiplier) {
         int R = isLevel0 ? level0_reward : entry;
         if (isLevel0) SetActive(coinCounter, true);
         int64_t coins = RoundMoney(static_cast<double>(m * static_cast<float>(R)));
-        ShowResultScreen(visualLevelNumber, static_cast<double>(coins), multiplier, true, 0);
+        // The gems the marcher picked up on a diamond level are shown with the coins.
+        PlayerStickman* man = eolManager ? eolManager->_playerStickman.get() : nullptr;
+        double gems = man ? static_cast<double>(man->gemsCollected) : 0;
+        ShowResultScreen(visualLevelNumber, static_cast<double>(coins), multiplier, true, gems);
         if (lm) lm->IncreaseLevel();
     } else {
         if (!IsCustomLevel()) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyRVPopup.h"
 #include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
 #include "hole/PlayerController.h"
@@ -307,6 +308,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     gm._firstTutorialCanvas = tutorial->gameObject();
 
     refs.winPanel = BuildResultScreen(gm);
+
+    BuildCurrencyRVPopup(gm, canvas);
 
     auto* menu = canvas->gameObject()->AddComponent<MenuManager>();
     RectTransform* gameplay = UI::CreateElement("gameplay", canvas, {10, 10});

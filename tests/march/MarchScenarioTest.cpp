@@ -1,6 +1,15 @@
 // An ordinary level that is not a boss level ends in the march.
 #include <gtest/gtest.h>
 
+#include "economy/CurrencyManager.h"
+#include "hole/PlayerController.h"
+#include "march/EolManager.h"
+#include "march/PlayerStickman.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/Text.h"
+#include "rewards/WinPanel.h"
 #include "services/ABTest.h"
 #include "session/GameManager.h"
 #include "support/GameHarness.h"
@@ -32,4 +41,50 @@ TEST(MarchScenario, OrdinaryLevelEndsInTheMarchAndTheRoundEndsOnce) {
     bool marched = false;
     for (const auto& n : names) marched = marched || n.rfind("Runner_Levels:", 0) == 0;
     EXPECT_TRUE(marched);
+}
+
+// A won march on a diamond level: the marcher walks over the diamond, and the
+// result screen shows the gems it picked up.
+TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
+    HarnessOptions o;
+    o.adsFill = false;
+    GameHarness h(o);
+    nlohmann::json doc = {{"format", "gulpora-save"},
+                          {"version", 1},
+                          {"entries", {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}}}};
+    WriteFile(h.SavePath("save.json"), doc.dump());
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    GameManager* gm = GameManager::gm;
+    gm->BossLevelNoThanksClicked();
+    gm->Play();
+    h.Step(2);
+    gm->pc->totalPower = static_cast<float>(gm->powerRequiredForThisLevel);
+    ASSERT_TRUE(h.StepUntil([gm] { return gm->eolManager && gm->eolManager->_canPlayerMove; }, 90));
+    EolManager* eol = gm->eolManager.get();
+    ASSERT_TRUE(eol->canShowDiamond);
+    // The march's sky and fog hold: the city's look no longer repaints them.
+    h.Step(5);
+    const glm::vec3 sky(0.3254902f, 0.9411765f, 1);
+    EXPECT_EQ(RenderSettings::current().fogColor, sky);
+    EXPECT_EQ(glm::vec3(Camera::main()->backgroundColor), sky);
+    EXPECT_FLOAT_EQ(RenderSettings::current().fogStart, 60);
+    const int64_t gemsBefore = gm->diamondManager->GetTotalCurrencyOwned();
+    h.TapScreen(0.5f, 0.55f);
+    auto claimShown = [&] {
+        for (const char* name : {"weaponClaimButton", "weaponNoThanksButton"})
+            if (GameObject* b = h.Find(name)) return b->activeInHierarchy();
+        return false;
+    };
+    ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone || claimShown(); }, 60));
+    if (!gm->isRoundDone) {
+        ASSERT_TRUE(h.Tap("weaponClaimButton") || h.Tap("weaponNoThanksButton"));
+    }
+    ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->presentationDone; }, 20));
+    EXPECT_TRUE(gm->isWin);
+    EXPECT_EQ(eol->_playerStickman->gemsCollected, gm->gemsReward);
+    EXPECT_EQ(gm->winPanel->gems, gm->gemsReward);
+    EXPECT_TRUE(gm->winPanel->gemsEarnedText->gameObject()->activeSelf());
+    EXPECT_EQ(gm->winPanel->gemsEarnedText->text, "+ <sprite=0>" + std::to_string(gm->gemsReward));
+    EXPECT_GE(gm->diamondManager->GetTotalCurrencyOwned(), gemsBefore + gm->gemsReward);
 }

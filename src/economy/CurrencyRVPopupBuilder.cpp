@@ -1,0 +1,80 @@
+// The gems-for-video popup's layout: a dimmed screen, a card with the amount,
+// a watch button covered while no video is ready, and a close button.
+#include "economy/CurrencyRVPopup.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayerMask.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UIBuild.h"
+#include "services/RVLoadingOverlay.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+namespace {
+using namespace uibuild;
+// While open the popup is modal: a tap anywhere on it must not start the run,
+// which the session allows only over this layer.
+void Modal(GameObject* go, int layer) {
+    go->layer = layer;
+    for (Transform* c : go->transform.children()) Modal(c->gameObject(), layer);
+}
+// Covers the whole canvas, whatever the screen's shape.
+RectTransform* Fill(RectTransform* rt) {
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->anchoredPosition = {0, 0};
+    rt->sizeDelta = {0, 0};
+    return rt;
+}
+}  // namespace
+
+CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
+    // The component sits on an always-active holder so its delayed calls run
+    // while the panel is hidden.
+    RectTransform* holder = Fill(UI::CreateElement("gemRVPopup", canvas, {1080, 1920}));
+    auto* popup = holder->gameObject()->AddComponent<CurrencyRVPopup>();
+
+    Image* panel = Panel("_RVPanel", holder, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    RectTransform* panelRt = Fill(RectOf(panel));
+    Image* card = Panel("_RVPopup", panelRt, {820, 760}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 40});
+    card->sprite = "card";
+    RectTransform* cardRt = RectOf(card);
+    Label("gemRVPopupTitle", cardRt, "NOT ENOUGH GEMS", {760, 110}, 64, {0.5f, 1}, {0, -90});
+    Image* gem = Panel("gemRVPopupIcon", cardRt, {150, 150}, {0.3f, 0.9f, 1, 1}, {0.5f, 0.5f}, {0, 110});
+    gem->sprite = "circle";
+    gem->raycastTarget = false;
+    popup->_RVPopupText = Label("_RVPopupText", cardRt, "", {700, 130}, 72, {0.5f, 0.5f}, {0, -40});
+
+    Button* watch = MakeButton("gemRVPopupWatchButton", cardRt, {520, 160}, {0.22f, 0.8f, 0.35f, 1}, "WATCH VIDEO",
+                               {0.5f, 0}, {0, 130});
+    watch->GetComponent<Image>()->sprite = "card";
+    watch->onClick.Add([popup] { popup->RVPopupClaimClicked(); });
+    Image* loading = Panel("gemRVPopupWatchLoading", RectOf(watch), {520, 160}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
+    loading->sprite = "card";
+    loading->raycastTarget = false;
+    auto* cover = watch->gameObject()->AddComponent<RVLoadingOverlay>();
+    cover->_loadingOverlay = loading->gameObject();
+    cover->_transformToShake = watch->gameObject();
+
+    Button* close = MakeButton("_closeButton", cardRt, {110, 110}, {0.95f, 0.3f, 0.35f, 1}, "X", {1, 1}, {-20, -20});
+    close->GetComponent<Image>()->sprite = "circle";
+    close->onClick.Add([popup] { popup->CloseButtonClicked(); });
+    close->transform().localScale = glm::vec3(0);
+    close->gameObject()->SetActive(false);
+
+    Image* blocker = Panel("_touchBlocker", panelRt, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
+    Fill(RectOf(blocker));
+    blocker->gameObject()->SetActive(false);
+
+    Modal(holder->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
+    panel->gameObject()->SetActive(false);
+    popup->_RVPanel = panel->gameObject();
+    popup->_RVPopup = card->gameObject();
+    popup->_touchBlocker = blocker->gameObject();
+    popup->_closeButton = close->gameObject();
+    gm.gemRVPopup = popup;
+    return popup;
+}
+
+}  // namespace gp
