@@ -104,6 +104,7 @@ Routine EolManager::TransitionToEOL() {
         if (Slider* s = gm->attackPowerSlider.get()) s->gameObject()->SetActive(false);
         if (Slider* s = gm->bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
         if (PlayerController* pc = gm->pc.get()) Show(pc->magnetVFX, false);
+        Show(gm->progressBarHolder, false);  // the city's power bar and level badges
     }
     PlayerStickman* man = _playerStickman.get();
     if (man) {

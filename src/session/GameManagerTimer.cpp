@@ -206,6 +206,13 @@ Routine GameManager::StartFinishSequence(bool timeup) {
         GameObject* wo = w->gameObject();
         DOScale(w->transform(), 0.0f, 0.5f).SetEase(Ease::InBack).OnComplete([wo] { wo->SetActive(false); });
     }
+    // The city's labels have said their piece; the finale has its own.
+    if (LevelManager* lm = levelManager.get()) {
+        if (Text* t = lm->levelLabel.get()) t->gameObject()->SetActive(false);
+        if (Text* t = lm->levelAttemptLabel.get()) t->gameObject()->SetActive(false);
+    }
+    if (PlayerController* p = pc.get())
+        if (Image* fill = p->playerFill.get()) fill->gameObject()->SetActive(false);
     co_await Seconds(1);
     canCollectWeapons = false;
 

@@ -1,5 +1,6 @@
 #include "session/HudBuilder.h"
 
+#include <array>
 #include <string>
 
 #include "economy/CurrencyManager.h"
@@ -56,6 +57,26 @@ void Stretch(RectTransform* rt, float inset = 0) {
     rt->anchoredPosition = {0, 0};
     rt->sizeDelta = {-2 * inset, -2 * inset};
 }
+
+// A weapon's button face: a coloured shape with a short mark, row by row.
+struct WeaponIcon {
+    const char* sprite;
+    glm::vec4 colour;
+    const char* mark;
+};
+const std::array<WeaponIcon, kWeaponRows> kWeaponIcons = {{
+    {"coin", {0.95f, 0.72f, 0.2f, 1}, "AMMO"},     // Bullet
+    {"card", {0.85f, 0.2f, 0.2f, 1}, "SHELL"},     // ShotgunShell
+    {"star", {0.55f, 0.6f, 0.7f, 1}, ""},          // Shuriken
+    {"circle", {0.3f, 0.55f, 0.25f, 1}, "GRN"},    // Grenade
+    {"circle", {0.9f, 0.15f, 0.25f, 1}, "BOMB"},   // CherryBomb
+    {"card", {0.3f, 0.32f, 0.38f, 1}, "PST"},      // Pistol
+    {"circle", {0.45f, 0.42f, 0.3f, 1}, "MINE"},   // Landmine
+    {"card", {0.2f, 0.22f, 0.26f, 1}, "UZI"},      // Uzi
+    {"card", {0.85f, 0.3f, 0.1f, 1}, "GAS"},       // JerryCan
+    {"card", {0.95f, 0.55f, 0.15f, 1}, "C4"},      // C4
+    {"circle", {0.95f, 0.85f, 0.1f, 1}, "NUKE"},   // Nuke
+}};
 
 void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
                    const std::string& header, glm::vec4 colour) {
@@ -189,8 +210,14 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     gm.coinCounter = counter->gameObject();
     if (CurrencyManager* coins = gm.coinManager.get()) coins->_currencyText = coinText;
     // Balances; flying coins and gems land on these.
-    Text* gemLabel = Label("gemCounter", canvas, "0", {260, 70}, 44, {1, 1}, {-160, -170});
-    gm.gemCounter = gemLabel->gameObject();
+    RectTransform* gemPill = Place(UI::CreateElement("gemCounter", canvas, {260, 84}), {1, 1}, {-450, -80});
+    Card("gemCounterBackground", gemPill, {260, 84}, kBack, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
+    Image* gemIcon = Panel("gemCounterIcon", gemPill, {60, 60}, {0.35f, 0.85f, 1, 1}, {0, 0.5f}, {46, 0});
+    gemIcon->sprite = "gem";
+    gemIcon->raycastTarget = false;
+    Text* gemLabel = Label("gemCounterText", gemPill, "0", {170, 84}, 50, {1, 0.5f}, {-100, 0});
+    gemLabel->alignment = TextAlignment::Right;
+    gm.gemCounter = gemPill->gameObject();
     if (CurrencyManager* coins = gm.coinManager.get()) {
         coins->_currencyIcon = counter->gameObject();
         coins->_currencyTarget = counter;
@@ -198,8 +225,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     }
     if (CurrencyManager* gems = gm.diamondManager.get()) {
         gems->_currencyText = gemLabel;
-        gems->_currencyIcon = gemLabel->gameObject();
-        gems->_currencyTarget = RectOf(gemLabel);
+        gems->_currencyIcon = gemPill->gameObject();
+        gems->_currencyTarget = gemPill;
         gems->_2DObjectParent = canvas;
         gems->objectColour = {0.3f, 0.9f, 1, 1};
     }
@@ -243,7 +270,12 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
         b->GetComponent<Image>()->sprite = kRounded;
         b->interactable = false;
         RectTransform* rt = RectOf(b);
-        gm.weaponButtonIcons[static_cast<size_t>(i)] = Panel("icon", rt, {80, 80}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 30});
+        const WeaponIcon& look = kWeaponIcons[static_cast<size_t>(i)];
+        Image* icon = Panel("icon", rt, {74, 74}, look.colour, {0.5f, 0.5f}, {0, 34});
+        icon->sprite = look.sprite;
+        icon->raycastTarget = false;
+        Label("iconMark", RectOf(icon), look.mark, {74, 74}, 21, {0.5f, 0.5f}, {0, 0});
+        gm.weaponButtonIcons[static_cast<size_t>(i)] = icon;
         gm.weaponCount[static_cast<size_t>(i)] = Label("count", rt, "0", {90, 50}, 36, {0.5f, 0}, {0, 30});
         gm.weaponCount[static_cast<size_t>(i)]->color = {0.15f, 0.2f, 0.35f, 1};
         UI::CreateElement("spare1", rt, {1, 1});
