@@ -9,6 +9,8 @@
 #include "economy/CurrencyManager.h"
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
+#include "march/EolManager.h"
+#include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
 #include "menus/LocalizationManager.h"
 #include "platform/core/GameObject.h"
@@ -43,7 +45,6 @@ GameObject* CoverOf(Button* b) {
     Transform* c = b ? b->transform().GetChild(4) : nullptr;
     return c ? c->gameObject() : nullptr;
 }
-bool StarsOn() { return ABTest::instance && ABTest::instance->is_star_system_active; }
 size_t Row(int i) { return static_cast<size_t>(i); }
 }  // namespace
 
@@ -68,20 +69,30 @@ void BossBattle::InitBattle() {
 }
 
 void BossBattle::ForecastOutcome() {
-    // The march's distance model: how far the stickman would get sets both
-    // the outcome and the multiplier (1 + 0.1 per ten units walked).
+    // Both finales share one rule: the march's manager works out how far its
+    // stickman would get, which fixes the outcome and the multiplier. Its own
+    // scene stays hidden during the fight.
     GameManager* gm = GameManager::gm;
-    PlayerController* pc = gm ? gm->pc.get() : nullptr;
-    int power = pc ? static_cast<int>(pc->totalPower) : 0;
-    int required = gm ? gm->powerRequiredForThisLevel : 0;
-    if (StarsOn()) shouldPlayerWin = gm && gm->starSystem && gm->starSystem->currentStarsEarned > 0;
-    else shouldPlayerWin = power >= required;
-    float share = required > 0 ? std::clamp(static_cast<float>(power) / static_cast<float>(required), 0.0f, 1.0f) : 1.0f;
-    float distance = shouldPlayerWin ? _marchSpan : _marchSpan * share;
-    int steps = distance > 0 ? static_cast<int>(std::floor(distance / 10.0f)) : 0;
-    _multiplier = 1;
-    for (int i = 0; i < steps; ++i) _multiplier += 0.1f;
-    Log::Info("Multiplier = " + std::to_string(_multiplier));
+    EolManager* eol = gm ? gm->eolManager.get() : nullptr;
+    PlayerStickman* man = eol ? eol->_playerStickman.get() : nullptr;
+    if (!eol || !man) {
+        PlayerController* pc = gm ? gm->pc.get() : nullptr;
+        int power = pc ? static_cast<int>(pc->totalPower) : 0;
+        shouldPlayerWin = !gm || power >= gm->powerRequiredForThisLevel;
+        _multiplier = 1;
+        Log::Warning("Boss battle: no end-of-level manager to forecast the fight; power alone decides, multiplier 1");
+        return;
+    }
+    eol->gameObject()->SetActive(false);
+    _multiplier = eol->FetchMultiplierValue();
+    shouldPlayerWin = man->shouldPlayerWin;
+}
+
+void BossBattle::HandMultiplierToStickman() {
+    GameManager* gm = GameManager::gm;
+    if (gm) gm->SetCanvasPos();
+    EolManager* eol = gm ? gm->eolManager.get() : nullptr;
+    if (PlayerStickman* man = eol ? eol->_playerStickman.get() : nullptr) man->multiplierValue = _multiplier;
 }
 
 void BossBattle::AssignBossRefs() {
@@ -307,6 +318,7 @@ void BossBattle::CheckWeapons(bool isInit) {
     canUpdateDamage = false;
     SetHp(0, 0.5f);
     if (Slider* s = _bossHp.get()) DOScale(s->transform(), 0.0f, 0.1f).SetDelay(1).SetEase(Ease::InBack);
+    HandMultiplierToStickman();
     AddDiamondLevelGems();
     _routines.push_back(StartRoutine(EatGiant()));
 }
@@ -315,8 +327,13 @@ void BossBattle::AddDiamondLevelGems() {
     GameManager* gm = GameManager::gm;
     if (!gm || !gm->levelManager) return;
     int level = gm->levelManager->level;
-    if ((level - 1) % (gm->gemsFrequency + 1) != 0) return;
+    int period = std::max(1, gm->gemsFrequency + 1);  // a tuned frequency below 0 must not divide by zero
+    if (((level - 1) % period + period) % period != 0) return;
+    // The stickman carries the level's gems to the result screen.
+    EolManager* eol = gm->eolManager.get();
+    PlayerStickman* man = eol ? eol->_playerStickman.get() : nullptr;
     int gems = gm->gemsReward;
+    if (man) gems = man->gemsCollected += gm->gemsReward;
     if (Text* t = _diamondText.get()) {
         t->text = "+" + std::to_string(gems) + " <sprite=0>";
         t->gameObject()->SetActive(true);
@@ -435,6 +452,7 @@ Routine BossBattle::ShowDeathCamera() {
             Haptics::Play(HapticPreset::HeavyImpact);
         });
     }
+    HandMultiplierToStickman();
     EndScreen(false, 1.5f);
     if (refs && refs->delayToIdle != -1) {
         co_await Seconds(refs->delayToIdle);
@@ -596,6 +614,7 @@ void BossBattle::Skip() {
             for (auto& p : refs->props) SetActive(p, false);
         SetHp(0, 0.5f);
         if (Slider* s = _bossHp.get()) DOScale(s->transform(), 0.0f, 0.1f).SetDelay(1).SetEase(Ease::InBack);
+        HandMultiplierToStickman();
         AddDiamondLevelGems();
         ToggleRagdoll(true);
         if (gm->environmentHandler) gm->environmentHandler->SeparateEnvironment();
@@ -609,6 +628,7 @@ void BossBattle::Skip() {
             DOValue(*s, std::clamp(_currentHp, _barMax / 100.0f, 1e8f), 0.5f).SetEase(Ease::Linear);
         }
         if (BossPoser* a = _bossAnimator.get()) a->SetEnabled(false);
+        HandMultiplierToStickman();
         isShowingWeaponUnlockPanelOrEndScreen = true;
         EndScreen(false, 0.2f);
     }

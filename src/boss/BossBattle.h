@@ -62,9 +62,6 @@ public:
     std::vector<glm::vec3> _bossTargets;
     glm::vec3 _weaponSpawnPoint{0};
     std::array<float, kWeaponRows> _fireRates{0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.5f, 0.6f, 0.4f, 0.8f, 0.8f, 1.0f};
-    // How far the march's stickman would walk: the span of its path, so the
-    // boss's multiplier follows the march's distance model.
-    float _marchSpan = 100.0f;
 
     // ---- fight state ----
     Ref<BossReferences> _bossRefs;
@@ -145,6 +142,7 @@ private:
     void StopFightRoutines();
     void GreyAllButtons();
     void ForecastOutcome();
+    void HandMultiplierToStickman();
 
     uint64_t _holdRoutine = 0, _fireRoutine = 0;
     std::vector<uint64_t> _routines;  // every routine of the battle, for Skip
