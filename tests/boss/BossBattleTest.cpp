@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "boss/BossBattle.h"
+#include "march/EolManager.h"
+#include "march/PlayerStickman.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/SaveFile.h"
@@ -51,27 +53,43 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     EXPECT_EQ(Count(h, "Level:1_Attempt:"), 1);  // the result opened once
 }
 
-TEST(BossBattle, TooLittlePowerLosesToTheKick) {
+TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
     HarnessOptions o;
     GameHarness h(o);
     // A boss level the player already paid for; nobody moves the hole.
     PresetSave(h, {{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"CurrentBossLevel", {{"int", 2}}},
-                   {"BossLevelActive", {{"int", 1}}}});
+                   {"BossLevelActive", {{"int", 1}}}, {"LevelAttempts", {{"int", 3}}}});
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
-    GameManager* gm = GameManager::gm;
+    Ref<GameManager> gm = GameManager::gm;
     ASSERT_TRUE(gm->isBossLevel);
     h.TapScreen(0.5f, 0.4f);
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->gameOver; }, 60));
-    BossBattle* b = Battle();
-    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(h.StepUntil([&] { return gm->gameOver; }, 60));
+    Ref<BossBattle> b = Battle();
+    ASSERT_TRUE(b);
     ASSERT_TRUE(h.StepUntil([&] { return b->_hasFightEnded; }, 15));
     EXPECT_FALSE(b->shouldPlayerWin);
     EXPECT_FALSE(b->_hasBossDied);
+    // The march's manager forecast the fight and stays out of sight.
+    EolManager* eol = gm->eolManager.get();
+    ASSERT_NE(eol, nullptr);
+    EXPECT_FALSE(eol->gameObject()->activeSelf());
+    EXPECT_EQ(eol->_playerStickman->shouldPlayerWin, b->shouldPlayerWin);
+    float expected = 1;
+    for (int i = 0; i < eol->targetMultValue; ++i) expected += 0.1f;
+    EXPECT_FLOAT_EQ(b->_multiplier, expected);
     EXPECT_GE(b->BarValue(), b->BarMaximum() / 100.0f);  // never an empty bar on a loss
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->isRoundDone; }, 10));
+    ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 10));
     EXPECT_FALSE(gm->isWin);
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm->winPanel && GameManager::gm->winPanel->shown; }, 10));
+    EXPECT_FLOAT_EQ(eol->_playerStickman->multiplierValue, b->_multiplier);
+    ASSERT_TRUE(h.StepUntil([&] { return gm->winPanel && gm->winPanel->shown; }, 10));
+    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_LEVELATTEMPTS, -1), 4);  // the loss counted an attempt
+    // The result screen's way out: its no-thanks button, once it shows.
+    ASSERT_TRUE(h.StepUntil([&] { return h.Find("noThanksButton") && h.Find("noThanksButton")->activeInHierarchy(); }, 15));
+    ASSERT_TRUE(h.Tap("noThanksButton"));
+    ASSERT_TRUE(h.StepUntil([&] { return !gm && GameManager::gm && GameManager::gm->canStartGameplay; }, 15));
+    EXPECT_EQ(GameManager::gm->levelManager->level, 2);  // the same level again
+    EXPECT_EQ(GameManager::gm->LevelAttempts(), 4);
 }
 
 TEST(BossBattle, DeclinedClaimKeepsAnOrdinaryLevelAcrossARetry) {
