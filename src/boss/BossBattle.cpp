@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "boss/BossMath.h"
-#include "boss/BossPoser.h"
+#include "boss/BossAnimator.h"
 #include "boss/BossReferences.h"
 #include "economy/CurrencyManager.h"
 #include "hole/PlayerController.h"
@@ -131,7 +131,7 @@ void BossBattle::AdoptBossRefs() {
     _bossAnimator = refs->_bossAnimator;
     _bones = refs->_bones;
     _bossRbs = refs->_bossRbs;
-    if (BossPoser* a = _bossAnimator.get()) a->SetFloat("Blend", static_cast<float>(refs->_animIndex));
+    if (Animator* a = _bossAnimator.get()) a->SetFloat("Blend", static_cast<float>(refs->_animIndex));
     int i = refs->_animIndex;
     if (i >= 0 && Row(i) < _bossWalkTargets.size()) {
         _bossTarget = _bossWalkTargets[Row(i)];
@@ -194,10 +194,10 @@ Routine BossBattle::BossSpawnSequence() {
         boss->SetActive(true);
     }
     if (refs) refs->gameObject()->SetActive(true);
-    if (BossPoser* a = _bossAnimator.get()) a->SetFloat("Blend", refs ? static_cast<float>(refs->_animIndex) : 0.0f);
+    if (Animator* a = _bossAnimator.get()) a->SetFloat("Blend", refs ? static_cast<float>(refs->_animIndex) : 0.0f);
     float firstWait = refs && refs->canTriggerMaskedIdle ? refs->maskedIdleDelay : 0.0f;
     co_await Seconds(firstWait);
-    if (BossPoser* a = _bossAnimator.get()) a->SetBool("Idle", true);
+    if (Animator* a = _bossAnimator.get()) a->SetBool("Idle", true);
     co_await Seconds(std::clamp((refs ? refs->landingDelay : 1.0f) - firstWait, 0.0f, 999.0f));
     gm->EnableWeaponsButtons();
     co_await Seconds(0.5);
@@ -240,7 +240,7 @@ void BossBattle::ShowTutorial() {
 
 void BossBattle::StartFight() {
     _hasFightStarted = true;
-    if (BossPoser* a = _bossAnimator.get()) {
+    if (Animator* a = _bossAnimator.get()) {
         a->SetBool("Idle", false);
         a->SetTrigger("Walk");
     }
@@ -285,14 +285,12 @@ void BossBattle::CheckWeapons(bool isInit) {
             SetActive(gm->skipEndOfLevelButton, false);
         }
         StopFightRoutines();
-        _walkTween.Kill();
-        BossPoser* a = _bossAnimator.get();
-        if (a) a->StopAll();
-        if (isInit && a) a->SetTrigger("Walk");
+        StopBossTweens();
+        if (Animator* a = _bossAnimator.get(); a && isInit) a->SetTrigger("Walk");
         GameObject* boss = _boss.get();
         if (!boss) return;
         DOLocalMove(boss->transform, _bossTarget, isInit ? 0.5f : 1.0f).SetEase(Ease::Linear).OnComplete([this] {
-            if (BossPoser* p = _bossAnimator.get()) {
+            if (Animator* p = _bossAnimator.get()) {
                 p->ResetTrigger("Walk");
                 p->SetTrigger("Kick");
             }
@@ -308,8 +306,7 @@ void BossBattle::CheckWeapons(bool isInit) {
         SetActive(gm->weaponsPanel, false);
         SetActive(gm->skipEndOfLevelButton, false);
     }
-    _walkTween.Kill();
-    if (BossPoser* a = _bossAnimator.get()) a->StopAll();
+    StopBossTweens();
     StopFightRoutines();
     if (BossReferences* refs = _bossRefs.get())
         for (auto& p : refs->props) SetActive(p, false);
@@ -343,7 +340,7 @@ void BossBattle::AddDiamondLevelGems() {
 
 void BossBattle::ToggleRagdoll(bool state) {
     if (PhysicsWorld* w = PhysicsWorld::current) w->SetGravity({0, -4, 0});
-    if (BossPoser* a = _bossAnimator.get()) a->SetEnabled(!state);
+    if (Animator* a = _bossAnimator.get()) a->SetEnabled(!state);
     if (BossReferences* refs = _bossRefs.get())
         for (auto& j : refs->_joints)
             if (CharacterJoint* joint = j.get()) joint->SetEnabled(state);
@@ -456,7 +453,7 @@ Routine BossBattle::ShowDeathCamera() {
     EndScreen(false, 1.5f);
     if (refs && refs->delayToIdle != -1) {
         co_await Seconds(refs->delayToIdle);
-        if (BossPoser* a = _bossAnimator.get()) a->CrossFade("Idle", 0.25f);
+        if (Animator* a = _bossAnimator.get()) a->CrossFade("Idle", 0.25f);
     }
     co_await Seconds(1);
     if (BossReferences* r = _bossRefs.get()) DOLocalRotate(r->gameObject()->transform, glm::vec3(0), 0.2f);
@@ -584,6 +581,12 @@ void BossBattle::WeaponClaimRVClicked() {
     if (GameManager* gm = GameManager::gm) gm->ShowRV([this] { NewWeaponClaimClicked(); }, "WeaponClaim");
 }
 
+void BossBattle::StopBossTweens() {
+    _walkTween.Kill();
+    if (GameObject* boss = _boss.get()) DOKill(boss->transform);
+    if (BossReferences* refs = _bossRefs.get()) DOKill(refs->gameObject()->transform);
+}
+
 void BossBattle::StopFightRoutines() {
     if (_fireRoutine) StopRoutine(_fireRoutine);
     if (_holdRoutine) StopRoutine(_holdRoutine);
@@ -602,8 +605,7 @@ void BossBattle::Skip() {
     _canInteract = false;
     canUpdateDamage = false;
     _hasFightEnded = true;
-    _walkTween.Kill();
-    if (BossPoser* a = _bossAnimator.get()) a->StopAll();
+    StopBossTweens();
     SetActive(_bossTutorial, false);
     SetActive(_bossTutorialHand, false);
     SetActive(_bossFightHeader, false);
@@ -627,7 +629,7 @@ void BossBattle::Skip() {
             DOKill(*s);
             DOValue(*s, std::clamp(_currentHp, _barMax / 100.0f, 1e8f), 0.5f).SetEase(Ease::Linear);
         }
-        if (BossPoser* a = _bossAnimator.get()) a->SetEnabled(false);
+        if (Animator* a = _bossAnimator.get()) a->SetEnabled(false);
         HandMultiplierToStickman();
         isShowingWeaponUnlockPanelOrEndScreen = true;
         EndScreen(false, 0.2f);
@@ -637,11 +639,8 @@ void BossBattle::Skip() {
 void BossBattle::TimeUp() {
     if (_hasFightEnded) return;
     _hasFightEnded = true;
-    _walkTween.Kill();
-    if (BossPoser* a = _bossAnimator.get()) {
-        a->StopAll();
-        a->SetTrigger("Kick");
-    }
+    StopBossTweens();
+    if (Animator* a = _bossAnimator.get()) a->SetTrigger("Kick");
     _canInteract = false;
     _routines.push_back(StartRoutine(ShowDeathCamera()));
 }

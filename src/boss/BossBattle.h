@@ -17,7 +17,7 @@
 namespace gp {
 
 class BossReferences;
-class BossPoser;
+class Animator;
 class Rigidbody;
 class Collider;
 class Slider;
@@ -65,7 +65,7 @@ public:
 
     // ---- fight state ----
     Ref<BossReferences> _bossRefs;
-    Ref<BossPoser> _bossAnimator;
+    Ref<Animator> _bossAnimator;
     std::vector<Ref<GameObject>> _bones;
     std::vector<Ref<Rigidbody>> _bossRbs;
     glm::vec3 _bossTarget{0};
@@ -140,6 +140,8 @@ private:
     void SetHp(float hp, float seconds);
     void EndScreen(bool win, float delay);
     void StopFightRoutines();
+    // Stops the walk and every tween on the boss; its poses play on.
+    void StopBossTweens();
     void GreyAllButtons();
     void ForecastOutcome();
     void HandMultiplierToStickman();

@@ -4,7 +4,7 @@
 
 #include "boss/BossBattle.h"
 #include "boss/BossMath.h"
-#include "boss/BossPoser.h"
+#include "boss/BossAnimator.h"
 #include "boss/BossReferences.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -142,7 +142,7 @@ Routine BossBattle::DamageBossOnHold(float damagePerIteration) {
     BossReferences* refs = _bossRefs.get();
     if (_canBeHit && damagePerIteration > 0 && (!refs || refs->canPlayHitAnim)) {
         _canBeHit = false;
-        if (BossPoser* a = _bossAnimator.get()) a->SetTrigger("Hit");
+        if (Animator* a = _bossAnimator.get()) a->SetTrigger("Hit");
         Invoke("ResetHit", 1.5f, [this] { ResetHit(); });
     }
     _currentHp -= damagePerIteration;
@@ -151,7 +151,7 @@ Routine BossBattle::DamageBossOnHold(float damagePerIteration) {
 }
 
 void BossBattle::ResetHit() {
-    if (BossPoser* a = _bossAnimator.get()) a->ResetTrigger("Hit");
+    if (Animator* a = _bossAnimator.get()) a->ResetTrigger("Hit");
     _canBeHit = true;
 }
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "boss/BossPoser.h"
+#include "boss/BossAnimator.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -98,11 +98,14 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
         bones.push_back(bone);
         bodies.push_back(rb);
     }
-    auto* poser = root->AddComponent<BossPoser>();
-    for (auto& [n, go] : byName) poser->bones[n] = go;
-    if (!j.contains("bossReferences") || !j["bossReferences"].is_object()) return root;
+    const json noRefs = json::object();
+    const bool hasRefs = j.contains("bossReferences") && j["bossReferences"].is_object();
+    const json& r = hasRefs ? j["bossReferences"] : noRefs;
+    std::vector<Transform*> rig;
+    for (auto& b : bones) rig.push_back(&b->transform);
+    Animator* animator = AddBossAnimator(*root, rig, Value<float>(r, "landingDelay", 1.0f));
+    if (!hasRefs) return root;
 
-    const json& r = j["bossReferences"];
     auto* refs = root->AddComponent<BossReferences>();
     refs->canPlayHitAnim = Value<bool>(r, "canPlayHitAnim", true);
     refs->canShakeScreen = Value<bool>(r, "canShakeScreen", true);
@@ -115,7 +118,7 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
     refs->killDelay = Value<float>(r, "killDelay", 0.5f);
     refs->delayToIdle = Value<float>(r, "delayToIdle", -1.0f);
     refs->rotationDuringAttack = Vec3(r, "rotationDuringAttack", refs->rotationDuringAttack);
-    refs->_bossAnimator = poser;
+    refs->_bossAnimator = animator;
     refs->_bones = bones;
     refs->_bossRbs = bodies;
     refs->_joints = joints;

@@ -4,6 +4,7 @@
 #include "boss/BossBattle.h"
 #include "march/EolManager.h"
 #include "march/PlayerStickman.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/SaveFile.h"
@@ -38,7 +39,18 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     Ref<BossBattle> b = Battle();
     ASSERT_TRUE(b);
     EXPECT_TRUE(GameManager::gm->isBossLevel);
+    // The giant lands, waits idle for the first press, then walks.
+    ASSERT_TRUE(h.StepUntil([&] { return b->_canInteract || b->_hasFightStarted; }, 30));
+    Ref<Animator> anim = b->_bossAnimator;
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->CurrentState(), "Idle");
+    EXPECT_TRUE(anim->GetBool("Idle"));
+    ASSERT_TRUE(h.StepUntil([&] { return b->_hasFightStarted; }, 10));
+    h.Step(2);
+    EXPECT_TRUE(anim->CurrentState() == "Walk" || anim->CurrentState() == "Hit") << anim->CurrentState();
+    EXPECT_FALSE(anim->GetBool("Idle"));
     ASSERT_TRUE(h.StepUntil([&] { return b->_hasBossDied; }, 30));
+    EXPECT_FALSE(anim->enabled());  // the ragdoll has the bones now
     EXPECT_TRUE(b->shouldPlayerWin);
     EXPECT_FALSE(b->canUpdateDamage);
     ASSERT_FALSE(b->_bossRbs.empty());
@@ -79,6 +91,9 @@ TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
     for (int i = 0; i < eol->targetMultValue; ++i) expected += 0.1f;
     EXPECT_FLOAT_EQ(b->_multiplier, expected);
     EXPECT_GE(b->BarValue(), b->BarMaximum() / 100.0f);  // never an empty bar on a loss
+    Ref<Animator> anim = b->_bossAnimator;
+    ASSERT_TRUE(anim);
+    EXPECT_TRUE(h.StepUntil([&] { return anim->CurrentState() == "Kick"; }, 5));
     ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 10));
     EXPECT_FALSE(gm->isWin);
     EXPECT_FLOAT_EQ(eol->_playerStickman->multiplierValue, b->_multiplier);
