@@ -495,39 +495,44 @@ void BossBattle::EndScreen(bool win, float delay) {
 
 // --------------------------------------------------------- the result
 
-int BossBattle::GetUnlockIndex(int n) const {
+namespace {
+BossMath::Progression CurrentProgression() {
     ABTest* t = ABTest::instance;
-    if (t && t->SlowerLevelProgression()) return n > 19 || n < 0 || n % 2 != 0 ? -1 : n / 2;
-    if (t && t->SlideLevels()) {
-        GameManager* gm = GameManager::gm;
-        LevelManager* lm = gm ? gm->levelManager.get() : nullptr;
-        return lm ? lm->levelData.weaponToUnlockAtTheEol : -1;
-    }
-    return n;
+    if (t && t->SlowerLevelProgression()) return BossMath::Progression::Slower;
+    if (t && t->SlideLevels()) return BossMath::Progression::Slide;
+    return BossMath::Progression::Default;
+}
+int LevelWithoutBonus() {
+    GameManager* gm = GameManager::gm;
+    return LevelManager::GetLevelNumberExcludingBonus(gm && gm->levelManager ? gm->levelManager->level : 0);
+}
+}  // namespace
+
+int BossBattle::GetUnlockIndex(int n) const {
+    GameManager* gm = GameManager::gm;
+    LevelManager* lm = gm ? gm->levelManager.get() : nullptr;
+    return BossMath::UnlockIndex(n, CurrentProgression(), lm ? lm->levelData.weaponToUnlockAtTheEol : -1);
 }
 
 bool BossBattle::IsUnlockingWeapon() const {
-    GameManager* gm = GameManager::gm;
-    int level = gm && gm->levelManager ? gm->levelManager->level : 0;
-    int n = LevelManager::GetLevelNumberExcludingBonus(level);
-    ABTest* t = ABTest::instance;
-    int size = static_cast<int>(_unlockDataPerLevel.size());
-    if (t && t->SlowerLevelProgression()) {
-        int i = GetUnlockIndex(n);
-        return i >= 0 && i < size;
-    }
-    if (t && t->SlideLevels()) return n == 0 || n == 1 || n == 2 || n == 3 || n == 5 || n == 7 || n == 9;
-    return n >= 0 && n < size;
+    return BossMath::IsUnlocking(LevelWithoutBonus(), CurrentProgression(), static_cast<int>(_unlockDataPerLevel.size()));
 }
 
 void BossBattle::EnableUnlockedWeapon() {
-    GameManager* gm = GameManager::gm;
-    int level = gm && gm->levelManager ? gm->levelManager->level : 0;
-    int i = GetUnlockIndex(LevelManager::GetLevelNumberExcludingBonus(level));
-    if (i < 0 || Row(i) >= _unlockDataPerLevel.size()) return;
+    int i = GetUnlockIndex(LevelWithoutBonus());
+    for (auto& entry : _unlockDataPerLevel) SetActive(entry.model, false);
+    if (i < 0 || Row(i) >= _unlockDataPerLevel.size()) {
+        Log::Warning("Weapon unlock entry " + std::to_string(i) + " does not exist; the panel shows no weapon");
+        return;
+    }
     SetActive(_unlockDataPerLevel[Row(i)].model, true);
-    if (Text* t = _weaponNameText.get(); t && Row(i) < _unlockWeaponTextLocalizationKeys.size())
-        t->text = LocalizationManager::Text(_unlockWeaponTextLocalizationKeys[Row(i)]);
+    Text* t = _weaponNameText.get();
+    if (!t) return;
+    const std::string key = Row(i) < _unlockWeaponTextLocalizationKeys.size() ? _unlockWeaponTextLocalizationKeys[Row(i)] : "";
+    std::string name = key.empty() ? "" : LocalizationManager::Text(key);
+    // A key without a text in this language falls back to the entry's own name.
+    if (name.empty()) name = _unlockDataPerLevel[Row(i)].weaponName;
+    t->text = name;
 }
 
 Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {

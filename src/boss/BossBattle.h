@@ -25,8 +25,10 @@ class Text;
 class Image;
 class Button;
 
+// One entry of the weapon-unlock panel.
 struct BossUnlockData {
     Ref<GameObject> model;
+    std::string weaponName;  // shown when the localisation key has no text
 };
 
 class BossBattle : public Component {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "boss/BossAnimator.h"
+#include "boss/BossJson.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,36 +16,7 @@ namespace gp {
 
 namespace {
 using nlohmann::json;
-
-glm::vec3 Vec3(const json& j, const char* key, glm::vec3 fallback) {
-    if (!j.contains(key) || !j[key].is_array() || j[key].size() != 3) return fallback;
-    for (const json& v : j[key])
-        if (!v.is_number()) return fallback;
-    return {j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>()};
-}
-
-glm::vec4 Colour(const json& j, const char* key) {
-    if (!j.contains(key) || !j[key].is_string()) return glm::vec4(1);
-    std::string s = j[key].get<std::string>();
-    if (s.size() != 7 || s[0] != '#') return glm::vec4(1);
-    auto hex = [&](size_t i) {
-        int v = 0;
-        for (size_t k = i; k < i + 2; ++k) {
-            char c = s[k];
-            v = v * 16 + (c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0);
-        }
-        return static_cast<float>(v) / 255.0f;
-    };
-    return {hex(1), hex(3), hex(5), 1};
-}
-
-template <typename T>
-T Value(const json& j, const char* key, T fallback) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j[key];
-    if constexpr (std::is_same_v<T, bool>) return v.is_boolean() ? v.get<bool>() : fallback;
-    else return v.is_number() ? v.get<T>() : fallback;
-}
+using namespace bossjson;
 
 PrimitiveShape Shape(const json& j) {
     std::string s = j.contains("shape") && j["shape"].is_string() ? j["shape"].get<std::string>() : "box";

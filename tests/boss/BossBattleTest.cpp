@@ -7,6 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
 #include "platform/storage/SaveFile.h"
 #include "rewards/WinPanel.h"
 #include "services/SaveManager.h"
@@ -55,6 +56,11 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     EXPECT_FALSE(b->canUpdateDamage);
     ASSERT_FALSE(b->_bossRbs.empty());
     Ref<Rigidbody> hips = b->_bossRbs[0];
+    // The tutorial unlocks the first weapon of the panel's table.
+    ASSERT_TRUE(h.StepUntil([&] { return b->_weaponUnlockedPanel->activeSelf(); }, 10));
+    EXPECT_EQ(b->_weaponNameText->text, "SHOTGUN");
+    EXPECT_TRUE(b->_unlockDataPerLevel.at(0).model->activeSelf());
+    EXPECT_FALSE(b->_unlockDataPerLevel.at(1).model->activeSelf());
     ASSERT_TRUE(h.StepUntil([&] { return GameManager::gm->isRoundDone; }, 10));
     // The fall is real physics: the bodies left the floor and sank into the opening.
     ASSERT_TRUE(hips);
