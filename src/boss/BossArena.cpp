@@ -7,6 +7,7 @@
 #include "boss/BossJson.h"
 #include "boss/BossMath.h"
 #include "boss/BossReferences.h"
+#include "hole/PlayerController.h"
 #include "hole/WeaponType.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -80,8 +81,8 @@ BossArena BuildBossArena(GameManager& gm) {
         battle->_bossWalkTargets.clear();
         for (const json& t : values["walkTargets"]) battle->_bossWalkTargets.push_back(Vec3(t, glm::vec3(0, 0, 1.6f)));
     }
-    battle->_bossTargets = {{0, 1.0f, 0}, {0, 1.4f, 0}, {-0.2f, 1.2f, 0}, {0.2f, 1.2f, 0}};
-    battle->_weaponSpawnPoint = {0, 0.2f, 0};
+    battle->_bossTargets = {{0, 1.4f, 0}, {0, 1.7f, 0}, {-0.15f, 1.5f, 0}, {0.15f, 1.5f, 0}, {0, 2.1f, 0}};
+    battle->_weaponSpawnPoint = {0, 0.05f, 0};
 
     // The scene's own giant: fights when no model can be loaded for the level.
     GameObject* boss = GameObject::Create("_boss", &root->transform);
@@ -89,7 +90,9 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_boss = boss;
     if (GameObject* model = LoadBossModel("BossGiant/Boss_1", &boss->transform))
         battle->_bossRefs = model->GetComponent<BossReferences>();
-    GameObject* mount = GameObject::Create("_camPosition");
+    // The camera mount rides with the hole: the arena is framed from wherever the run ended.
+    PlayerController* pc = gm.pc.get();
+    GameObject* mount = GameObject::Create("_camPosition", pc ? &pc->transform() : nullptr);
     mount->transform.localPosition = Vec3(values, "camPosition", {0, 6, -7});
     mount->transform.SetLocalEulerAngles(Vec3(values, "camAngles", {28, 0, 0}));
     battle->_camPosition = mount;
@@ -111,8 +114,13 @@ BossArena BuildBossArena(GameManager& gm) {
     Slider* hp = UI::Create<Slider>("_bossHp", canvas, {800, 50});
     Place(RectOf(hp), {0.5f, 1}, {0, -250});
     hp->interactable = false;
+    Image* track = Panel("bossHpTrack", RectOf(hp), {800, 50}, {0.15f, 0.1f, 0.12f, 0.75f}, {0.5f, 0.5f}, {0, 0});
+    track->raycastTarget = false;
     Image* fill = Panel("bossHpFill", RectOf(hp), {800, 50}, {0.9f, 0.15f, 0.15f, 1}, {0, 0.5f}, {400, 0});
     fill->raycastTarget = false;
+    // The fill stretches with the slider's value: no size or offset of its own.
+    RectOf(fill)->sizeDelta = {0, 0};
+    RectOf(fill)->anchoredPosition = {0, 0};
     hp->fillRect = RectOf(fill);
     hp->gameObject()->SetActive(false);
     battle->_bossHp = hp;

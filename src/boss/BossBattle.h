@@ -61,8 +61,8 @@ public:
     std::vector<glm::vec3> _bossWalkTargets;
     float _walkDuration = 8.0f;
     Ref<GameObject> _bossTutorial, _bossTutorialHand;
-    std::vector<glm::vec3> _bossTargets;
-    glm::vec3 _weaponSpawnPoint{0};
+    std::vector<glm::vec3> _bossTargets;  // aim points in the boss model's own units
+    glm::vec3 _weaponSpawnPoint{0};       // where shots appear, relative to the hole
     std::array<float, kWeaponRows> _fireRates{0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.5f, 0.6f, 0.4f, 0.8f, 0.8f, 1.0f};
 
     // ---- fight state ----

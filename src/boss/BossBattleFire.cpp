@@ -4,6 +4,7 @@
 
 #include "boss/BossBattle.h"
 #include "boss/BossMath.h"
+#include "hole/PlayerController.h"
 #include "boss/BossAnimator.h"
 #include "boss/BossReferences.h"
 #include "platform/core/GameObject.h"
@@ -89,11 +90,16 @@ Routine BossBattle::FireWeaponsOnHold() {
 
 void BossBattle::SpawnVisual(int row) {
     ObjectPool* pool = ObjectPool::instance;
-    GameObject* v = pool ? pool->Spawn(BossMath::PoolName(row), _weaponSpawnPoint, glm::quat(1, 0, 0, 0)) : nullptr;
+    // Shots leave the hole and land on the giant, wherever the two stand.
+    GameManager* gm = GameManager::gm;
+    PlayerController* pc = gm ? gm->pc.get() : nullptr;
+    glm::vec3 from = pc ? pc->transform().TransformPoint(_weaponSpawnPoint) : _weaponSpawnPoint;
+    GameObject* v = pool ? pool->Spawn(BossMath::PoolName(row), from, glm::quat(1, 0, 0, 0)) : nullptr;
     if (!v) return;  // a pool that gives nothing skips the visual; the counts go on
-    glm::vec3 target = _bossTargets.empty() ? _weaponSpawnPoint + glm::vec3(0, 1, 5)
-                                            : _bossTargets[Row(Random::Range(0, static_cast<int>(_bossTargets.size())))];
-    if (GameObject* boss = _boss.get()) target = boss->transform.position() + target;
+    glm::vec3 aim = _bossTargets.empty() ? glm::vec3(0, 1.2f, 0)
+                                         : _bossTargets[Row(Random::Range(0, static_cast<int>(_bossTargets.size())))];
+    GameObject* boss = _boss.get();
+    glm::vec3 target = boss ? boss->transform.TransformPoint(aim) : from + glm::vec3(0, 1, 5);
     DOMove(v->transform, target, 0.6f).SetEase(Ease::InQuad);
     pool->Despawn(v, 0.65f);
 }
