@@ -1,11 +1,16 @@
 // The boss arena of the level scene: the scene's own giant, the camera mount,
 // the fight's interface and the projectile templates the pool hands out.
+#include <algorithm>
 #include <string>
 
 #include "boss/BossBattle.h"
+#include "boss/BossJson.h"
 #include "boss/BossMath.h"
 #include "boss/BossReferences.h"
+#include "hole/PlayerController.h"
 #include "hole/WeaponType.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -25,6 +30,7 @@ namespace gp {
 
 namespace {
 using namespace uibuild;
+constexpr const char* kArenaFile = "models/BossGiant/Arena.json";
 
 void RegisterProjectiles() {
     for (int row = 0; row < kWeaponRows; ++row) {
@@ -58,9 +64,25 @@ BossArena BuildBossArena(GameManager& gm) {
     auto* battle = root->AddComponent<BossBattle>();
     battle->_rainbowSequence = {{0.9f, 0.2f, 0.2f, 1}, {1, 0.55f, 0.1f, 1}, {1, 0.9f, 0.2f, 1}, {0.3f, 0.85f, 0.3f, 1},
                                 {0.2f, 0.6f, 1, 1},    {0.4f, 0.3f, 0.9f, 1}, {0.8f, 0.4f, 0.9f, 1}};
+    // The designer's numbers; a missing or broken file leaves the built-in ones.
+    using namespace bossjson;
+    json values = Assets::ReadJson(kArenaFile).value_or(json::object());
+    if (!values.is_object()) {
+        Log::Error("Boss arena values " + Assets::PathOf(kArenaFile) + " are not an object; built-in values used");
+        values = json::object();
+    }
+    battle->_camFOV = std::clamp(Value<float>(values, "camFOV", battle->_camFOV), 10.0f, 120.0f);
+    battle->_holeScale = Value<float>(values, "holeScale", battle->_holeScale);
+    battle->_holeEatScale = Value<float>(values, "holeEatScale", battle->_holeEatScale);
+    battle->_bossScale = Value<float>(values, "bossScale", battle->_bossScale);
+    battle->_walkDuration = std::max(0.5f, Value<float>(values, "walkDuration", battle->_walkDuration));
     battle->_bossWalkTargets = {{0, 0, 1.6f}, {0, 0, 1.9f}, {0, 0, 2.2f}};
-    battle->_bossTargets = {{0, 1.0f, 0}, {0, 1.4f, 0}, {-0.2f, 1.2f, 0}, {0.2f, 1.2f, 0}};
-    battle->_weaponSpawnPoint = {0, 0.2f, 0};
+    if (values.contains("walkTargets") && values["walkTargets"].is_array() && !values["walkTargets"].empty()) {
+        battle->_bossWalkTargets.clear();
+        for (const json& t : values["walkTargets"]) battle->_bossWalkTargets.push_back(Vec3(t, glm::vec3(0, 0, 1.6f)));
+    }
+    battle->_bossTargets = {{0, 1.4f, 0}, {0, 1.7f, 0}, {-0.15f, 1.5f, 0}, {0.15f, 1.5f, 0}, {0, 2.1f, 0}};
+    battle->_weaponSpawnPoint = {0, 0.05f, 0};
 
     // The scene's own giant: fights when no model can be loaded for the level.
     GameObject* boss = GameObject::Create("_boss", &root->transform);
@@ -68,9 +90,11 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_boss = boss;
     if (GameObject* model = LoadBossModel("BossGiant/Boss_1", &boss->transform))
         battle->_bossRefs = model->GetComponent<BossReferences>();
-    GameObject* mount = GameObject::Create("_camPosition");
-    mount->transform.localPosition = {0, 6, -7};
-    mount->transform.SetLocalEulerAngles({28, 0, 0});
+    // The camera mount rides with the hole: the arena is framed from wherever the run ended.
+    PlayerController* pc = gm.pc.get();
+    GameObject* mount = GameObject::Create("_camPosition", pc ? &pc->transform() : nullptr);
+    mount->transform.localPosition = Vec3(values, "camPosition", {0, 6, -7});
+    mount->transform.SetLocalEulerAngles(Vec3(values, "camAngles", {28, 0, 0}));
     battle->_camPosition = mount;
     if (GameObject* ground = gm.fightGround.get()) battle->_floorCollider = ground->GetComponent<BoxCollider>();
     GameObject* walls = GameObject::Create("_coinWalls");
@@ -90,8 +114,13 @@ BossArena BuildBossArena(GameManager& gm) {
     Slider* hp = UI::Create<Slider>("_bossHp", canvas, {800, 50});
     Place(RectOf(hp), {0.5f, 1}, {0, -250});
     hp->interactable = false;
+    Image* track = Panel("bossHpTrack", RectOf(hp), {800, 50}, {0.15f, 0.1f, 0.12f, 0.75f}, {0.5f, 0.5f}, {0, 0});
+    track->raycastTarget = false;
     Image* fill = Panel("bossHpFill", RectOf(hp), {800, 50}, {0.9f, 0.15f, 0.15f, 1}, {0, 0.5f}, {400, 0});
     fill->raycastTarget = false;
+    // The fill stretches with the slider's value: no size or offset of its own.
+    RectOf(fill)->sizeDelta = {0, 0};
+    RectOf(fill)->anchoredPosition = {0, 0};
     hp->fillRect = RectOf(fill);
     hp->gameObject()->SetActive(false);
     battle->_bossHp = hp;
@@ -125,6 +154,24 @@ BossArena BuildBossArena(GameManager& gm) {
     rv->onClick.Add([battle] { battle->WeaponClaimRVClicked(); });
     Button* no = MakeButton("_weaponNoThanksButton", popup, {400, 100}, {0, 0, 0, 0}, "No thanks", {0.5f, 0.5f}, {0, -380});
     no->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
+    // One entry per unlockable weapon; entries and name keys stay the same length.
+    if (values.contains("unlocks") && values["unlocks"].is_array()) {
+        int k = 0;
+        for (const json& u : values["unlocks"]) {
+            if (!u.is_object()) {
+                Log::Warning("Boss arena values: unlock entry " + std::to_string(k) + " is not an object; skipped");
+                ++k;
+                continue;
+            }
+            std::string weapon = String(u, "weapon", "Weapon" + std::to_string(k));
+            Image* model = Panel("unlockModel_" + weapon, popup, {320, 320}, Colour(u, "color"), {0.5f, 0.5f}, {0, 20});
+            model->raycastTarget = false;
+            model->gameObject()->SetActive(false);
+            battle->_unlockDataPerLevel.push_back({model->gameObject(), String(u, "name", weapon)});
+            battle->_unlockWeaponTextLocalizationKeys.push_back(String(u, "nameKey", ""));
+            ++k;
+        }
+    }
     claim->gameObject()->SetActive(false);
     rv->gameObject()->SetActive(false);
     no->gameObject()->SetActive(false);

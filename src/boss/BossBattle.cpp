@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "boss/BossMath.h"
-#include "boss/BossPoser.h"
+#include "boss/BossAnimator.h"
 #include "boss/BossReferences.h"
 #include "economy/CurrencyManager.h"
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
+#include "march/EolManager.h"
+#include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
 #include "menus/LocalizationManager.h"
 #include "platform/core/GameObject.h"
@@ -43,7 +45,6 @@ GameObject* CoverOf(Button* b) {
     Transform* c = b ? b->transform().GetChild(4) : nullptr;
     return c ? c->gameObject() : nullptr;
 }
-bool StarsOn() { return ABTest::instance && ABTest::instance->is_star_system_active; }
 size_t Row(int i) { return static_cast<size_t>(i); }
 }  // namespace
 
@@ -68,20 +69,30 @@ void BossBattle::InitBattle() {
 }
 
 void BossBattle::ForecastOutcome() {
-    // The march's distance model: how far the stickman would get sets both
-    // the outcome and the multiplier (1 + 0.1 per ten units walked).
+    // Both finales share one rule: the march's manager works out how far its
+    // stickman would get, which fixes the outcome and the multiplier. Its own
+    // scene stays hidden during the fight.
     GameManager* gm = GameManager::gm;
-    PlayerController* pc = gm ? gm->pc.get() : nullptr;
-    int power = pc ? static_cast<int>(pc->totalPower) : 0;
-    int required = gm ? gm->powerRequiredForThisLevel : 0;
-    if (StarsOn()) shouldPlayerWin = gm && gm->starSystem && gm->starSystem->currentStarsEarned > 0;
-    else shouldPlayerWin = power >= required;
-    float share = required > 0 ? std::clamp(static_cast<float>(power) / static_cast<float>(required), 0.0f, 1.0f) : 1.0f;
-    float distance = shouldPlayerWin ? _marchSpan : _marchSpan * share;
-    int steps = distance > 0 ? static_cast<int>(std::floor(distance / 10.0f)) : 0;
-    _multiplier = 1;
-    for (int i = 0; i < steps; ++i) _multiplier += 0.1f;
-    Log::Info("Multiplier = " + std::to_string(_multiplier));
+    EolManager* eol = gm ? gm->eolManager.get() : nullptr;
+    PlayerStickman* man = eol ? eol->_playerStickman.get() : nullptr;
+    if (!eol || !man) {
+        PlayerController* pc = gm ? gm->pc.get() : nullptr;
+        int power = pc ? static_cast<int>(pc->totalPower) : 0;
+        shouldPlayerWin = !gm || power >= gm->powerRequiredForThisLevel;
+        _multiplier = 1;
+        Log::Warning("Boss battle: no end-of-level manager to forecast the fight; power alone decides, multiplier 1");
+        return;
+    }
+    eol->gameObject()->SetActive(false);
+    _multiplier = eol->FetchMultiplierValue();
+    shouldPlayerWin = man->shouldPlayerWin;
+}
+
+void BossBattle::HandMultiplierToStickman() {
+    GameManager* gm = GameManager::gm;
+    if (gm) gm->SetCanvasPos();
+    EolManager* eol = gm ? gm->eolManager.get() : nullptr;
+    if (PlayerStickman* man = eol ? eol->_playerStickman.get() : nullptr) man->multiplierValue = _multiplier;
 }
 
 void BossBattle::AssignBossRefs() {
@@ -120,7 +131,7 @@ void BossBattle::AdoptBossRefs() {
     _bossAnimator = refs->_bossAnimator;
     _bones = refs->_bones;
     _bossRbs = refs->_bossRbs;
-    if (BossPoser* a = _bossAnimator.get()) a->SetFloat("Blend", static_cast<float>(refs->_animIndex));
+    if (Animator* a = _bossAnimator.get()) a->SetFloat("Blend", static_cast<float>(refs->_animIndex));
     int i = refs->_animIndex;
     if (i >= 0 && Row(i) < _bossWalkTargets.size()) {
         _bossTarget = _bossWalkTargets[Row(i)];
@@ -183,10 +194,10 @@ Routine BossBattle::BossSpawnSequence() {
         boss->SetActive(true);
     }
     if (refs) refs->gameObject()->SetActive(true);
-    if (BossPoser* a = _bossAnimator.get()) a->SetFloat("Blend", refs ? static_cast<float>(refs->_animIndex) : 0.0f);
+    if (Animator* a = _bossAnimator.get()) a->SetFloat("Blend", refs ? static_cast<float>(refs->_animIndex) : 0.0f);
     float firstWait = refs && refs->canTriggerMaskedIdle ? refs->maskedIdleDelay : 0.0f;
     co_await Seconds(firstWait);
-    if (BossPoser* a = _bossAnimator.get()) a->SetBool("Idle", true);
+    if (Animator* a = _bossAnimator.get()) a->SetBool("Idle", true);
     co_await Seconds(std::clamp((refs ? refs->landingDelay : 1.0f) - firstWait, 0.0f, 999.0f));
     gm->EnableWeaponsButtons();
     co_await Seconds(0.5);
@@ -229,7 +240,7 @@ void BossBattle::ShowTutorial() {
 
 void BossBattle::StartFight() {
     _hasFightStarted = true;
-    if (BossPoser* a = _bossAnimator.get()) {
+    if (Animator* a = _bossAnimator.get()) {
         a->SetBool("Idle", false);
         a->SetTrigger("Walk");
     }
@@ -274,14 +285,12 @@ void BossBattle::CheckWeapons(bool isInit) {
             SetActive(gm->skipEndOfLevelButton, false);
         }
         StopFightRoutines();
-        _walkTween.Kill();
-        BossPoser* a = _bossAnimator.get();
-        if (a) a->StopAll();
-        if (isInit && a) a->SetTrigger("Walk");
+        StopBossTweens();
+        if (Animator* a = _bossAnimator.get(); a && isInit) a->SetTrigger("Walk");
         GameObject* boss = _boss.get();
         if (!boss) return;
         DOLocalMove(boss->transform, _bossTarget, isInit ? 0.5f : 1.0f).SetEase(Ease::Linear).OnComplete([this] {
-            if (BossPoser* p = _bossAnimator.get()) {
+            if (Animator* p = _bossAnimator.get()) {
                 p->ResetTrigger("Walk");
                 p->SetTrigger("Kick");
             }
@@ -297,8 +306,7 @@ void BossBattle::CheckWeapons(bool isInit) {
         SetActive(gm->weaponsPanel, false);
         SetActive(gm->skipEndOfLevelButton, false);
     }
-    _walkTween.Kill();
-    if (BossPoser* a = _bossAnimator.get()) a->StopAll();
+    StopBossTweens();
     StopFightRoutines();
     if (BossReferences* refs = _bossRefs.get())
         for (auto& p : refs->props) SetActive(p, false);
@@ -307,6 +315,7 @@ void BossBattle::CheckWeapons(bool isInit) {
     canUpdateDamage = false;
     SetHp(0, 0.5f);
     if (Slider* s = _bossHp.get()) DOScale(s->transform(), 0.0f, 0.1f).SetDelay(1).SetEase(Ease::InBack);
+    HandMultiplierToStickman();
     AddDiamondLevelGems();
     _routines.push_back(StartRoutine(EatGiant()));
 }
@@ -315,8 +324,13 @@ void BossBattle::AddDiamondLevelGems() {
     GameManager* gm = GameManager::gm;
     if (!gm || !gm->levelManager) return;
     int level = gm->levelManager->level;
-    if ((level - 1) % (gm->gemsFrequency + 1) != 0) return;
+    int period = std::max(1, gm->gemsFrequency + 1);  // a tuned frequency below 0 must not divide by zero
+    if (((level - 1) % period + period) % period != 0) return;
+    // The stickman carries the level's gems to the result screen.
+    EolManager* eol = gm->eolManager.get();
+    PlayerStickman* man = eol ? eol->_playerStickman.get() : nullptr;
     int gems = gm->gemsReward;
+    if (man) gems = man->gemsCollected += gm->gemsReward;
     if (Text* t = _diamondText.get()) {
         t->text = "+" + std::to_string(gems) + " <sprite=0>";
         t->gameObject()->SetActive(true);
@@ -326,7 +340,7 @@ void BossBattle::AddDiamondLevelGems() {
 
 void BossBattle::ToggleRagdoll(bool state) {
     if (PhysicsWorld* w = PhysicsWorld::current) w->SetGravity({0, -4, 0});
-    if (BossPoser* a = _bossAnimator.get()) a->SetEnabled(!state);
+    if (Animator* a = _bossAnimator.get()) a->SetEnabled(!state);
     if (BossReferences* refs = _bossRefs.get())
         for (auto& j : refs->_joints)
             if (CharacterJoint* joint = j.get()) joint->SetEnabled(state);
@@ -435,10 +449,11 @@ Routine BossBattle::ShowDeathCamera() {
             Haptics::Play(HapticPreset::HeavyImpact);
         });
     }
+    HandMultiplierToStickman();
     EndScreen(false, 1.5f);
     if (refs && refs->delayToIdle != -1) {
         co_await Seconds(refs->delayToIdle);
-        if (BossPoser* a = _bossAnimator.get()) a->CrossFade("Idle", 0.25f);
+        if (Animator* a = _bossAnimator.get()) a->CrossFade("Idle", 0.25f);
     }
     co_await Seconds(1);
     if (BossReferences* r = _bossRefs.get()) DOLocalRotate(r->gameObject()->transform, glm::vec3(0), 0.2f);
@@ -480,39 +495,44 @@ void BossBattle::EndScreen(bool win, float delay) {
 
 // --------------------------------------------------------- the result
 
-int BossBattle::GetUnlockIndex(int n) const {
+namespace {
+BossMath::Progression CurrentProgression() {
     ABTest* t = ABTest::instance;
-    if (t && t->SlowerLevelProgression()) return n > 19 || n < 0 || n % 2 != 0 ? -1 : n / 2;
-    if (t && t->SlideLevels()) {
-        GameManager* gm = GameManager::gm;
-        LevelManager* lm = gm ? gm->levelManager.get() : nullptr;
-        return lm ? lm->levelData.weaponToUnlockAtTheEol : -1;
-    }
-    return n;
+    if (t && t->SlowerLevelProgression()) return BossMath::Progression::Slower;
+    if (t && t->SlideLevels()) return BossMath::Progression::Slide;
+    return BossMath::Progression::Default;
+}
+int LevelWithoutBonus() {
+    GameManager* gm = GameManager::gm;
+    return LevelManager::GetLevelNumberExcludingBonus(gm && gm->levelManager ? gm->levelManager->level : 0);
+}
+}  // namespace
+
+int BossBattle::GetUnlockIndex(int n) const {
+    GameManager* gm = GameManager::gm;
+    LevelManager* lm = gm ? gm->levelManager.get() : nullptr;
+    return BossMath::UnlockIndex(n, CurrentProgression(), lm ? lm->levelData.weaponToUnlockAtTheEol : -1);
 }
 
 bool BossBattle::IsUnlockingWeapon() const {
-    GameManager* gm = GameManager::gm;
-    int level = gm && gm->levelManager ? gm->levelManager->level : 0;
-    int n = LevelManager::GetLevelNumberExcludingBonus(level);
-    ABTest* t = ABTest::instance;
-    int size = static_cast<int>(_unlockDataPerLevel.size());
-    if (t && t->SlowerLevelProgression()) {
-        int i = GetUnlockIndex(n);
-        return i >= 0 && i < size;
-    }
-    if (t && t->SlideLevels()) return n == 0 || n == 1 || n == 2 || n == 3 || n == 5 || n == 7 || n == 9;
-    return n >= 0 && n < size;
+    return BossMath::IsUnlocking(LevelWithoutBonus(), CurrentProgression(), static_cast<int>(_unlockDataPerLevel.size()));
 }
 
 void BossBattle::EnableUnlockedWeapon() {
-    GameManager* gm = GameManager::gm;
-    int level = gm && gm->levelManager ? gm->levelManager->level : 0;
-    int i = GetUnlockIndex(LevelManager::GetLevelNumberExcludingBonus(level));
-    if (i < 0 || Row(i) >= _unlockDataPerLevel.size()) return;
+    int i = GetUnlockIndex(LevelWithoutBonus());
+    for (auto& entry : _unlockDataPerLevel) SetActive(entry.model, false);
+    if (i < 0 || Row(i) >= _unlockDataPerLevel.size()) {
+        Log::Warning("Weapon unlock entry " + std::to_string(i) + " does not exist; the panel shows no weapon");
+        return;
+    }
     SetActive(_unlockDataPerLevel[Row(i)].model, true);
-    if (Text* t = _weaponNameText.get(); t && Row(i) < _unlockWeaponTextLocalizationKeys.size())
-        t->text = LocalizationManager::Text(_unlockWeaponTextLocalizationKeys[Row(i)]);
+    Text* t = _weaponNameText.get();
+    if (!t) return;
+    const std::string key = Row(i) < _unlockWeaponTextLocalizationKeys.size() ? _unlockWeaponTextLocalizationKeys[Row(i)] : "";
+    std::string name = key.empty() ? "" : LocalizationManager::Text(key);
+    // A key without a text in this language falls back to the entry's own name.
+    if (name.empty()) name = _unlockDataPerLevel[Row(i)].weaponName;
+    t->text = name;
 }
 
 Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {
@@ -566,6 +586,12 @@ void BossBattle::WeaponClaimRVClicked() {
     if (GameManager* gm = GameManager::gm) gm->ShowRV([this] { NewWeaponClaimClicked(); }, "WeaponClaim");
 }
 
+void BossBattle::StopBossTweens() {
+    _walkTween.Kill();
+    if (GameObject* boss = _boss.get()) DOKill(boss->transform);
+    if (BossReferences* refs = _bossRefs.get()) DOKill(refs->gameObject()->transform);
+}
+
 void BossBattle::StopFightRoutines() {
     if (_fireRoutine) StopRoutine(_fireRoutine);
     if (_holdRoutine) StopRoutine(_holdRoutine);
@@ -584,8 +610,7 @@ void BossBattle::Skip() {
     _canInteract = false;
     canUpdateDamage = false;
     _hasFightEnded = true;
-    _walkTween.Kill();
-    if (BossPoser* a = _bossAnimator.get()) a->StopAll();
+    StopBossTweens();
     SetActive(_bossTutorial, false);
     SetActive(_bossTutorialHand, false);
     SetActive(_bossFightHeader, false);
@@ -596,6 +621,7 @@ void BossBattle::Skip() {
             for (auto& p : refs->props) SetActive(p, false);
         SetHp(0, 0.5f);
         if (Slider* s = _bossHp.get()) DOScale(s->transform(), 0.0f, 0.1f).SetDelay(1).SetEase(Ease::InBack);
+        HandMultiplierToStickman();
         AddDiamondLevelGems();
         ToggleRagdoll(true);
         if (gm->environmentHandler) gm->environmentHandler->SeparateEnvironment();
@@ -608,7 +634,8 @@ void BossBattle::Skip() {
             DOKill(*s);
             DOValue(*s, std::clamp(_currentHp, _barMax / 100.0f, 1e8f), 0.5f).SetEase(Ease::Linear);
         }
-        if (BossPoser* a = _bossAnimator.get()) a->SetEnabled(false);
+        if (Animator* a = _bossAnimator.get()) a->SetEnabled(false);
+        HandMultiplierToStickman();
         isShowingWeaponUnlockPanelOrEndScreen = true;
         EndScreen(false, 0.2f);
     }
@@ -617,11 +644,8 @@ void BossBattle::Skip() {
 void BossBattle::TimeUp() {
     if (_hasFightEnded) return;
     _hasFightEnded = true;
-    _walkTween.Kill();
-    if (BossPoser* a = _bossAnimator.get()) {
-        a->StopAll();
-        a->SetTrigger("Kick");
-    }
+    StopBossTweens();
+    if (Animator* a = _bossAnimator.get()) a->SetTrigger("Kick");
     _canInteract = false;
     _routines.push_back(StartRoutine(ShowDeathCamera()));
 }

@@ -17,7 +17,7 @@
 namespace gp {
 
 class BossReferences;
-class BossPoser;
+class Animator;
 class Rigidbody;
 class Collider;
 class Slider;
@@ -25,8 +25,10 @@ class Text;
 class Image;
 class Button;
 
+// One entry of the weapon-unlock panel.
 struct BossUnlockData {
     Ref<GameObject> model;
+    std::string weaponName;  // shown when the localisation key has no text
 };
 
 class BossBattle : public Component {
@@ -59,16 +61,13 @@ public:
     std::vector<glm::vec3> _bossWalkTargets;
     float _walkDuration = 8.0f;
     Ref<GameObject> _bossTutorial, _bossTutorialHand;
-    std::vector<glm::vec3> _bossTargets;
-    glm::vec3 _weaponSpawnPoint{0};
+    std::vector<glm::vec3> _bossTargets;  // aim points in the boss model's own units
+    glm::vec3 _weaponSpawnPoint{0};       // where shots appear, relative to the hole
     std::array<float, kWeaponRows> _fireRates{0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.5f, 0.6f, 0.4f, 0.8f, 0.8f, 1.0f};
-    // How far the march's stickman would walk: the span of its path, so the
-    // boss's multiplier follows the march's distance model.
-    float _marchSpan = 100.0f;
 
     // ---- fight state ----
     Ref<BossReferences> _bossRefs;
-    Ref<BossPoser> _bossAnimator;
+    Ref<Animator> _bossAnimator;
     std::vector<Ref<GameObject>> _bones;
     std::vector<Ref<Rigidbody>> _bossRbs;
     glm::vec3 _bossTarget{0};
@@ -143,8 +142,11 @@ private:
     void SetHp(float hp, float seconds);
     void EndScreen(bool win, float delay);
     void StopFightRoutines();
+    // Stops the walk and every tween on the boss; its poses play on.
+    void StopBossTweens();
     void GreyAllButtons();
     void ForecastOutcome();
+    void HandMultiplierToStickman();
 
     uint64_t _holdRoutine = 0, _fireRoutine = 0;
     std::vector<uint64_t> _routines;  // every routine of the battle, for Skip

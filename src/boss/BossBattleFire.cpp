@@ -4,7 +4,8 @@
 
 #include "boss/BossBattle.h"
 #include "boss/BossMath.h"
-#include "boss/BossPoser.h"
+#include "hole/PlayerController.h"
+#include "boss/BossAnimator.h"
 #include "boss/BossReferences.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -89,11 +90,16 @@ Routine BossBattle::FireWeaponsOnHold() {
 
 void BossBattle::SpawnVisual(int row) {
     ObjectPool* pool = ObjectPool::instance;
-    GameObject* v = pool ? pool->Spawn(BossMath::PoolName(row), _weaponSpawnPoint, glm::quat(1, 0, 0, 0)) : nullptr;
+    // Shots leave the hole and land on the giant, wherever the two stand.
+    GameManager* gm = GameManager::gm;
+    PlayerController* pc = gm ? gm->pc.get() : nullptr;
+    glm::vec3 from = pc ? pc->transform().TransformPoint(_weaponSpawnPoint) : _weaponSpawnPoint;
+    GameObject* v = pool ? pool->Spawn(BossMath::PoolName(row), from, glm::quat(1, 0, 0, 0)) : nullptr;
     if (!v) return;  // a pool that gives nothing skips the visual; the counts go on
-    glm::vec3 target = _bossTargets.empty() ? _weaponSpawnPoint + glm::vec3(0, 1, 5)
-                                            : _bossTargets[Row(Random::Range(0, static_cast<int>(_bossTargets.size())))];
-    if (GameObject* boss = _boss.get()) target = boss->transform.position() + target;
+    glm::vec3 aim = _bossTargets.empty() ? glm::vec3(0, 1.2f, 0)
+                                         : _bossTargets[Row(Random::Range(0, static_cast<int>(_bossTargets.size())))];
+    GameObject* boss = _boss.get();
+    glm::vec3 target = boss ? boss->transform.TransformPoint(aim) : from + glm::vec3(0, 1, 5);
     DOMove(v->transform, target, 0.6f).SetEase(Ease::InQuad);
     pool->Despawn(v, 0.65f);
 }
@@ -142,7 +148,7 @@ Routine BossBattle::DamageBossOnHold(float damagePerIteration) {
     BossReferences* refs = _bossRefs.get();
     if (_canBeHit && damagePerIteration > 0 && (!refs || refs->canPlayHitAnim)) {
         _canBeHit = false;
-        if (BossPoser* a = _bossAnimator.get()) a->SetTrigger("Hit");
+        if (Animator* a = _bossAnimator.get()) a->SetTrigger("Hit");
         Invoke("ResetHit", 1.5f, [this] { ResetHit(); });
     }
     _currentHp -= damagePerIteration;
@@ -151,7 +157,7 @@ Routine BossBattle::DamageBossOnHold(float damagePerIteration) {
 }
 
 void BossBattle::ResetHit() {
-    if (BossPoser* a = _bossAnimator.get()) a->ResetTrigger("Hit");
+    if (Animator* a = _bossAnimator.get()) a->ResetTrigger("Hit");
     _canBeHit = true;
 }
 

@@ -67,6 +67,27 @@ int RainbowIndex(int n, int maxBosses, size_t count) {
     return static_cast<int>(static_cast<size_t>(k) % count);
 }
 
+int UnlockIndex(int n, Progression p, int slideIndex) {
+    switch (p) {
+        case Progression::Slower: return n > 19 || n < 0 || n % 2 != 0 ? -1 : n / 2;  // one weapon every two levels
+        case Progression::Slide: return slideIndex;
+        case Progression::Default: break;
+    }
+    return n;
+}
+
+bool IsUnlocking(int n, Progression p, int entries) {
+    switch (p) {
+        case Progression::Slower: {
+            int i = UnlockIndex(n, p, -1);
+            return i >= 0 && i < entries;
+        }
+        case Progression::Slide: return n == 0 || n == 1 || n == 2 || n == 3 || n == 5 || n == 7 || n == 9;
+        case Progression::Default: break;
+    }
+    return n >= 0 && n < entries;
+}
+
 bool WaitAfterVisual(int i, int count) {
     if (count <= 10) return false;
     return i % (count / 10) == 0;

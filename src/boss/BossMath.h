@@ -32,6 +32,13 @@ int PercentDamage(float& hp, float maximum, bool isWin);
 int RainbowIndex(int n, int maxBosses, size_t count);
 // Whole-row bursts spread over about ten frames: wait after visual i?
 bool WaitAfterVisual(int i, int count);
+// Which level progression the tuning runs.
+enum class Progression { Default, Slower, Slide };
+// Unlock entry of level n (level number without bonus levels); -1 for none.
+// `slideIndex` is the level data's weaponToUnlockAtTheEol.
+int UnlockIndex(int n, Progression p, int slideIndex);
+// Whether level n shows the weapon-unlock panel, with `entries` entries.
+bool IsUnlocking(int n, Progression p, int entries);
 // Bank rounding: halves go to the even neighbour.
 int RoundHalfEven(float v);
 

@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "boss/BossPoser.h"
+#include "boss/BossAnimator.h"
+#include "boss/BossJson.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,36 +16,7 @@ namespace gp {
 
 namespace {
 using nlohmann::json;
-
-glm::vec3 Vec3(const json& j, const char* key, glm::vec3 fallback) {
-    if (!j.contains(key) || !j[key].is_array() || j[key].size() != 3) return fallback;
-    for (const json& v : j[key])
-        if (!v.is_number()) return fallback;
-    return {j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>()};
-}
-
-glm::vec4 Colour(const json& j, const char* key) {
-    if (!j.contains(key) || !j[key].is_string()) return glm::vec4(1);
-    std::string s = j[key].get<std::string>();
-    if (s.size() != 7 || s[0] != '#') return glm::vec4(1);
-    auto hex = [&](size_t i) {
-        int v = 0;
-        for (size_t k = i; k < i + 2; ++k) {
-            char c = s[k];
-            v = v * 16 + (c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0);
-        }
-        return static_cast<float>(v) / 255.0f;
-    };
-    return {hex(1), hex(3), hex(5), 1};
-}
-
-template <typename T>
-T Value(const json& j, const char* key, T fallback) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j[key];
-    if constexpr (std::is_same_v<T, bool>) return v.is_boolean() ? v.get<bool>() : fallback;
-    else return v.is_number() ? v.get<T>() : fallback;
-}
+using namespace bossjson;
 
 PrimitiveShape Shape(const json& j) {
     std::string s = j.contains("shape") && j["shape"].is_string() ? j["shape"].get<std::string>() : "box";
@@ -98,11 +70,14 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
         bones.push_back(bone);
         bodies.push_back(rb);
     }
-    auto* poser = root->AddComponent<BossPoser>();
-    for (auto& [n, go] : byName) poser->bones[n] = go;
-    if (!j.contains("bossReferences") || !j["bossReferences"].is_object()) return root;
+    const json noRefs = json::object();
+    const bool hasRefs = j.contains("bossReferences") && j["bossReferences"].is_object();
+    const json& r = hasRefs ? j["bossReferences"] : noRefs;
+    std::vector<Transform*> rig;
+    for (auto& b : bones) rig.push_back(&b->transform);
+    Animator* animator = AddBossAnimator(*root, rig, Value<float>(r, "landingDelay", 1.0f));
+    if (!hasRefs) return root;
 
-    const json& r = j["bossReferences"];
     auto* refs = root->AddComponent<BossReferences>();
     refs->canPlayHitAnim = Value<bool>(r, "canPlayHitAnim", true);
     refs->canShakeScreen = Value<bool>(r, "canShakeScreen", true);
@@ -115,7 +90,7 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
     refs->killDelay = Value<float>(r, "killDelay", 0.5f);
     refs->delayToIdle = Value<float>(r, "delayToIdle", -1.0f);
     refs->rotationDuringAttack = Vec3(r, "rotationDuringAttack", refs->rotationDuringAttack);
-    refs->_bossAnimator = poser;
+    refs->_bossAnimator = animator;
     refs->_bones = bones;
     refs->_bossRbs = bodies;
     refs->_joints = joints;

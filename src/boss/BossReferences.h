@@ -1,5 +1,5 @@
 #pragma once
-// One boss model: its rig, the pose driver and the values that make this
+// One boss model: its rig, its state machine and the values that make this
 // giant behave as it does. Lives on the model's root.
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 
 namespace gp {
 
-class BossPoser;
+class Animator;
 class Rigidbody;
 class CharacterJoint;
 class ModelRenderer;
@@ -22,7 +22,7 @@ public:
     bool shakeWithKillVFX = false;
     bool damageGlowWithKillVFX = false;
     std::vector<Ref<ModelRenderer>> _renderers;
-    Ref<BossPoser> _bossAnimator;
+    Ref<Animator> _bossAnimator;  // the state machine; "Blend" picks the variant
     int _animIndex = 0;
     bool canTriggerMaskedIdle = false;
     float maskedIdleDelay = 0;

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "boss/BossMath.h"
+#include "platform/core/Assets.h"
 
 using namespace gp;
 
@@ -61,4 +65,58 @@ TEST(BossMath, RainbowAndBurstPacing) {
     for (int i = 0; i < 25; ++i) waits += BossMath::WaitAfterVisual(i, 25) ? 1 : 0;
     EXPECT_EQ(waits, 13);  // after 0, 2, 4, … 24
     EXPECT_FALSE(BossMath::WaitAfterVisual(0, 10));
+}
+
+TEST(BossMath, UnlockRuleByProgression) {
+    using P = BossMath::Progression;
+    struct Case {
+        P p;
+        int n, slide, index;
+        bool unlocking;  // with 10 entries
+    } cases[] = {
+        {P::Slower, 6, -1, 3, true},   {P::Slower, 7, -1, -1, false}, {P::Slower, 18, -1, 9, true},
+        {P::Slower, 20, -1, -1, false}, {P::Slower, -2, -1, -1, false},
+        {P::Slide, 5, 4, 4, true},      {P::Slide, 4, 3, 3, false},    {P::Slide, 9, 9, 9, true},
+        {P::Default, 0, 7, 0, true},    {P::Default, 9, 7, 9, true},   {P::Default, 10, 7, 10, false},
+        {P::Default, -1, 7, -1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BossMath::UnlockIndex(c.n, c.p, c.slide), c.index) << static_cast<int>(c.p) << "/" << c.n;
+        EXPECT_EQ(BossMath::IsUnlocking(c.n, c.p, 10), c.unlocking) << static_cast<int>(c.p) << "/" << c.n;
+    }
+    EXPECT_FALSE(BossMath::IsUnlocking(18, P::Slower, 5));  // entry 9 of a table of 5
+}
+
+// Every unlock the level data can ask for has an entry on the boss's panel,
+// and every entry has its name key.
+TEST(BossMath, EveryLevelPatternFindsItsUnlockEntry) {
+    auto arena = Assets::ReadJson("models/BossGiant/Arena.json");
+    ASSERT_TRUE(arena && arena->contains("unlocks"));
+    const nlohmann::json& unlocks = (*arena)["unlocks"];
+    const int entries = static_cast<int>(unlocks.size());
+    for (const auto& u : unlocks) {
+        EXPECT_TRUE(u.value("nameKey", std::string()).size() > 0) << u.dump();
+        EXPECT_TRUE(u.value("name", std::string()).size() > 0) << u.dump();
+    }
+    using P = BossMath::Progression;
+    const std::pair<const char*, P> folders[] = {{"levelPatterns", P::Default},
+                                                 {"levelPatterns Slower", P::Slower},
+                                                 {"LevelPatternsSlide", P::Slide},
+                                                 {"LevelPatternsNewItemsSizes", P::Default}};
+    for (const auto& [folder, p] : folders) {
+        std::vector<std::string> files = Assets::ListFiles(std::string("levels/") + folder, ".json");
+        ASSERT_FALSE(files.empty()) << folder;
+        for (const std::string& f : files) {
+            auto level = Assets::ReadJson(f);
+            ASSERT_TRUE(level) << f;
+            int slide = level->value("weaponToUnlockAtTheEol", 0);
+            // The slide rule reads the pattern's own entry; the others a number
+            // of the level, which every pattern may be played at.
+            for (int n = 0; n < 40; ++n) {
+                if (!BossMath::IsUnlocking(n, p, entries)) continue;
+                int i = BossMath::UnlockIndex(n, p, slide);
+                EXPECT_TRUE(i >= 0 && i < entries) << f << " at level " << n << " asks for entry " << i;
+            }
+        }
+    }
 }

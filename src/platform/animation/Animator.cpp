@@ -143,8 +143,56 @@ void Animator::AddState(const std::string& name, Clip clip, float stateSpeed) {
         return;
     }
     if (!(clip.length > 0)) clip.length = 1.0f;  // a zero-length clip would divide by zero
-    _states.push_back({name, std::move(clip), stateSpeed});
+    _states.push_back({name, std::move(clip), stateSpeed, {}, {}});
     if (_current < 0) _current = 0;
+}
+
+void Animator::AddBlendState(const std::string& name, const std::string& parameter, std::vector<BlendChild> children,
+                             float stateSpeed) {
+    if (children.empty()) {
+        Log::Warning("Animator: blend state \"" + name + "\" has no clips; it plays the bind pose");
+        AddState(name, Clip{}, stateSpeed);
+        return;
+    }
+    if (FindState(name) >= 0) {
+        Log::Warning("Animator: state \"" + name + "\" added twice; the first one stays");
+        return;
+    }
+    for (BlendChild& c : children)
+        if (!(c.clip.length > 0)) c.clip.length = 1.0f;
+    std::stable_sort(children.begin(), children.end(),
+                     [](const BlendChild& x, const BlendChild& y) { return x.threshold < y.threshold; });
+    State s{name, children.front().clip, stateSpeed, parameter, std::move(children)};
+    _states.push_back(std::move(s));
+    if (_current < 0) _current = 0;
+}
+
+void Animator::BlendPair(const State& s, size_t& a, size_t& b, float& w) const {
+    const std::vector<BlendChild>& c = s.children;
+    float v = GetFloat(s.blendParameter);
+    a = b = 0;
+    w = 0;
+    if (!std::isfinite(v) || v <= c.front().threshold) return;
+    if (v >= c.back().threshold) {
+        a = b = c.size() - 1;
+        return;
+    }
+    for (size_t i = 0; i + 1 < c.size(); ++i) {
+        if (v > c[i + 1].threshold) continue;
+        a = i;
+        b = i + 1;
+        float span = c[b].threshold - c[a].threshold;
+        w = span > 0 ? (v - c[a].threshold) / span : 1.0f;
+        return;
+    }
+}
+
+float Animator::Length(const State& s) const {
+    if (s.children.empty()) return s.clip.length;
+    size_t a, b;
+    float w;
+    BlendPair(s, a, b, w);
+    return s.children[a].clip.length + (s.children[b].clip.length - s.children[a].clip.length) * w;
 }
 
 Animator::Transition& Animator::AddTransition(const std::string& from, const std::string& to, float duration) {
@@ -186,7 +234,7 @@ const std::string& Animator::CurrentState() const {
 
 float Animator::NormalizedTime() const {
     if (_current < 0) return 0;
-    return _time / _states[static_cast<size_t>(_current)].clip.length;
+    return _time / Length(_states[static_cast<size_t>(_current)]);
 }
 
 void Animator::Play(const std::string& state) { CrossFade(state, 0); }
@@ -256,12 +304,34 @@ void Animator::Tick(float dt) {
     Apply();
 }
 
-void Animator::Sample(int state, float time, Pose& out) const {
-    out = _bind;
-    const Clip& clip = _states[static_cast<size_t>(state)].clip;
+void Animator::SampleClip(const Clip& clip, float time, const std::vector<std::string>& bones, Pose& out) {
     if (!clip.sample) return;
     float t = clip.loop ? std::fmod(time, clip.length) : std::min(time, clip.length);
-    clip.sample(t, _boneNames, out);
+    clip.sample(t, bones, out);
+}
+
+void Animator::Sample(int state, float time, Pose& out) const {
+    out = _bind;
+    const State& s = _states[static_cast<size_t>(state)];
+    if (s.children.empty()) {
+        SampleClip(s.clip, time, _boneNames, out);
+        return;
+    }
+    size_t a, b;
+    float w;
+    BlendPair(s, a, b, w);
+    // Both children at the same phase, so mixed gaits keep their feet in step.
+    float phase = time / Length(s);
+    const Clip& ca = s.children[a].clip;
+    SampleClip(ca, phase * ca.length, _boneNames, out);
+    if (a == b || w <= 0) return;
+    Pose other = _bind;
+    const Clip& cb = s.children[b].clip;
+    SampleClip(cb, phase * cb.length, _boneNames, other);
+    for (size_t i = 0; i < out.size() && i < other.size(); ++i) {
+        out[i].position = glm::mix(out[i].position, other[i].position, w);
+        out[i].rotation = glm::slerp(out[i].rotation, other[i].rotation, w);
+    }
 }
 
 void Animator::Apply() {

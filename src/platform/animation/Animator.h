@@ -91,6 +91,16 @@ public:
     void SetRig(Transform& root);
     void SetRig(const std::vector<Transform*>& bones);
     void AddState(const std::string& name, Clip clip, float stateSpeed = 1.0f);
+    // A state whose clip is chosen by a float parameter: children sit at
+    // ascending thresholds, and a value between two mixes their poses, both
+    // played at the same phase of their cycles. Outside the range the
+    // nearest child plays alone.
+    struct BlendChild {
+        float threshold = 0;
+        Clip clip;
+    };
+    void AddBlendState(const std::string& name, const std::string& parameter, std::vector<BlendChild> children,
+                       float stateSpeed = 1.0f);
     // Returns a reference valid until the next AddTransition.
     Transition& AddTransition(const std::string& from, const std::string& to, float duration);
 
@@ -124,7 +134,13 @@ private:
         std::string name;
         Clip clip;
         float speed = 1.0f;
+        std::string blendParameter;        // empty: a plain state
+        std::vector<BlendChild> children;  // of a blend state, ascending thresholds
     };
+    // The two children around the blend value and the weight of the second.
+    void BlendPair(const State& s, size_t& a, size_t& b, float& w) const;
+    float Length(const State& s) const;
+    static void SampleClip(const Clip& clip, float time, const std::vector<std::string>& bones, Pose& out);
     int FindState(const std::string& name) const;
     bool Holds(const Transition& t) const;
     void Enter(int state, float fade);
