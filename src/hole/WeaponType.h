@@ -1,6 +1,8 @@
 #pragma once
 // The two weapon enumerations. Row i of every per-weapon table is the kind
 // whose WeaponType value is i; Weapons is the same list without Bullet.
+#include <glm/glm.hpp>
+
 namespace gp {
 
 enum class WeaponType {
@@ -35,5 +37,15 @@ constexpr int kWeaponRows = 11;
 // Names as authored in data files ("Bullet" … "Nuke"); -1 when unknown.
 const char* WeaponTypeName(WeaponType t);
 int WeaponTypeFromName(const char* name);
+
+// How a weapon is drawn on buttons and unlock cards: a coloured shape
+// (a sprite name the interface renderer knows) with a short mark on it.
+struct WeaponLook {
+    const char* sprite;
+    glm::vec4 colour;
+    const char* mark;
+};
+// Row by WeaponType value; an unknown row gets a neutral grey card.
+const WeaponLook& WeaponIconLook(int row);
 
 }  // namespace gp

@@ -1,9 +1,13 @@
 #include "march/MarchBuilder.h"
+#include "hole/WeaponType.h"
+
+#include "platform/ui/UIBuild.h"
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "hole/WeaponType.h"
 #include "march/EnemyStickman.h"
 #include "march/EolManager.h"
 #include "march/Multiplier.h"
@@ -25,6 +29,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/Prefabs.h"
+#include "platform/ui/UIBuild.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -272,7 +277,9 @@ WeaponUnlockData UnlockEntry(const json& j, RectTransform* holder, const std::st
     d.startValue = j.value("startValue", 0.0f);
     d.endValue = j.value("endValue", 0.0f);
     RectTransform* icon = UI::CreateElement(name + "_icon", holder, {200, 200});
-    icon->gameObject()->AddComponent<Image>();
+    const WeaponLook& look = WeaponIconLook(WeaponTypeFromName(j.value("weapon", std::string()).c_str()));
+    icon->gameObject()->AddComponent<Image>()->color = look.colour;
+    uibuild::Label(name + "_mark", icon, look.mark, {200, 200}, 56, {0.5f, 0.5f}, {0, 0});
     icon->gameObject()->SetActive(false);
     d.icon = icon->gameObject();
     auto* fill = UI::Create<Image>(name + "_fill", holder, {600, 40});

@@ -58,26 +58,6 @@ void Stretch(RectTransform* rt, float inset = 0) {
     rt->sizeDelta = {-2 * inset, -2 * inset};
 }
 
-// A weapon's button face: a coloured shape with a short mark, row by row.
-struct WeaponIcon {
-    const char* sprite;
-    glm::vec4 colour;
-    const char* mark;
-};
-const std::array<WeaponIcon, kWeaponRows> kWeaponIcons = {{
-    {"coin", {0.95f, 0.72f, 0.2f, 1}, "AMMO"},     // Bullet
-    {"card", {0.85f, 0.2f, 0.2f, 1}, "SHELL"},     // ShotgunShell
-    {"star", {0.55f, 0.6f, 0.7f, 1}, ""},          // Shuriken
-    {"circle", {0.3f, 0.55f, 0.25f, 1}, "GRN"},    // Grenade
-    {"circle", {0.9f, 0.15f, 0.25f, 1}, "BOMB"},   // CherryBomb
-    {"card", {0.3f, 0.32f, 0.38f, 1}, "PST"},      // Pistol
-    {"circle", {0.45f, 0.42f, 0.3f, 1}, "MINE"},   // Landmine
-    {"card", {0.2f, 0.22f, 0.26f, 1}, "UZI"},      // Uzi
-    {"card", {0.85f, 0.3f, 0.1f, 1}, "GAS"},       // JerryCan
-    {"card", {0.95f, 0.55f, 0.15f, 1}, "C4"},      // C4
-    {"circle", {0.95f, 0.85f, 0.1f, 1}, "NUKE"},   // Nuke
-}};
-
 void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
                    const std::string& header, glm::vec4 colour) {
     Button* b = CardButton(name, panel, {300, 360}, colour, "", {0.5f, 0.5f}, {x, 0});
@@ -270,7 +250,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
         b->GetComponent<Image>()->sprite = kRounded;
         b->interactable = false;
         RectTransform* rt = RectOf(b);
-        const WeaponIcon& look = kWeaponIcons[static_cast<size_t>(i)];
+        const WeaponLook& look = WeaponIconLook(i);
         Image* icon = Panel("icon", rt, {74, 74}, look.colour, {0.5f, 0.5f}, {0, 34});
         icon->sprite = look.sprite;
         icon->raycastTarget = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/UpgradeSO.h"
+#include "hole/WeaponType.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -228,4 +229,34 @@ TEST(ContentSceneValues, BadValuesFallBackOneLineEach) {
 
     Assets::SetRoot(saved);
     RemoveTree(root);
+}
+
+// The march fills one weapon's card level by level: each weapon's entries
+// run from 0 to a full card without gaps, and every weapon is one the
+// buttons know how to draw.
+TEST(ContentMarch, UnlockCardsFillEachWeaponWithoutGaps) {
+    auto march = Assets::ReadJson("march/march.json");
+    ASSERT_TRUE(march.has_value());
+    const auto& unlocks = (*march)["unlocks"];
+    ASSERT_GE(unlocks.size(), 30u);  // every weapon but the first ones of the tutorial
+    std::string weapon;
+    float last = 1.0f;
+    int weapons = 0;
+    for (const auto& u : unlocks) {
+        const std::string w = u.value("weapon", std::string());
+        EXPECT_GE(WeaponTypeFromName(w.c_str()), 1) << w;
+        const float start = u.value("startValue", -1.0f), end = u.value("endValue", -1.0f);
+        if (w != weapon) {
+            EXPECT_FLOAT_EQ(last, 1.0f) << weapon << " ends before its card is full";
+            EXPECT_FLOAT_EQ(start, 0.0f) << w;
+            weapon = w;
+            ++weapons;
+        } else {
+            EXPECT_FLOAT_EQ(start, last) << w;
+        }
+        EXPECT_GT(end, start) << w;
+        last = end;
+    }
+    EXPECT_FLOAT_EQ(last, 1.0f);
+    EXPECT_EQ(weapons, kWeaponRows - 1);
 }
