@@ -84,6 +84,7 @@ void BossBattle::ForecastOutcome() {
         return;
     }
     eol->gameObject()->SetActive(false);
+    SetActive(eol->unlockHolder, false);  // the march's unlock card lives on its own canvas
     _multiplier = eol->FetchMultiplierValue();
     shouldPlayerWin = man->shouldPlayerWin;
 }
@@ -162,6 +163,18 @@ Routine BossBattle::BossSpawnSequence() {
     SetActive(gm->level0Ground, false);
     SetActive(gm->fightGround, true);
     if (LevelManager* lm = gm->levelManager.get()) {
+        // The city's fence goes with the ground: a giant landing beyond it
+        // would fight behind a wall.
+        if (GameObject* pattern = lm->spawnedLevelPattern.get())
+            for (Transform* t : pattern->transform.children()) {
+                GameObject* go = t->gameObject();
+                if (go->name.rfind("BorderWall", 0) != 0 || !go->activeSelf()) continue;
+                for (Collider* c : go->GetComponentsInChildren<Collider>()) c->SetEnabled(false);
+                Ref<GameObject> ref = go;
+                DOLocalMoveY(go->transform, go->transform.localPosition.y - 3, 0.6f).SetEase(Ease::InSine).OnComplete([ref] {
+                    if (GameObject* g = ref.get()) g->SetActive(false);
+                });
+            }
         for (Weapon* w : lm->totalWeapons) {
             GameObject* go = w ? w->gameObject() : nullptr;
             if (!go || !go->activeInHierarchy()) continue;

@@ -175,7 +175,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     RectTransform* start = Place(UI::CreateElement("startPanel", canvas, {1080, 200}), {0.5f, 0}, {0, 640});
     gm.startPanel = start->gameObject();
     Label("tapToPlay", start, "TAP TO PLAY", {900, 130}, 96, {0.5f, 0.5f}, {0, 0});
-    RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 290});
+    RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 330});  // above the banner advert
     gm.upgradePanel = upgrades->gameObject();
     UpgradeButton(size, "sizeUpgrade", upgrades, -330, "SIZE ", kSizeBlue);
     UpgradeButton(time, "timerUpgrade", upgrades, 0, "TIME ", kTimeGreen);
@@ -242,7 +242,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     gm.timeUpText = banner;
 
     // Weapon buttons for the finales: icon, count, (two spare slots), cover.
-    RectTransform* weapons = Place(UI::CreateElement("weaponsPanel", canvas, {1060, 260}), {0.5f, 0}, {0, 160});
+    // Clear of the banner advert along the bottom edge.
+    RectTransform* weapons = Place(UI::CreateElement("weaponsPanel", canvas, {1060, 260}), {0.5f, 0}, {0, 260});
     for (int i = 0; i < kWeaponRows; ++i) {
         float x = -480.0f + static_cast<float>(i) * 96.0f;
         Button* b = MakeButton(std::string("weaponButton_") + WeaponTypeName(static_cast<WeaponType>(i)), weapons,
