@@ -19,6 +19,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -318,7 +319,10 @@ void EolManager::SetupUnlockHolder() {
             img->sprite = "SpriteSet_Weapons_Default_" + std::to_string(sprite);
         icon->SetActive(true);
     }
-    if (Image* fill = entry.fillImage.get()) fill->SetFillAmount(entry.startValue);
+    if (Image* fill = entry.fillImage.get()) {
+        fill->SetFillAmount(entry.startValue);
+        fill->gameObject()->SetActive(true);
+    }
     if (IsCustomLevel()) {
         _showUnlockProgress = false;
         Show(unlockHolder, false);
@@ -378,6 +382,12 @@ void EolManager::ShowProgress() {
         EndMarch(true, 0.5f);
         return;
     }
+    // The card comes out of its corner while it fills.
+    if (GameObject* h = unlockHolder.get())
+        if (RectTransform* rt = h->GetComponent<RectTransform>()) {
+            DOAnchorPos(*rt, {0, 120}, 0.35f).SetEase(Ease::OutBack);
+            DOScale(h->transform, 0.8f, 0.35f).SetEase(Ease::OutBack);
+        }
     if (Image* fill = entry->fillImage.get()) DOFillAmount(*fill, entry->endValue, 0.6f).SetEase(Ease::Linear);
     if (entry->endValue != 1.0f) {
         EndMarch(true, 1);

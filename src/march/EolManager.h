@@ -38,6 +38,9 @@ struct WeaponUnlockData {
 
 class EolManager : public Component {
 public:
+    // Where the next weapon's card waits during play, and its size there.
+    static constexpr glm::vec2 kUnlockCornerPosition{378, -384};
+    static constexpr float kUnlockCornerScale = 0.3f;
     static constexpr const char* KEY_BESTSCORE = "BestScore";
     static constexpr const char* KEY_BESTSCORE_VALUE = "BestScoreValue";
     static constexpr const char* KEY_LASTRECORDEDRUNNERLEVEL = "RunnerLevelNumber";

@@ -2,6 +2,7 @@
 #include "hole/WeaponType.h"
 
 #include "platform/ui/UIBuild.h"
+#include "services/RVLoadingOverlay.h"
 
 #include <algorithm>
 
@@ -276,21 +277,25 @@ WeaponUnlockData UnlockEntry(const json& j, RectTransform* holder, const std::st
     d.weaponName = j.value("weaponName", std::string("WEAPON"));
     d.startValue = j.value("startValue", 0.0f);
     d.endValue = j.value("endValue", 0.0f);
-    RectTransform* icon = UI::CreateElement(name + "_icon", holder, {200, 200});
+    RectTransform* icon = uibuild::Place(UI::CreateElement(name + "_icon", holder, {260, 260}), {0.5f, 0.5f}, {0, 20});
     const WeaponLook& look = WeaponIconLook(WeaponTypeFromName(j.value("weapon", std::string()).c_str()));
     icon->gameObject()->AddComponent<Image>()->color = look.colour;
     uibuild::Label(name + "_mark", icon, look.mark, {200, 200}, 56, {0.5f, 0.5f}, {0, 0});
     icon->gameObject()->SetActive(false);
     d.icon = icon->gameObject();
-    auto* fill = UI::Create<Image>(name + "_fill", holder, {600, 40});
+    auto* fill = UI::Create<Image>(name + "_fill", holder, {600, 44});
+    uibuild::Place(uibuild::RectOf(fill), {0.5f, 0.5f}, {0, -230});
     fill->type = Image::Type::Filled;
+    fill->sprite = uibuild::kRounded;
+    fill->color = {1, 0.8f, 0.18f, 1};
+    fill->raycastTarget = false;
     fill->gameObject()->SetActive(false);
     d.fillImage = fill;
-    RectTransform* model = UI::CreateElement(name + "_model", holder, {200, 200});
+    RectTransform* model = uibuild::Place(UI::CreateElement(name + "_model", holder, {260, 260}), {0.5f, 0.5f}, {0, 20});
     model->gameObject()->AddComponent<Image>()->color = {1, 0.9f, 0.3f, 1};
     model->gameObject()->SetActive(false);
     d.model = model->gameObject();
-    RectTransform* glow = UI::CreateElement(name + "_glow", holder, {320, 320});
+    RectTransform* glow = uibuild::Place(UI::CreateElement(name + "_glow", holder, {420, 420}), {0.5f, 0.5f}, {0, 20});
     glow->gameObject()->AddComponent<Image>()->color = {1, 1, 0.6f, 0.4f};
     glow->gameObject()->SetActive(false);
     d.glow = glow->gameObject();
@@ -436,30 +441,49 @@ EolManager* BuildMarch(GameManager& gm) {
     gems->gameObject()->SetActive(false);
     man->diamondText = gems->gameObject();
     RectTransform* holder = UI::CreateElement("unlockHolder", canvas, {900, 700});
-    // The next weapon's progress sits small in a corner until the march shows it.
-    holder->anchorMin = holder->anchorMax = {0.85f, 0.3f};
-    holder->transform().localScale = glm::vec3(0.35f);
+    // The next weapon's card sits small in a corner until the march's end
+    // brings it to the middle.
+    holder->anchorMin = holder->anchorMax = {0.5f, 0.5f};
+    holder->anchoredPosition = EolManager::kUnlockCornerPosition;
+    holder->transform().localScale = glm::vec3(EolManager::kUnlockCornerScale);
     eol->unlockHolder = holder->gameObject();
+    uibuild::Card("unlockCard", holder, {900, 700}, {0.1f, 0.12f, 0.26f, 0.94f}, {0.5f, 0.5f}, {0, 0}, 14)
+        ->raycastTarget = false;
+    uibuild::Label("unlockTitle", holder, "NEXT WEAPON", {860, 110}, 72, {0.5f, 1}, {0, -70});
+    Image* track = uibuild::Panel("unlockTrack", holder, {620, 60}, {0, 0, 0, 0.45f}, {0.5f, 0.5f}, {0, -230});
+    track->sprite = uibuild::kRounded;
+    track->raycastTarget = false;
     if (values.contains("unlocks"))
         for (auto& u : values["unlocks"]) eol->unlockDataPerLevel.push_back(UnlockEntry(u, holder, "unlock"));
     eol->level0_unlockDataPerLevel = UnlockEntry(values.value("tutorialUnlock", json::object()), holder, "unlock0");
-    Text* unlocked = UI::Create<Text>("weaponUnlockedText", holder, {900, 200});
+    Text* unlocked = uibuild::Label("weaponUnlockedText", holder, "", {900, 220}, 84, {0.5f, 1}, {0, 130});
+    unlocked->color = {1, 0.8f, 0.18f, 1};
     unlocked->gameObject()->SetActive(false);
     eol->weaponUnlockedText = unlocked;
     eol->weaponModelHolder = UI::CreateElement("weaponModelHolder", holder, {300, 300})->gameObject();
     eol->weaponModelHolder->SetActive(false);
-    auto makeButton = [&](const std::string& name, const std::string& label, std::function<void()> fn) {
-        RectTransform* rt = UI::CreateElement(name, holder, {400, 140});
-        rt->gameObject()->AddComponent<Image>()->color = {0.2f, 0.8f, 0.3f, 1};
-        auto* b = rt->gameObject()->AddComponent<Button>();
-        b->onClick.Add(std::move(fn));
-        UI::Create<Text>("label", rt, {400, 140})->text = label;
-        rt->gameObject()->SetActive(false);
-        return rt->gameObject();
-    };
-    eol->claimButton = makeButton("weaponClaimButton", "CLAIM", [eol] { eol->ClaimButtonClicked(); });
-    eol->weaponRvButton = makeButton("weaponRvButton", "CLAIM (VIDEO)", [eol] { eol->WeaponClaimRVClicked(); });
-    eol->weaponNoThanksButton = makeButton("weaponNoThanksButton", "NO THANKS", [eol] { eol->ClaimButtonClicked(); });
+    const glm::vec4 green{0.22f, 0.8f, 0.35f, 1};
+    Button* claim = uibuild::CardButton("weaponClaimButton", holder, {520, 160}, green, "CLAIM", {0.5f, 0}, {0, -130},
+                                        64, 0);
+    claim->onClick.Add([eol] { eol->ClaimButtonClicked(); });
+    claim->gameObject()->SetActive(false);
+    eol->claimButton = claim->gameObject();
+    Button* rv = uibuild::CardButton("weaponRvButton", holder, {520, 160}, green, "", {0.5f, 0}, {0, -130}, 64, 0);
+    uibuild::Label("weaponRvButtonLabel", uibuild::RectOf(rv), "CLAIM", {380, 160}, 64, {0.5f, 0.5f}, {40, 0});
+    Image* play = uibuild::Panel("weaponRvButtonVideo", uibuild::RectOf(rv), {76, 76}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
+    play->sprite = "circle";
+    play->raycastTarget = false;
+    uibuild::Label("weaponRvButtonVideoMark", uibuild::RectOf(play), ">", {76, 76}, 52, {0.5f, 0.5f}, {3, 0})->color = green;
+    rv->onClick.Add([eol] { eol->WeaponClaimRVClicked(); });
+    CoverWhileNoVideo(rv);
+    rv->gameObject()->SetActive(false);
+    eol->weaponRvButton = rv->gameObject();
+    Button* no = uibuild::MakeButton("weaponNoThanksButton", holder, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0}, {0, -270});
+    uibuild::Label("weaponNoThanksLabel", uibuild::RectOf(no), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
+        {1, 1, 1, 0.7f};
+    no->onClick.Add([eol] { eol->ClaimButtonClicked(); });
+    no->gameObject()->SetActive(false);
+    eol->weaponNoThanksButton = no->gameObject();
     holder->gameObject()->SetActive(false);
     gm.eolManager = eol;
     return eol;
