@@ -15,10 +15,6 @@ namespace {
 using namespace uibuild;
 // While open the popup is modal: a tap anywhere on it must not start the run,
 // which the session allows only over this layer.
-void Modal(GameObject* go, int layer) {
-    go->layer = layer;
-    for (Transform* c : go->transform.children()) Modal(c->gameObject(), layer);
-}
 // Covers the whole canvas, whatever the screen's shape.
 RectTransform* Fill(RectTransform* rt) {
     rt->anchorMin = {0, 0};
@@ -67,7 +63,7 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     Fill(RectOf(blocker));
     blocker->gameObject()->SetActive(false);
 
-    Modal(holder->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
+    uibuild::SetLayerRecursively(holder->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
     panel->gameObject()->SetActive(false);
     popup->_RVPanel = panel->gameObject();
     popup->_RVPopup = card->gameObject();

@@ -300,6 +300,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
         1, 1, 1, 0.7f};
     bossNo->onClick.Add([g] { g->BossLevelNoThanksClicked(); });
     bossNo->gameObject()->SetActive(false);
+    // Its taps answer the offer and never start the run underneath.
+    SetLayerRecursively(claimPanel->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
     claimPanel->gameObject()->SetActive(false);
     gm.bossLevelClaimPanel = claimPanel->gameObject();
     gm.bossLevelnoThanksButton = bossNo->gameObject();

@@ -347,3 +347,24 @@ TEST(Offers, BossBannerHasATuningSwitch) {
         EXPECT_FALSE(Active(gm->boss_mainPanel));
     }
 }
+
+// Answering the boss offer is a tap on its buttons, not the first touch of
+// the run: the start screen stays up with the upgrades still to buy.
+TEST(Offers, AnsweringTheBossOfferDoesNotStartTheRun) {
+    for (const char* button : {"bossLevelnoThanksButton", "bossLevelClaimButton"}) {
+        GameHarness h;
+        GameManager* gm = BootAt(h, Returning(2));
+        ASSERT_NE(gm, nullptr);
+        ASSERT_TRUE(Active(gm->bossLevelClaimPanel));
+        h.StepSeconds(1.6);  // the decline waits noThanksDelay
+        ASSERT_TRUE(h.Tap(button)) << button;
+        h.StepSeconds(0.5);
+        EXPECT_FALSE(gm->started) << button;
+        h.StepUntil([gm] { return !Active(gm->bossLevelClaimPanel); }, 10);
+        EXPECT_FALSE(Active(gm->bossLevelClaimPanel)) << button;
+        EXPECT_FALSE(gm->started) << button;
+        h.TapScreen(0.5f, 0.45f);
+        h.Step(3);
+        EXPECT_TRUE(gm->started) << button;
+    }
+}

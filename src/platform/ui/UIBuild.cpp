@@ -1,5 +1,6 @@
 #include "platform/ui/UIBuild.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/ui/UI.h"
 
 namespace gp::uibuild {
@@ -37,6 +38,11 @@ Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 siz
     Button* b = bg->gameObject()->AddComponent<Button>();
     if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, 44, {0.5f, 0.5f}, {0, 0});
     return b;
+}
+
+void SetLayerRecursively(GameObject* go, int layer) {
+    go->layer = layer;
+    for (Transform* c : go->transform.children()) SetLayerRecursively(c->gameObject(), layer);
 }
 
 Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,

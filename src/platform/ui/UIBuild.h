@@ -24,6 +24,9 @@ Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm
 Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset);
 
+// Puts `go` and everything under it on `layer`; a modal panel on the layer
+// the game ignores for its own touches keeps taps on it from leaking through.
+void SetLayerRecursively(GameObject* go, int layer);
 // Rounded corners come with a sprite name; "card" is a plain rounded rectangle.
 inline const char* kRounded = "card";
 // A rounded panel with a soft shadow under it; the shadow is a sibling made
