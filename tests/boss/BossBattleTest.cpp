@@ -113,27 +113,34 @@ TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
     EXPECT_EQ(GameManager::gm->LevelAttempts(), 4);
 }
 
-TEST(BossBattle, DeclinedClaimKeepsAnOrdinaryLevelAcrossARetry) {
-    HarnessOptions o;
-    o.bot = true;
-    o.adsFill = false;
-    GameHarness h(o);
-    PresetSave(h, {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
-    h.Boot();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
-    GameManager* gm = GameManager::gm;
-    EXPECT_TRUE(gm->bossLevelClaimPanel->activeSelf());
-    ASSERT_TRUE(h.StepUntil([&] { return !gm->bossLevelClaimPanel->activeSelf(); }, 5));
-    EXPECT_FALSE(gm->isBossLevel);
-    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, -1), 0);
-    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_CURRENTBOSSLEVEL, -1), 1);
-    ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 60));
-    EXPECT_FALSE(Battle()->_hasFightStarted);  // an ordinary ending
-    // A retry of the same level: no panel, still no boss.
-    h.Relaunch();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
-    if (GameManager::gm->levelManager->level == 1) {
-        EXPECT_FALSE(GameManager::gm->bossLevelClaimPanel->activeSelf());
-        EXPECT_FALSE(GameManager::gm->isBossLevel);
+// Level 1 offers the boss for a video: declined (no fill) it marches,
+// watched it fights; relaunching into the same level keeps the answer.
+TEST(BossBattle, TheBossOfferDecidesTheFinaleAndARetryKeepsTheAnswer) {
+    for (bool fill : {false, true}) {
+        HarnessOptions o;
+        o.bot = true;
+        o.adsFill = fill;
+        GameHarness h(o);
+        PresetSave(h, {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+        h.Boot();
+        ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        GameManager* gm = GameManager::gm;
+        EXPECT_TRUE(gm->bossLevelClaimPanel->activeSelf()) << fill;
+        ASSERT_TRUE(h.StepUntil([&] { return !gm->bossLevelClaimPanel->activeSelf(); }, 10)) << fill;
+        EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, -1), fill ? 1 : 0);
+        EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_CURRENTBOSSLEVEL, -1), 1);
+
+        // Quit mid-run: the next launch is a retry of level 1.
+        h.StepSeconds(3);
+        h.Relaunch();
+        ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        gm = GameManager::gm;
+        ASSERT_EQ(gm->levelManager->level, 1);
+        h.Step(2);
+        EXPECT_FALSE(gm->bossLevelClaimPanel->activeSelf()) << fill;
+        ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 90)) << fill;
+        EXPECT_EQ(gm->isBossLevel, fill);
+        EXPECT_EQ(Battle()->_hasFightStarted, fill) << "the boss fights only after the video";
+        EXPECT_EQ(gm->eolManager->marchStarted(), !fill) << "a declined offer ends in the march";
     }
 }
