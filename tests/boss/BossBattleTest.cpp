@@ -18,10 +18,6 @@
 using namespace gp;
 
 namespace {
-void PresetSave(GameHarness& h, const nlohmann::json& entries) {
-    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
-}
 int Count(GameHarness& h, const std::string& prefix) {
     int n = 0;
     for (const auto& e : h.Events())
@@ -75,7 +71,7 @@ TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
     HarnessOptions o;
     GameHarness h(o);
     // A boss level the player already paid for; nobody moves the hole.
-    PresetSave(h, {{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"CurrentBossLevel", {{"int", 2}}},
+    h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"CurrentBossLevel", {{"int", 2}}},
                    {"BossLevelActive", {{"int", 1}}}, {"LevelAttempts", {{"int", 3}}}});
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
@@ -121,7 +117,7 @@ TEST(BossBattle, TheBossOfferDecidesTheFinaleAndARetryKeepsTheAnswer) {
         o.bot = true;
         o.adsFill = fill;
         GameHarness h(o);
-        PresetSave(h, {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+        h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
         h.Boot();
         ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
         GameManager* gm = GameManager::gm;

@@ -23,10 +23,7 @@ HarnessOptions Options(bool fill, nlohmann::json tuning = nlohmann::json::object
 // An ordinary level's start screen, the boss offer declined, the run not started.
 struct PopupGame {
     explicit PopupGame(HarnessOptions o) : h(std::move(o)) {
-        nlohmann::json doc = {{"format", "gulpora-save"},
-                              {"version", 1},
-                              {"entries", {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}}}};
-        WriteFile(h.SavePath("save.json"), doc.dump());
+        h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
         h.Boot();
         EXPECT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
         gm = GameManager::gm;

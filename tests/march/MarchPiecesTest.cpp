@@ -27,10 +27,7 @@ namespace {
 // An ordinary diamond level (stored 1) on its start screen, the boss offer declined.
 struct MarchGame {
     explicit MarchGame(bool fill = true) : h(Options(fill)) {
-        nlohmann::json doc = {{"format", "gulpora-save"},
-                              {"version", 1},
-                              {"entries", {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}}}};
-        WriteFile(h.SavePath("save.json"), doc.dump());
+        h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
         h.Boot();
         EXPECT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
         gm = GameManager::gm;

@@ -21,10 +21,7 @@ TEST(MarchScenario, OrdinaryLevelEndsInTheMarchAndTheRoundEndsOnce) {
     o.bot = true;
     o.adsFill = false;  // the bot declines the boss claim
     GameHarness h(o);
-    nlohmann::json doc = {{"format", "gulpora-save"},
-                          {"version", 1},
-                          {"entries", {{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}}}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
+    h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}});
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return ABTest::instance != nullptr; }, 2));
     ABTest::instance->boss_battle_needs_rv = true;  // the boss battle must be claimed; unclaimed levels march
@@ -49,10 +46,7 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     HarnessOptions o;
     o.adsFill = false;
     GameHarness h(o);
-    nlohmann::json doc = {{"format", "gulpora-save"},
-                          {"version", 1},
-                          {"entries", {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}}}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
     GameManager* gm = GameManager::gm;

@@ -20,10 +20,6 @@
 using namespace gp;
 
 namespace {
-void PresetSave(GameHarness& h, const nlohmann::json& entries) {
-    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
-}
 int64_t Coins(GameHarness& h) {
     auto s = h.Save().GetString("CoinsOwned");
     return s ? std::stoll(*s) : 0;
@@ -61,7 +57,7 @@ bool Active(GameHarness& h, const std::string& name) {
 // Level 2 (stored 1) played without steering: the run reaches `share` of its
 // target and ends lost when the timer runs out; the multiplier bar is up.
 void LoseLevelAt(GameHarness& h, float share) {
-    PresetSave(h, {{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
     GameManager* gm = GameManager::gm;

@@ -51,10 +51,7 @@ TEST(LevelLook, BadValuesKeepTheirDefaultsOneLineEachAndUnknownNamesFallBack) {
 
 TEST(LevelLook, AnOrdinaryLevelPaintsItsGroundSkyAndFogFromItsChoices) {
     GameHarness h;
-    nlohmann::json doc = {{"format", "gulpora-save"},
-                          {"version", 1},
-                          {"entries", {{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}}}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
+    h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}});
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
     h.Step(2);

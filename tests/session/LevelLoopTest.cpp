@@ -19,10 +19,6 @@ using namespace gp;
 
 namespace {
 // A save as an earlier run would have left it.
-void PresetSave(GameHarness& h, const nlohmann::json& entries) {
-    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
-}
 nlohmann::json AtLevel(int level) { return {{"level", {{"int", level}}}, {"Level0", {{"int", 1}}}}; }
 
 bool Started() { return GameManager::gm && GameManager::gm->canStartGameplay; }
@@ -56,7 +52,7 @@ TEST(LevelLoop, OrdinaryLevelRunsItsTimerAndGrowsAtTheScaledThresholds) {
     o.bot = true;
     o.adsFill = false;  // no video pauses the clock: the bot declines the boss claim
     GameHarness h(o);
-    PresetSave(h, AtLevel(1));
+    h.PresetSave(AtLevel(1));
     h.Boot();
     ASSERT_TRUE(h.StepUntil(Started, 5));
     GameManager* gm = GameManager::gm;
@@ -99,7 +95,7 @@ TEST(LevelLoop, CatalogueChoosesBonusAndRepeatablePatterns) {
     for (const Case& c : {Case{3, true, "bonus"}, Case{8, true, "bonus"}, Case{4, false, "3"}, Case{9, false, "7"},
                           Case{13, false, "10"}}) {
         GameHarness h;
-        PresetSave(h, AtLevel(c.level));
+        h.PresetSave(AtLevel(c.level));
         h.Boot();
         ASSERT_TRUE(h.StepUntil(Started, 5)) << c.level;
         EXPECT_EQ(GameManager::gm->isBonusLevel, c.bonus) << c.level;
@@ -109,7 +105,7 @@ TEST(LevelLoop, CatalogueChoosesBonusAndRepeatablePatterns) {
     int first = -1;
     for (int run = 0; run < 2; ++run) {
         GameHarness h;
-        PresetSave(h, AtLevel(14));
+        h.PresetSave(AtLevel(14));
         h.Boot();
         ASSERT_TRUE(h.StepUntil(Started, 5));
         int idx = GameManager::gm->levelManager->levelIndex;
@@ -123,7 +119,7 @@ TEST(LevelLoop, CatalogueChoosesBonusAndRepeatablePatterns) {
 TEST(LevelLoop, OutOfRangeStoredLevelFallsBackWithALogLine) {
     for (int bad : {-5, 2000000000}) {
         GameHarness h;
-        PresetSave(h, AtLevel(bad));
+        h.PresetSave(AtLevel(bad));
         Log::ClearCaptured();
         h.Boot();
         ASSERT_TRUE(h.StepUntil(Started, 5)) << bad;
@@ -155,7 +151,7 @@ TEST(LevelLoop, BrokenLevelFilesAreNamedAndAMissingLevelStopsTheGame) {
         if (c.text.empty()) fs::remove(pattern);
         else WriteFile(pattern, c.text);
         GameHarness h;
-        PresetSave(h, AtLevel(1));
+        h.PresetSave(AtLevel(1));
         Log::ClearCaptured();
         h.Boot();
         h.StepSeconds(2);
@@ -170,7 +166,7 @@ TEST(LevelLoop, BrokenLevelFilesAreNamedAndAMissingLevelStopsTheGame) {
 
 TEST(LevelLoop, HoldingRestartReloadsOnceAndCountsOneAttempt) {
     GameHarness h;
-    PresetSave(h, AtLevel(1));
+    h.PresetSave(AtLevel(1));
     h.Boot();
     ASSERT_TRUE(h.StepUntil(Started, 5));
     uint64_t before = GameManager::gm->GetInstanceID();
@@ -188,7 +184,7 @@ TEST(LevelLoop, OneSessionAtMostPerLaunchAfterALongAbsence) {
     nlohmann::json entries = AtLevel(1);
     entries["LogoutTime"] = {{"string", DateText::FormatLocal(WallClock::UtcNow() - std::chrono::hours(2))}};
     entries["Session"] = {{"int", 4}};
-    PresetSave(h, entries);
+    h.PresetSave(entries);
     h.Boot();
     ASSERT_TRUE(h.StepUntil(Started, 5));
     const AnalyticsEvent* e = h.FindEvent("Session:");
@@ -210,7 +206,7 @@ TEST(LevelLoop, OneSessionAtMostPerLaunchAfterALongAbsence) {
 
 TEST(LevelLoop, CollectingEveryWeaponShowsTheWellDoneBannerEvenWithoutATextTable) {
     GameHarness h;
-    PresetSave(h, AtLevel(1));
+    h.PresetSave(AtLevel(1));
     h.Boot();
     ASSERT_TRUE(h.StepUntil(Started, 5));
     GameManager* gm = GameManager::gm;

@@ -21,10 +21,6 @@
 using namespace gp;
 
 namespace {
-void PresetSave(GameHarness& h, const nlohmann::json& entries) {
-    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
-}
 nlohmann::json Int(int v) { return {{"int", v}}; }
 // A returning player at `level`: past the tutorial and the first launch, the
 // onboarding done, and (with `shop`) enough plays for the skin shop to show.
@@ -37,7 +33,7 @@ bool Active(const Ref<GameObject>& r) { return r && r->activeInHierarchy(); }
 
 // Boots on `save` and waits until the start screen is settled.
 GameManager* BootAt(GameHarness& h, const nlohmann::json& save) {
-    PresetSave(h, save);
+    h.PresetSave(save);
     h.Boot();
     if (!h.StepUntil(Started, 5)) return nullptr;
     h.Step(2);  // the pickup waits for the start screen's closing steps

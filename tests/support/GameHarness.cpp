@@ -159,4 +159,9 @@ std::string GameHarness::ActiveSceneName() const {
 
 std::string GameHarness::SavePath(const std::string& file) const { return _saveDir + "/" + file; }
 
+void GameHarness::PresetSave(const nlohmann::json& entries) const {
+    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
+    WriteFile(SavePath("save.json"), doc.dump());
+}
+
 }  // namespace gp

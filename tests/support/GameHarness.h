@@ -66,6 +66,9 @@ public:
     Game& game() const { return *_game; }
     const std::string& saveDir() const { return _saveDir; }
     std::string SavePath(const std::string& file) const;
+    // Writes save.json with these entries before a boot: a player who has
+    // already come this far.
+    void PresetSave(const nlohmann::json& entries) const;
     HarnessOptions& options() { return _options; }
 
 private:
