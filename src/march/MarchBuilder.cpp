@@ -468,12 +468,7 @@ EolManager* BuildMarch(GameManager& gm) {
     claim->onClick.Add([eol] { eol->ClaimButtonClicked(); });
     claim->gameObject()->SetActive(false);
     eol->claimButton = claim->gameObject();
-    Button* rv = uibuild::CardButton("weaponRvButton", holder, {520, 160}, green, "", {0.5f, 0}, {0, -130}, 64, 0);
-    uibuild::Label("weaponRvButtonLabel", uibuild::RectOf(rv), "CLAIM", {380, 160}, 64, {0.5f, 0.5f}, {40, 0});
-    Image* play = uibuild::Panel("weaponRvButtonVideo", uibuild::RectOf(rv), {76, 76}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
-    play->sprite = "circle";
-    play->raycastTarget = false;
-    uibuild::Label("weaponRvButtonVideoMark", uibuild::RectOf(play), ">", {76, 76}, 52, {0.5f, 0.5f}, {3, 0})->color = green;
+    Button* rv = uibuild::VideoButton("weaponRvButton", holder, {520, 160}, green, "CLAIM", {0.5f, 0}, {0, -130});
     rv->onClick.Add([eol] { eol->WeaponClaimRVClicked(); });
     CoverWhileNoVideo(rv);
     rv->gameObject()->SetActive(false);

@@ -286,12 +286,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     Label("bossLevelClaimSubtitle", claimPanel, "Beat the giant for a bigger reward!", {780, 140}, 50, {0.5f, 0.5f},
           {0, 40});
     Button* bossClaim =
-        CardButton("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "", {0.5f, 0.5f}, {0, -170}, 64, 0);
-    Label("bossLevelClaimButtonLabel", RectOf(bossClaim), "FIGHT", {420, 170}, 68, {0.5f, 0.5f}, {40, 0});
-    Image* play = Panel("bossLevelClaimVideo", RectOf(bossClaim), {80, 80}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
-    play->sprite = "circle";
-    play->raycastTarget = false;
-    Label("bossLevelClaimVideoMark", RectOf(play), ">", {80, 80}, 56, {0.5f, 0.5f}, {3, 0})->color = kGreen;
+        VideoButton("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "FIGHT", {0.5f, 0.5f}, {0, -170}, 68);
     bossClaim->onClick.Add([g] { g->BossLevelClaimClicked(); });
     CoverWhileNoVideo(bossClaim);
     Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f},

@@ -1,5 +1,7 @@
 #include "platform/ui/UIBuild.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/UI.h"
 
@@ -62,6 +64,19 @@ Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 siz
     Image* bg = Card(name, parent, size, colour, anchor, offset, lift);
     Button* b = bg->gameObject()->AddComponent<Button>();
     if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, fontSize, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+
+Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize) {
+    Button* b = CardButton(name, parent, size, colour, "", anchor, offset, fontSize, 0);
+    RectTransform* rt = RectOf(b);
+    Label(name + "Label", rt, caption, {size.x - 140, size.y}, fontSize, {0.5f, 0.5f}, {40, 0});
+    float mark = std::min(80.0f, size.y * 0.5f);
+    Image* play = Panel(name + "Video", rt, {mark, mark}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
+    play->sprite = "circle";
+    play->raycastTarget = false;
+    Label(name + "VideoMark", RectOf(play), ">", {mark, mark}, mark * 0.7f, {0.5f, 0.5f}, {3, 0})->color = colour;
     return b;
 }
 

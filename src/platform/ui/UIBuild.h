@@ -37,5 +37,8 @@ Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm:
 Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60,
                    float lift = 10);
+// A button that plays a rewarded video: the caption beside a round play mark.
+Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
 
 }  // namespace gp::uibuild
