@@ -167,13 +167,15 @@ void Bot::Feed() {
     _claimTaps = 0;
     if (Ads::current && Ads::current->IsAdvertOpen()) return;  // wait for the video to end
     if (IsUp(gm->trialHoleSkinClaimPanel)) {
-        // Keep the trial skin: one video try with fill, else no thanks once it shows.
+        // Keep the trial skin: one video try with fill, else no thanks. Both
+        // wait for the decline to show: the popup is still growing before.
         Release();
+        if (!IsUp(gm->trialHoleSkinNoThanksButton)) return;
         if (AdsFill() && trialOfferTriedOn != gm->GetInstanceID() && TapNamed("trialHoleSkinClaimButton")) {
             trialOfferTriedOn = gm->GetInstanceID();
             return;
         }
-        if (IsUp(gm->trialHoleSkinNoThanksButton)) TapNamed("trialHoleSkinNoThanksButton");
+        TapNamed("trialHoleSkinNoThanksButton");
         return;
     }
     // Offers: take the video only when videos fill, else decline.
