@@ -120,8 +120,7 @@ void BuildSkinCard(WinPanel& win, RectTransform* screen) {
     Card("skinUnlockBg", root, {560, 100}, {0.1f, 0.13f, 0.3f, 0.92f}, {0.5f, 0.5f}, {0, 0}, 6)->raycastTarget = false;
     const glm::vec2 iconAt{-205, 0};
     constexpr float kIcon = 116;
-    Image* glow = Panel("skinUnlockGlow", root, glm::vec2(kIcon + 70), {kGold.r, kGold.g, kGold.b, 0.45f}, {0.5f, 0.5f},
-                        iconAt);
+    Image* glow = Panel("skinUnlockGlow", root, glm::vec2(kIcon + 40), kGold, {0.5f, 0.5f}, iconAt);
     glow->sprite = "circle";
     glow->raycastTarget = false;
     glow->gameObject()->SetActive(false);
@@ -156,20 +155,23 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     RectTransform* panel = UI::CreateElement("claimPanel", screen, {1080, 1920});
     win.claimPanelCanvasGroup = panel->gameObject()->AddComponent<CanvasGroup>();
     Panel("claimPanelBackground", panel, {1080, 1920}, {0.01f, 0.02f, 0.06f, 0.8f}, {0.5f, 0.5f}, {0, 0});
-    Image* popupBg = Card("claimPopup", panel, {860, 980}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 60}, 14);
+    Image* popupBg = Card("claimPopup", panel, {860, 860}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 60}, 14);
     popupBg->raycastTarget = false;
     RectTransform* popup = RectOf(popupBg);
     Image* header = Card("claimPopupHeader", popup, {700, 130}, kRibbon, {0.5f, 1}, {0, -20}, 0);
     header->raycastTarget = false;
     Label("claimPopupTitle", RectOf(header), "NEW SKIN!", {700, 130}, 80, {0.5f, 0.5f}, {0, 0});
-    Label("claimPopupHint", popup, "Yours to wear", {700, 70}, 44, {0.5f, 1}, {0, -190})->color = {1, 1, 1, 0.7f};
+    Label("claimPopupHint", popup, "Yours to wear", {700, 70}, 44, {0.5f, 1}, {0, -175})->color = {1, 1, 1, 0.7f};
 
     // The picture that flies to the shop; its glow goes with it.
-    RectTransform* container = Place(UI::CreateElement("skinContainer", popup, {420, 420}), {0.5f, 0.5f}, {0, 40});
-    Image* halo = Panel("skinContainerGlow", container, {430, 430}, {kGold.r, kGold.g, kGold.b, 0.22f}, {0.5f, 0.5f},
-                        {0, 0});
-    halo->sprite = "circle";
-    halo->raycastTarget = false;
+    RectTransform* container = Place(UI::CreateElement("skinContainer", popup, {420, 420}), {0.5f, 0.5f}, {0, 20});
+    const float halos[][2] = {{440, 0.08f}, {380, 0.16f}};  // diameter, alpha
+    for (const auto& h : halos) {
+        Image* halo = Panel("skinContainerGlow", container, glm::vec2(h[0]), {1, 1, 1, h[1]}, {0.5f, 0.5f},
+                            {0, 0});
+        halo->sprite = "circle";
+        halo->raycastTarget = false;
+    }
     constexpr float kDisc = 300;
     SkinDisc disc = BuildSkinDisc("claimSkin", container, kDisc, {0, 0});
     disc.picture->gameObject()->name = "claimSkinIcon";
@@ -177,7 +179,7 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     win.claimSkinIcon = disc.picture;
     win.skinContainer = container;
 
-    Button* claim = CardButton("skinClaimButton", popup, {560, 170}, kGreen, "", {0.5f, 0}, {0, 150}, 64, 0);
+    Button* claim = CardButton("skinClaimButton", popup, {560, 170}, kGreen, "", {0.5f, 0}, {0, 125}, 64, 0);
     Label("skinClaimButtonLabel", RectOf(claim), "CLAIM", {420, 170}, 68, {0.5f, 0.5f}, {40, 0});
     Image* play = Panel("skinClaimButtonVideo", RectOf(claim), {80, 80}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
     play->sprite = "circle";
@@ -187,7 +189,7 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     CoverWhileNoVideo(claim);
     claim->gameObject()->SetActive(false);
     win.skinClaimButton = claim->gameObject();
-    Button* noThanks = MakeButton("skinNoThanksButton", panel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -540});
+    Button* noThanks = MakeButton("skinNoThanksButton", panel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -470});
     Label("skinNoThanksLabel", RectOf(noThanks), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
         {1, 1, 1, 0.7f};
     noThanks->onClick.Add([w] { w->Skin_NoThanksClicked(); });
