@@ -225,7 +225,11 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     win->bannerText = Label("bannerText", RectOf(ribbon), "", {940, 230}, 88, {0.5f, 0.5f}, {0, 0});
 
     // The level's base reward on a dark pill; a bonus level writes its name here.
-    RectTransform* bonusBadge = Place(UI::CreateElement("levelBonusTransform", card, {440, 100}), {0.5f, 0.5f}, {0, 505});
+    // A bonus level moves the badge to (0, 105) of its slot: the multiplier's
+    // place, empty there, and clear of the earnings and the skin card.
+    RectTransform* bonusSlot = Place(UI::CreateElement("levelBonusSlot", card, {440, 100}), {0.5f, 0.5f}, {0, 240});
+    RectTransform* bonusBadge =
+        Place(UI::CreateElement("levelBonusTransform", bonusSlot, {440, 100}), {0.5f, 0.5f}, {0, 265});
     bonusBadge->transform().localScale = glm::vec3(0);
     Card("levelBonusBg", bonusBadge, {440, 100}, kPill, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
     win->levelBonusTransform = bonusBadge;
