@@ -320,7 +320,8 @@ Routine WinPanel::HideUnlockedItem(bool claimClicked) {
         fly.Append(DOScale(pt, 0.2f, 0.3f).SetEase(Ease::Linear));
         fly.Append(tm->To([picture] { return picture->position(); }, [picture](glm::vec2 v) { picture->SetPosition(v); },
                           to, 0.3f)
-                       .SetEase(Ease::Linear));
+                       .SetEase(Ease::Linear)
+                       .SetLink(picture->LifeToken()));
         fly.Append(DOScale(pt, 0.0f, 0.25f).SetEase(Ease::Linear));
         if (button) {
             Transform& bt = button->transform();
