@@ -32,6 +32,11 @@ float HoleSize(const PlayerController& pc) {
     GameObject* v = pc.visuals.get();
     return v ? v->transform.localScale.x : pc.scale;
 }
+bool AdsFill() { return Ads::current && Ads::current->Settings().fill == AdFill::Fill; }
+bool IsUp(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
+// The skin offers get one video try each, told apart by the object that
+// carries them (instance ids are never reused).
+uint64_t skinOfferTriedOn = 0, trialOfferTriedOn = 0;
 }  // namespace
 
 bool Bot::TapNamed(const std::string& name) {
@@ -45,6 +50,16 @@ bool Bot::TapNamed(const std::string& name) {
 
 void Bot::HandleResult(WinPanel& panel) {
     if (Ads* ads = Ads::current; ads && ads->IsAdvertOpen()) return;  // the advert runs its course
+    if (panel.SkinOfferOpen()) {
+        // The skin this win completed: one video try with fill, else no thanks.
+        if (AdsFill() && skinOfferTriedOn != panel.GetInstanceID() && IsUp(panel.skinClaimButton) &&
+            TapNamed("skinClaimButton")) {
+            skinOfferTriedOn = panel.GetInstanceID();
+            return;
+        }
+        if (IsUp(panel.skinNoThanksButton)) TapNamed("skinNoThanksButton");
+        return;
+    }
     RewardMultiplier* bar = panel.rewardMultiplier.get();
     if (!bar) {
         panel.ClaimClicked();
@@ -151,6 +166,18 @@ void Bot::Feed() {
     }
     _claimTaps = 0;
     if (Ads::current && Ads::current->IsAdvertOpen()) return;  // wait for the video to end
+    if (IsUp(gm->trialHoleSkinClaimPanel)) {
+        // Keep the trial skin: one video try with fill, else no thanks. Both
+        // wait for the decline to show: the popup is still growing before.
+        Release();
+        if (!IsUp(gm->trialHoleSkinNoThanksButton)) return;
+        if (AdsFill() && trialOfferTriedOn != gm->GetInstanceID() && TapNamed("trialHoleSkinClaimButton")) {
+            trialOfferTriedOn = gm->GetInstanceID();
+            return;
+        }
+        TapNamed("trialHoleSkinNoThanksButton");
+        return;
+    }
     // Offers: take the video only when videos fill, else decline.
     if (gm->bossLevelClaimPanel && gm->bossLevelClaimPanel->activeInHierarchy()) {
         bool fill = Ads::current && Ads::current->Settings().fill == AdFill::Fill;

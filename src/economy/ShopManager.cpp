@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "services/ABTest.h"
 #include "services/SaveManager.h"
 
 namespace gp {
@@ -17,10 +18,50 @@ ShopItemData* FindSaved(ShopSavedData& saved, const std::string& uid) {
         if (d.UID == uid) return &d;
     return nullptr;
 }
+int UnlockPlays() { return SaveManager::LoadInt(ShopManager::KEY_UNLOCKPLAYS, 0); }
 }  // namespace
+
+bool ShopItem::InitLevelUnlock() {
+    if (data.itemType != ShopItemType::PlaysUnlockable || data.isUnlocked) return false;
+    // An owned skin stays owned even if the count were ever behind: it may
+    // have been claimed for a video just before the play was counted.
+    if (UnlockPlays() < data.playsToUnlock) return false;
+    data.isUnlocked = true;
+    return true;
+}
+
+float ShopItem::FetchCompletionPercent(int currentLevel) const {
+    float done = 0, span = 0;
+    if (data.itemType == ShopItemType::PlaysUnlockable) {
+        done = static_cast<float>(UnlockPlays()) - static_cast<float>(data.unlockStartsFromPlay - 1);
+        span = static_cast<float>(data.playsToUnlock) - static_cast<float>(data.unlockStartsFromPlay - 1);
+    } else if (data.itemType == ShopItemType::LevelUnlockable) {
+        done = static_cast<float>(currentLevel) - static_cast<float>(data.unlockStartsFromLevel);
+        span = static_cast<float>(data.unlocksAtLevel) + 1.0f - static_cast<float>(data.unlockStartsFromLevel);
+    } else {
+        return 0;
+    }
+    // A countdown over nothing would divide by zero.
+    if (span == 0) return done >= 0 ? 100.0f : 0.0f;
+    return done / span * 100.0f;
+}
+
+int ShopItem::FetchIncrementPercent() const {
+    int64_t span = 0;
+    if (data.itemType == ShopItemType::PlaysUnlockable)
+        span = static_cast<int64_t>(data.playsToUnlock) - data.unlockStartsFromPlay + 1;
+    else if (data.itemType == ShopItemType::LevelUnlockable)
+        span = static_cast<int64_t>(data.unlocksAtLevel) - data.unlockStartsFromLevel + 1;
+    else
+        return 0;
+    return span == 0 ? 0 : static_cast<int>(100 / span);
+}
 
 void ShopManager::Start() {
     LoadShopData();
+    bool changed = false;
+    for (ShopItem& item : shopItems) changed |= item.InitLevelUnlock();
+    if (changed) SaveShopData();
     activeItemIndex = SaveManager::LoadInt(KEY_ACTIVEITEM, 0);
     if (!ValidIndex(activeItemIndex)) {
         if (!shopItems.empty())
@@ -133,6 +174,39 @@ bool ShopManager::IsSkinUnlocked(int index) const {
 std::string ShopManager::FetchSkinIcon(int index) const {
     return ValidIndex(index) ? shopItems[static_cast<size_t>(index)].itemSprite : std::string();
 }
+
+int ShopManager::FetchPlaysUnlockableSkin() const {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(shopItems.size()); ++i) {
+        const ShopItemData& d = shopItems[static_cast<size_t>(i)].data;
+        if (d.itemType != ShopItemType::PlaysUnlockable || d.isUnlocked) continue;
+        if (best < 0 || d.playsToUnlock < shopItems[static_cast<size_t>(best)].data.playsToUnlock) best = i;
+    }
+    return best;
+}
+
+void ShopManager::PlaysSkinOfferAnswered(int index, bool claimed) {
+    ShopItem* item = Item(index);
+    if (!item) {
+        Log::Warning("The skin offer answered for skin " + std::to_string(index) +
+                     ", which is not in the catalogue; nothing changes");
+        return;
+    }
+    if (claimed) {
+        item->data.isUnlocked = true;
+        SetActiveItem(index);
+    } else if (ABTest::instance && ABTest::instance->hole_skin_auto_claim) {
+        item->data.isUnlocked = true;
+    } else {
+        // Declined: the skin stays within reach, for a single gem.
+        item->data.itemType = ShopItemType::CurrencyUnlockable;
+        item->data.unlockCost = 1;
+    }
+    SaveShopData();
+    EnableNewItemBadge();
+}
+
+void ShopManager::EnableNewItemBadge() { SaveManager::SaveInt(KEY_NEWITEM, 1); }
 
 const ShopItem* ShopManager::TrialSkinItem() const {
     return ValidIndex(trialSkinIndex) ? &shopItems[static_cast<size_t>(trialSkinIndex)] : nullptr;

@@ -18,12 +18,24 @@ struct ShopItem {
     ShopItemData data;
     std::string itemSprite = "circle";  // sprite of the skin's picture everywhere
     glm::vec4 itemColour{1.0f};         // tint of that picture, and the pickup's look
+
+    // Level and plays skins unlock by themselves; this recomputes the plays
+    // kind from "UnlockPlays". True when the record changed.
+    bool InitLevelUnlock();
+    // Progress toward the unlock, in percent; not clamped (a record whose
+    // countdown spans nothing reads 0, or 100 once reached).
+    float FetchCompletionPercent(int currentLevel) const;
+    // Percent one play (or level) adds: 100 / span in whole numbers; 0 for
+    // the other kinds and for an empty span.
+    int FetchIncrementPercent() const;
 };
 
 class ShopManager : public Component {
 public:
     static constexpr const char* KEY_SHOPDATA = "ShopData";
     static constexpr const char* KEY_ACTIVEITEM = "ActiveItem";
+    static constexpr const char* KEY_NEWITEM = "NewItem";
+    static constexpr const char* KEY_UNLOCKPLAYS = "UnlockPlays";
 
     // Catalogue order: the position is the skin index used everywhere.
     std::vector<ShopItem> shopItems;
@@ -46,6 +58,18 @@ public:
     std::string FetchSkinIcon(int index) const;
     // The trial candidate's entry, or nullptr.
     const ShopItem* TrialSkinItem() const;
+
+    // The result screen's skin: the locked plays skin needing the fewest
+    // plays, the first in catalogue order on ties; -1 when there is none.
+    int FetchPlaysUnlockableSkin() const;
+    // The answer to the result screen's claim offer for skin `index`:
+    // claimed, it is owned and worn; declined, it is owned but not worn when
+    // the tuning auto-claims, else it goes on sale for 1 gem. Saved either
+    // way, and the shop button gets its new-item badge.
+    void PlaysSkinOfferAnswered(int index, bool claimed);
+    // The shop button carries the new-item badge until the shop is opened.
+    void EnableNewItemBadge();
+    ShopItem* Item(int index) { return ValidIndex(index) ? &shopItems[static_cast<size_t>(index)] : nullptr; }
 
 private:
     bool ValidIndex(int index) const { return index >= 0 && index < static_cast<int>(shopItems.size()); }

@@ -4,16 +4,23 @@
 #include <cstdio>
 
 #include "boss/BossBattle.h"
+#include "economy/ShopManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/publisher/Ads.h"
 #include "platform/publisher/Haptics.h"
+#include "platform/tween/Sequence.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "rewards/RewardMultiplier.h"
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "services/AudioManager.h"
+#include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
@@ -35,6 +42,15 @@ std::string F0(double v) {
     return buf;
 }
 bool StarsOn() { return ABTest::instance && ABTest::instance->is_star_system_active; }
+bool FooterMenuOn() { return ABTest::instance && ABTest::instance->FooterMenu(); }
+ShopManager* Shop() { return GameManager::gm ? GameManager::gm->shopManager.get() : nullptr; }
+void ShowPicture(const Ref<Image>& r, const ShopItem& item) {
+    if (Image* i = r.get()) {
+        i->sprite = item.itemSprite;
+        i->color = item.itemColour;
+    }
+}
+std::string Percent(float v) { return F0(static_cast<double>(v)) + "%"; }
 }  // namespace
 
 int WinPanel::BaseReward() {
@@ -96,8 +112,7 @@ Routine WinPanel::Presentation() {
     canShowReward = true;
     Haptics::Play(HapticPreset::Success);
     if (gm) gm->ShowConfetti();
-    if (skinProgress) skinProgress(*this);
-    else SetActive(skinUnlockPanel, false);
+    ShowSkinProgress();
     co_await Until([this] { return canShowReward; });
     SaveManager::SaveInt(KEY_UNLOCKPLAYS, SaveManager::LoadInt(KEY_UNLOCKPLAYS, 0) + 1);
     co_await Seconds(0.15);
@@ -173,6 +188,162 @@ Routine WinPanel::LosePresentation() {
     ClaimClicked();
     presentationDone = true;
     co_await Seconds(1);
+}
+
+void WinPanel::ShowSkinProgress() {
+    ShopManager* shop = Shop();
+    skinIndex = shop ? shop->FetchPlaysUnlockableSkin() : -1;
+    const ShopItem* item = shop ? shop->Item(skinIndex) : nullptr;
+    if (!item) {
+        SetActive(skinUnlockPanel, false);
+        return;
+    }
+    SetActive(skinUnlockPanel, true);
+    GameManager* gm = GameManager::gm;
+    const int level = gm && gm->levelManager ? gm->levelManager->level : 0;
+    // The count starts where the fill shows; a countdown not yet begun reads 0%.
+    const float p = std::clamp(item->FetchCompletionPercent(level), 0.0f, 100.0f);
+    ShowPicture(currentSkinImage, *item);
+    ShowPicture(currentSkinFill, *item);
+    Image* fill = currentSkinFill.get();
+    if (fill) fill->SetFillAmount(p / 100.0f);
+    SetText(currentSkinFillLabel, Percent(p));
+    float fillTo = std::clamp(p / 100.0f + static_cast<float>(item->FetchIncrementPercent()) / 100.0f, 0.0f, 1.0f);
+    const int plays = SaveManager::LoadInt(KEY_UNLOCKPLAYS, 0);
+    if (item->data.playsToUnlock == plays + 1) {
+        // This win completes it: the presentation waits for the claim offer.
+        fillTo = 1;
+        SetText(skinUnlockText, "UNLOCKED");
+        SetText(currentSkinFillLabel, "");
+        canShowReward = false;
+    }
+    Ref<Text> label = currentSkinFillLabel;
+    const bool completes = fillTo >= 1.0f;
+    DOVirtualFloat(p, fillTo * 100.0f, 0.5f, [label](float v) { SetText(label, Percent(v)); })
+        .SetDelay(0.5f)
+        .SetEase(Ease::Linear)
+        .SetLink(LifeToken())
+        .OnComplete([label, completes] {
+            if (completes) SetText(label, "");
+        });
+    if (!fill) {
+        // Without the card's fill there is nothing to wait for.
+        if (completes) StartRoutine(ShowUnlockedItem());
+        return;
+    }
+    Ref<Image> fillRef(fill);
+    DOFillAmount(*fill, fillTo, 0.5f)
+        .SetDelay(0.5f)
+        .SetEase(Ease::Linear)
+        .SetLink(LifeToken())
+        .OnComplete([this, fillRef, completes] {
+            if (!completes) return;
+            if (Image* f = fillRef.get()) {
+                Transform* t = &f->transform();
+                DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] {
+                    DOScale(*t, 1.0f, 0.1f).SetDelay(0.1f).SetEase(Ease::Linear);
+                });
+            }
+            SetActive(skinUnlockGlow, true);
+            StartRoutine(ShowUnlockedItem());
+        });
+}
+
+Routine WinPanel::ShowUnlockedItem() {
+    _offerOpen = true;
+    if (ShopManager* shop = Shop())
+        if (const ShopItem* item = shop->Item(skinIndex)) ShowPicture(claimSkinIcon, *item);
+    SetActive(claimPanel, true);
+    if (CanvasGroup* g = claimPanelCanvasGroup.get()) {
+        g->alpha = 0;
+        DOFade(*g, 1.0f, 0.2f).SetEase(Ease::Linear);
+    }
+    co_await Seconds(0.2);
+    co_await Seconds(0.5);
+    if (!_offerOpen) co_return;
+    SetActive(skinNoThanksButton, false);
+    SetActive(skinClaimButton, true);
+    GameAnalytics::RewardedVideoSuggested("RewardPanel_ClaimSkin");
+    GameManager* gm = GameManager::gm;
+    Invoke("EnableNoThanksButton", gm ? gm->noThanksDelay : 1.5f, [this] { EnableNoThanksButton(); });
+}
+
+void WinPanel::Skin_ClaimClicked() {
+    GameManager* gm = GameManager::gm;
+    if (!_offerOpen || !gm) return;
+    Ref<WinPanel> self(this);
+    gm->ShowRV(
+        [self] {
+            if (WinPanel* w = self.get()) w->SkinClaimRVCallback();
+        },
+        "RewardPanel_ClaimSkin");
+}
+
+void WinPanel::SkinClaimRVCallback() {
+    if (!_offerOpen) return;
+    _offerOpen = false;
+    StartRoutine(HideUnlockedItem(true));
+}
+
+void WinPanel::Skin_NoThanksClicked() {
+    if (!_offerOpen) return;
+    _offerOpen = false;
+    SetActive(skinClaimButton, false);
+    SetActive(skinNoThanksButton, false);  // answered; it would only take a second tap
+    StartRoutine(HideUnlockedItem(false));
+}
+
+void WinPanel::EnableNoThanksButton() {
+    if (_offerOpen) SetActive(skinNoThanksButton, true);
+}
+
+Routine WinPanel::HideUnlockedItem(bool claimClicked) {
+    CancelInvoke("EnableNoThanksButton");
+    SetActive(skinClaimButton, false);
+    for (size_t i = 0; i < footerMenuIcons.size() && i < fakeFooterMenuIcons.size(); ++i)
+        if (Image* from = footerMenuIcons[i].get())
+            if (Image* to = fakeFooterMenuIcons[i].get()) to->sprite = from->sprite;
+    // The footer's shop button only while the footer exists; else the result screen's own.
+    const bool footer = FooterMenuOn() && shopButton_footer && skinContainerTarget_footer;
+    RectTransform* button = footer ? shopButton_footer.get() : shopButton.get();
+    RectTransform* target = footer ? skinContainerTarget_footer.get() : skinContainerTarget.get();
+    if (footer && Ads::current) Ads::current->HideBanner();
+    if (button) button->gameObject()->SetActive(true);
+    co_await Seconds(0.5);
+
+    RectTransform* picture = skinContainer.get();
+    TweenManager* tm = TweenManager::current;
+    if (picture && tm) {
+        const glm::vec2 to = target ? target->position() : picture->position();
+        Transform& pt = picture->transform();
+        Sequence fly = tm->CreateSequence();
+        fly.Append(DOScale(pt, 0.2f, 0.3f).SetEase(Ease::Linear));
+        fly.Append(tm->To([picture] { return picture->position(); }, [picture](glm::vec2 v) { picture->SetPosition(v); },
+                          to, 0.3f)
+                       .SetEase(Ease::Linear)
+                       .SetLink(picture->LifeToken()));
+        fly.Append(DOScale(pt, 0.0f, 0.25f).SetEase(Ease::Linear));
+        if (button) {
+            Transform& bt = button->transform();
+            if (footer) {
+                fly.Append(DOAnchorPosY(*button, -200.0f, 0.2f).SetDelay(0.1f).SetEase(Ease::Linear));
+            } else {
+                fly.Join(DOScale(bt, 1.2f, 0.2f).SetEase(Ease::Linear));
+                fly.Append(DOScale(bt, 1.0f, 0.2f).SetDelay(0.1f).SetEase(Ease::Linear));
+            }
+        }
+        fly.SetLink(picture->LifeToken());
+    }
+    co_await Seconds(1.5);
+
+    if (ShopManager* shop = Shop()) shop->PlaysSkinOfferAnswered(skinIndex, claimClicked);
+    else Log::Warning("The skin offer was answered but the level has no shop; nothing is kept");
+    if (CanvasGroup* g = claimPanelCanvasGroup.get()) DOFade(*g, 0.0f, 0.2f).SetEase(Ease::Linear);
+    co_await Seconds(0.2);
+
+    SetActive(claimPanel, false);
+    canShowReward = true;
+    if (footer && Ads::current) Ads::current->ShowBanner();
 }
 
 void WinPanel::ClaimClicked() {

@@ -1,15 +1,18 @@
 #pragma once
 // The result screen, for wins, losses and the bonus reward alike: a timed
-// presentation of the banner, the base reward, stars, the multiplier count
-// and the earnings, ending on the reward multiplier bar, which pays.
+// presentation of the banner, the base reward, stars, the progress toward
+// the next skin that unlocks by plays (with an offer to claim it when this
+// win completes it), the multiplier count and the earnings, ending on the
+// reward multiplier bar, which pays.
 #include <cstdint>
-#include <functional>
+#include <vector>
 
 #include "platform/core/Component.h"
 
 namespace gp {
 
 class Text;
+class Image;
 class RectTransform;
 class CanvasGroup;
 class RewardMultiplier;
@@ -24,12 +27,28 @@ public:
     Ref<CanvasGroup> rootCanvasGroup;
     Ref<Text> bannerText, levelBonusText, moneyEarnedText, gemsEarnedText, multiplierText, bossDamageText;
     Ref<RectTransform> levelBonusTransform, moneyEarnedTransform, earningsBg, multiplierParent, bossDamageParent;
-    Ref<GameObject> _coinsHolder, _starsHolder, skinUnlockPanel;
+    Ref<GameObject> _coinsHolder, _starsHolder;
     std::vector<Ref<GameObject>> _stars;
+
+    // The skin-progress card: the skin's picture, its fill over it, the
+    // percentage and a caption.
+    Ref<GameObject> skinUnlockPanel, skinUnlockGlow;
+    Ref<Image> currentSkinImage, currentSkinFill;
+    Ref<Text> currentSkinFillLabel, skinUnlockText;
+    // The claim offer shown when this win completes the skin.
+    Ref<GameObject> claimPanel, skinClaimButton, skinNoThanksButton;
+    Ref<CanvasGroup> claimPanelCanvasGroup;
+    Ref<Image> claimSkinIcon;
+    // The picture that flies into the shop button once the offer is answered.
+    Ref<RectTransform> skinContainer, skinContainerTarget, shopButton;
+    // Used instead while the footer menu is on; none until it exists.
+    Ref<RectTransform> shopButton_footer, skinContainerTarget_footer;
+    std::vector<Ref<Image>> footerMenuIcons, fakeFooterMenuIcons;
+
+    // The presentation waits while this is cleared: the claim offer is open.
     bool canShowReward = false;
-    // Plays-unlockable skin progress; set by the shop when there is one. It
-    // clears canShowReward while its claim offer is open and sets it again.
-    std::function<void(WinPanel&)> skinProgress;
+    // Catalogue index of the plays skin whose progress is shown; -1 for none.
+    int skinIndex = -1;
 
     // Shown arguments, for the bot and tests.
     bool shown = false;
@@ -43,6 +62,13 @@ public:
     void ShowBanner(int levelNumber, double coinsEarned, float multiplier, bool isWin, double gemsEarned);
     // The loss screen's continue path (lose mode) and the bot's fallback.
     void ClaimClicked();
+    // The skin claim offer: a video claims the skin; no thanks passes it up.
+    void Skin_ClaimClicked();
+    void SkinClaimRVCallback();
+    void Skin_NoThanksClicked();
+    void EnableNoThanksButton();
+    // The claim offer is open and not yet answered.
+    bool SkinOfferOpen() const { return _offerOpen; }
     // Base reward of the level: the tutorial's, else the table entry at the
     // pattern index, clamped to the table.
     static int BaseReward();
@@ -52,7 +78,11 @@ public:
 private:
     Routine Presentation();
     Routine LosePresentation();
+    void ShowSkinProgress();
+    Routine ShowUnlockedItem();
+    Routine HideUnlockedItem(bool claimClicked);
     bool _granted = false;
+    bool _offerOpen = false;  // shown and not yet answered; the first answer wins
 };
 
 }  // namespace gp

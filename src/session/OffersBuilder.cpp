@@ -73,7 +73,7 @@ Banner BuildBanner(const std::string& prefix, RectTransform* canvas, const std::
 }
 
 // The catalogue until the shop screen configures its own: the classic look
-// owned from the start, and skins for gems and for videos.
+// owned from the start, skins for gems, for videos and for plays.
 std::vector<ShopItem> DefaultCatalogue() {
     auto skin = [](const char* uid, ShopItemType type, bool unlocked, glm::vec4 colour) {
         ShopItem item;
@@ -95,6 +95,17 @@ std::vector<ShopItem> DefaultCatalogue() {
     ShopItem candy = skin("Candy", ShopItemType::CurrencyUnlockable, false, {1, 0.45f, 0.75f, 1});
     candy.data.unlockCost = 120;
     items.push_back(candy);
+    // Won by playing: the result screen fills their picture result by result,
+    // the first over a new player's first two. Spans that divide 100 keep the
+    // shown steps even.
+    ShopItem mint = skin("Mint", ShopItemType::PlaysUnlockable, false, {0.2f, 0.88f, 0.66f, 1});
+    mint.data.playsToUnlock = 2;
+    mint.data.unlockStartsFromPlay = 1;
+    items.push_back(mint);
+    ShopItem ocean = skin("Ocean", ShopItemType::PlaysUnlockable, false, {0.16f, 0.56f, 1, 1});
+    ocean.data.playsToUnlock = 7;
+    ocean.data.unlockStartsFromPlay = 3;
+    items.push_back(ocean);
     return items;
 }
 

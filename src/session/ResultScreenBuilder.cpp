@@ -90,6 +90,127 @@ GameObject* BuildDial(const std::string& name, RectTransform* parent, const std:
 }
 }  // namespace
 
+// A hole skin's picture: its colour on a disc with a white rim and the dark
+// opening in the middle. `picture` receives the colour; layers between the
+// picture and the opening are the caller's.
+struct SkinDisc {
+    Image* picture;
+    RectTransform* root;
+};
+SkinDisc BuildSkinDisc(const std::string& name, RectTransform* parent, float diameter, glm::vec2 at) {
+    RectTransform* root = Place(UI::CreateElement(name, parent, glm::vec2(diameter)), {0.5f, 0.5f}, at);
+    Image* rim = Panel(name + "Rim", root, glm::vec2(diameter + 14), {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 0});
+    rim->sprite = "circle";
+    rim->raycastTarget = false;
+    Image* picture = Panel(name + "Picture", root, glm::vec2(diameter), {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 0});
+    picture->sprite = "circle";
+    picture->raycastTarget = false;
+    return {picture, root};
+}
+void AddOpening(const std::string& name, RectTransform* disc, float diameter) {
+    Image* opening = Panel(name, disc, glm::vec2(diameter * 0.46f), {0.03f, 0.03f, 0.08f, 0.92f}, {0.5f, 0.5f}, {0, 0});
+    opening->sprite = "circle";
+    opening->raycastTarget = false;
+}
+
+// The progress toward the next skin won by plays: a compact pill between the
+// earnings and the dial, its skin disc filling from the bottom.
+void BuildSkinCard(WinPanel& win, RectTransform* screen) {
+    RectTransform* root = Place(UI::CreateElement("skinUnlockPanel", screen, {560, 100}), {0.5f, 0.5f}, {0, 40});
+    Card("skinUnlockBg", root, {560, 100}, {0.1f, 0.13f, 0.3f, 0.92f}, {0.5f, 0.5f}, {0, 0}, 6)->raycastTarget = false;
+    const glm::vec2 iconAt{-205, 0};
+    constexpr float kIcon = 116;
+    Image* glow = Panel("skinUnlockGlow", root, glm::vec2(kIcon + 40), kGold, {0.5f, 0.5f}, iconAt);
+    glow->sprite = "circle";
+    glow->raycastTarget = false;
+    glow->gameObject()->SetActive(false);
+    win.skinUnlockGlow = glow->gameObject();
+    SkinDisc disc = BuildSkinDisc("skinIcon", root, kIcon, iconAt);
+    win.currentSkinImage = disc.picture;
+    // The part still to win shows dark; the fill brings the colour up over it.
+    Image* shade = Panel("skinIconShade", disc.root, glm::vec2(kIcon), {0.02f, 0.03f, 0.1f, 0.62f}, {0.5f, 0.5f}, {0, 0});
+    shade->sprite = "circle";
+    shade->raycastTarget = false;
+    Image* fill = Panel("currentSkinFill", disc.root, glm::vec2(kIcon), {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 0});
+    fill->sprite = "circle";
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Vertical;
+    fill->fillOrigin = 0;
+    fill->SetFillAmount(0);
+    fill->raycastTarget = false;
+    win.currentSkinFill = fill;
+    AddOpening("skinIconOpening", disc.root, kIcon);
+    win.skinUnlockText = Label("skinUnlockText", root, "NEW SKIN", {250, 90}, 46, {0.5f, 0.5f}, {-10, 0});
+    Text* percent = Label("currentSkinFillLabel", root, "", {160, 90}, 60, {0.5f, 0.5f}, {190, 0});
+    percent->color = kGold;
+    win.currentSkinFillLabel = percent;
+    root->gameObject()->SetActive(false);
+    win.skinUnlockPanel = root->gameObject();
+}
+
+// The offer to claim the skin this win completed, over the whole result
+// screen; answered, the skin flies into the shop button in the corner.
+void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
+    WinPanel* w = &win;
+    RectTransform* panel = UI::CreateElement("claimPanel", screen, {1080, 1920});
+    win.claimPanelCanvasGroup = panel->gameObject()->AddComponent<CanvasGroup>();
+    Panel("claimPanelBackground", panel, {1080, 1920}, {0.01f, 0.02f, 0.06f, 0.8f}, {0.5f, 0.5f}, {0, 0});
+    Image* popupBg = Card("claimPopup", panel, {860, 860}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 60}, 14);
+    popupBg->raycastTarget = false;
+    RectTransform* popup = RectOf(popupBg);
+    Image* header = Card("claimPopupHeader", popup, {700, 130}, kRibbon, {0.5f, 1}, {0, -20}, 0);
+    header->raycastTarget = false;
+    Label("claimPopupTitle", RectOf(header), "NEW SKIN!", {700, 130}, 80, {0.5f, 0.5f}, {0, 0});
+    Label("claimPopupHint", popup, "Yours to wear", {700, 70}, 44, {0.5f, 1}, {0, -175})->color = {1, 1, 1, 0.7f};
+
+    // The picture that flies to the shop; its glow goes with it.
+    RectTransform* container = Place(UI::CreateElement("skinContainer", popup, {420, 420}), {0.5f, 0.5f}, {0, 20});
+    const float halos[][2] = {{440, 0.08f}, {380, 0.16f}};  // diameter, alpha
+    for (const auto& h : halos) {
+        Image* halo = Panel("skinContainerGlow", container, glm::vec2(h[0]), {1, 1, 1, h[1]}, {0.5f, 0.5f},
+                            {0, 0});
+        halo->sprite = "circle";
+        halo->raycastTarget = false;
+    }
+    constexpr float kDisc = 300;
+    SkinDisc disc = BuildSkinDisc("claimSkin", container, kDisc, {0, 0});
+    disc.picture->gameObject()->name = "claimSkinIcon";
+    AddOpening("claimSkinOpening", disc.root, kDisc);
+    win.claimSkinIcon = disc.picture;
+    win.skinContainer = container;
+
+    Button* claim = CardButton("skinClaimButton", popup, {560, 170}, kGreen, "", {0.5f, 0}, {0, 125}, 64, 0);
+    Label("skinClaimButtonLabel", RectOf(claim), "CLAIM", {420, 170}, 68, {0.5f, 0.5f}, {40, 0});
+    Image* play = Panel("skinClaimButtonVideo", RectOf(claim), {80, 80}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
+    play->sprite = "circle";
+    play->raycastTarget = false;
+    Label("skinClaimButtonVideoMark", RectOf(play), ">", {80, 80}, 56, {0.5f, 0.5f}, {3, 0})->color = kGreen;
+    claim->onClick.Add([w] { w->Skin_ClaimClicked(); });
+    CoverWhileNoVideo(claim);
+    claim->gameObject()->SetActive(false);
+    win.skinClaimButton = claim->gameObject();
+    Button* noThanks = MakeButton("skinNoThanksButton", panel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -470});
+    Label("skinNoThanksLabel", RectOf(noThanks), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
+        {1, 1, 1, 0.7f};
+    noThanks->onClick.Add([w] { w->Skin_NoThanksClicked(); });
+    noThanks->gameObject()->SetActive(false);
+    win.skinNoThanksButton = noThanks->gameObject();
+
+    // Where the skins live, shown once the offer is answered.
+    Image* shop = Card("shopButton", panel, {150, 150}, {0.55f, 0.3f, 1, 1}, {0, 1}, {110, -110}, 0);
+    shop->raycastTarget = false;
+    RectTransform* shopRt = RectOf(shop);
+    SkinDisc mark = BuildSkinDisc("shopButtonIcon", shopRt, 70, {0, 14});
+    mark.picture->color = {0.08f, 0.08f, 0.12f, 1};
+    Label("shopButtonLabel", shopRt, "SKINS", {150, 46}, 34, {0.5f, 0}, {0, 24});
+    win.skinContainerTarget = Place(UI::CreateElement("skinContainerTarget", shopRt, {10, 10}), {0.5f, 0.5f}, {0, 14});
+    shop->gameObject()->SetActive(false);
+    win.shopButton = shopRt;
+
+    panel->gameObject()->SetActive(false);
+    win.claimPanel = panel->gameObject();
+}
+
 WinPanel* BuildResultScreen(GameManager& gm) {
     RectTransform* result = UI::CreateCanvas("winCanvas", 30);
     gm.winCanvas = result->gameObject();
@@ -99,19 +220,23 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     Panel("resultBackground", card, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.86f}, {0.5f, 0.5f}, {0, 0});
 
     // The outcome on a ribbon near the top.
-    Image* ribbon = Card("banner", card, {960, 250}, kRibbon, {0.5f, 0.5f}, {0, 640}, 14);
+    Image* ribbon = Card("banner", card, {960, 240}, kRibbon, {0.5f, 0.5f}, {0, 700}, 14);
     ribbon->raycastTarget = false;
-    win->bannerText = Label("bannerText", RectOf(ribbon), "", {940, 240}, 88, {0.5f, 0.5f}, {0, 0});
+    win->bannerText = Label("bannerText", RectOf(ribbon), "", {940, 230}, 88, {0.5f, 0.5f}, {0, 0});
 
     // The level's base reward on a dark pill; a bonus level writes its name here.
-    RectTransform* bonusBadge = Place(UI::CreateElement("levelBonusTransform", card, {440, 100}), {0.5f, 0.5f}, {0, 450});
+    // A bonus level moves the badge to (0, 105) of its slot: the multiplier's
+    // place, empty there, and clear of the earnings and the skin card.
+    RectTransform* bonusSlot = Place(UI::CreateElement("levelBonusSlot", card, {440, 100}), {0.5f, 0.5f}, {0, 240});
+    RectTransform* bonusBadge =
+        Place(UI::CreateElement("levelBonusTransform", bonusSlot, {440, 100}), {0.5f, 0.5f}, {0, 265});
     bonusBadge->transform().localScale = glm::vec3(0);
     Card("levelBonusBg", bonusBadge, {440, 100}, kPill, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
     win->levelBonusTransform = bonusBadge;
     win->levelBonusText = Label("levelBonusText", bonusBadge, "", {440, 100}, 60, {0.5f, 0.5f}, {0, 0});
 
     // The star row shares the badge's place when the star system is on.
-    RectTransform* stars = Place(UI::CreateElement("_starsHolder", card, {600, 140}), {0.5f, 0.5f}, {0, 450});
+    RectTransform* stars = Place(UI::CreateElement("_starsHolder", card, {600, 140}), {0.5f, 0.5f}, {0, 505});
     for (int i = 0; i < 3; ++i) {
         float x = -160.0f + 160.0f * static_cast<float>(i);
         float y = i == 1 ? 20.0f : 0.0f;
@@ -130,12 +255,12 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     win->_coinsHolder = bonusBadge->gameObject();
 
     // The march's multiplier, or the share of the boss's health taken.
-    RectTransform* multParent = Place(UI::CreateElement("multiplierParent", card, {500, 150}), {0.5f, 0.5f}, {0, 285});
+    RectTransform* multParent = Place(UI::CreateElement("multiplierParent", card, {500, 150}), {0.5f, 0.5f}, {0, 345});
     multParent->transform().localScale = glm::vec3(0);
     win->multiplierParent = multParent;
     win->multiplierText = Label("multiplierText", multParent, "", {500, 150}, 120, {0.5f, 0.5f}, {0, 0});
     win->multiplierText->color = kGold;
-    RectTransform* dmgParent = Place(UI::CreateElement("bossDamageParent", card, {500, 150}), {0.5f, 0.5f}, {0, 285});
+    RectTransform* dmgParent = Place(UI::CreateElement("bossDamageParent", card, {500, 150}), {0.5f, 0.5f}, {0, 345});
     dmgParent->transform().localScale = glm::vec3(0);
     win->bossDamageParent = dmgParent;
     Label("bossDamageCaption", dmgParent, "DAMAGE", {500, 50}, 40, {0.5f, 1}, {0, -5})->color = {1, 1, 1, 0.75f};
@@ -143,7 +268,7 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     win->bossDamageText->color = kGold;
 
     // Coins (and gems) of the run.
-    Image* earningsBg = Card("earningsBg", card, {620, 120}, {1, 1, 1, 0.14f}, {0.5f, 0.5f}, {0, 130}, 0);
+    Image* earningsBg = Card("earningsBg", card, {620, 120}, {1, 1, 1, 0.14f}, {0.5f, 0.5f}, {0, 195}, 0);
     earningsBg->raycastTarget = false;
     RectTransform* earnings = RectOf(earningsBg);
     earnings->transform().localScale = glm::vec3(0);
@@ -152,13 +277,13 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     win->moneyEarnedText = Label("moneyEarnedText", earnings, "", {600, 90}, 66, {0.5f, 0.5f}, {0, 0});
     win->gemsEarnedText = Label("gemsEarnedText", earnings, "", {600, 90}, 66, {0.5f, 0.5f}, {0, -40});
     win->gemsEarnedText->gameObject()->SetActive(false);
-    win->skinUnlockPanel = UI::CreateElement("skinUnlockPanel", card, {10, 10})->gameObject();
+    BuildSkinCard(*win, card);
     GameObject* confetti = UI::CreateElement("confettiFx", result, {10, 10})->gameObject();
     confetti->SetActive(false);
     gm.confettiFx = confetti;
 
     // The reward multiplier: a needle over a dial, claim (video) and no thanks.
-    RectTransform* barRoot = Place(UI::CreateElement("rewardMultiplier", card, {1000, 900}), {0.5f, 0.5f}, {0, -430});
+    RectTransform* barRoot = Place(UI::CreateElement("rewardMultiplier", card, {1000, 900}), {0.5f, 0.5f}, {0, -450});
     auto* bar = barRoot->gameObject()->AddComponent<RewardMultiplier>();
     bar->wayPoints = kStops;
     bar->multiplierValues_clockwise = {2, 3, 5, 3, 2};
@@ -173,7 +298,8 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     GameObject* superDial = BuildDial("superDial", dial, bar->superMultiplierValues_clockwise, kGold);
     superDial->SetActive(false);
     bar->superMultiplierUIElements.push_back(superDial);
-    Image* superTag = Card("superMultiplierUI", barRoot, {380, 90}, {0.85f, 0.25f, 0.8f, 1}, {0.5f, 1}, {0, -30}, 0);
+    // Astride the dial's crest, clear of the skin card above and the values below.
+    Image* superTag = Card("superMultiplierUI", barRoot, {380, 90}, {0.85f, 0.25f, 0.8f, 1}, {0.5f, 1}, {0, -75}, 0);
     superTag->raycastTarget = false;
     Label("superMultiplierLabel", RectOf(superTag), "SUPER BONUS!", {380, 90}, 52, {0.5f, 0.5f}, {0, 0});
     superTag->gameObject()->SetActive(false);
@@ -217,6 +343,7 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     blocker->gameObject()->SetActive(false);
     bar->touchBlocker = blocker->gameObject();
     barRoot->gameObject()->SetActive(false);
+    BuildSkinClaimPanel(*win, card);
     win->rewardMultiplier = bar;
     card->gameObject()->SetActive(false);
     win->panel = card->gameObject();
