@@ -23,8 +23,7 @@ nlohmann::json Int(int v) { return {{"int", v}}; }
 void PresetSave(GameHarness& h, int plays) {
     nlohmann::json entries = {{"level", Int(2)},          {"Level0", Int(1)},     {"IsFirstLaunch", Int(0)},
                               {"GameSessions", Int(10)},  {"Onboarding", Int(3)}, {"UnlockPlays", Int(plays)}};
-    nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};
-    WriteFile(h.SavePath("save.json"), doc.dump());
+    h.PresetSave(entries);
 }
 bool Started() { return GameManager::gm && GameManager::gm->canStartGameplay; }
 bool Up(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
