@@ -23,6 +23,7 @@
 #include "rewards/WinPanel.h"
 #include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
+#include "session/Palette.h"
 #include "session/LevelBadges.h"
 #include "session/LevelManager.h"
 #include "session/MenuManager.h"
@@ -33,11 +34,8 @@ namespace gp {
 
 namespace {
 using namespace uibuild;
-// The HUD's palette: saturated fills, dark translucent backs, white text.
-const glm::vec4 kInk{1, 1, 1, 1};
-const glm::vec4 kBack{0.08f, 0.1f, 0.2f, 0.55f};
-const glm::vec4 kGreen{0.22f, 0.8f, 0.35f, 1};
-const glm::vec4 kGold{1, 0.8f, 0.18f, 1};
+using namespace palette;
+// The HUD's own colours beside the shared palette.
 const glm::vec4 kSizeBlue{0.16f, 0.55f, 1, 1};
 const glm::vec4 kTimeGreen{0.14f, 0.76f, 0.45f, 1};
 const glm::vec4 kPowerOrange{1, 0.45f, 0.22f, 1};

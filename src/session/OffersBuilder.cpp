@@ -17,15 +17,14 @@
 #include "rewards/ChestRewardHandler.h"
 #include "services/ABTest.h"
 #include "session/GameManager.h"
+#include "session/Palette.h"
 
 namespace gp {
 
 namespace {
 using namespace uibuild;
+using namespace palette;
 
-const glm::vec4 kGreen{0.22f, 0.8f, 0.35f, 1};
-const glm::vec4 kGold{1, 0.8f, 0.18f, 1};
-const glm::vec4 kCard{0.16f, 0.2f, 0.42f, 0.97f};
 
 // Where the pickups wait in the level: on the central street, which no
 // pattern builds on, ahead of the hole's starting point.

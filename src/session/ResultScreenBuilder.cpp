@@ -18,16 +18,14 @@
 #include "rewards/WinPanel.h"
 #include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
+#include "session/Palette.h"
 #include "session/HudBuilder.h"
 
 namespace gp {
 
 namespace {
 using namespace uibuild;
-const glm::vec4 kGreen{0.22f, 0.8f, 0.35f, 1};
-const glm::vec4 kGold{1, 0.8f, 0.18f, 1};
-const glm::vec4 kRibbon{0.98f, 0.5f, 0.16f, 1};
-const glm::vec4 kPill{0.08f, 0.1f, 0.2f, 0.8f};
+using namespace palette;
 
 // Stop angles of the needle, left to right; each segment is centred on one.
 const std::vector<float> kStops = {72, 36, 0, -36, -72};
@@ -179,12 +177,7 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     win.claimSkinIcon = disc.picture;
     win.skinContainer = container;
 
-    Button* claim = CardButton("skinClaimButton", popup, {560, 170}, kGreen, "", {0.5f, 0}, {0, 125}, 64, 0);
-    Label("skinClaimButtonLabel", RectOf(claim), "CLAIM", {420, 170}, 68, {0.5f, 0.5f}, {40, 0});
-    Image* play = Panel("skinClaimButtonVideo", RectOf(claim), {80, 80}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
-    play->sprite = "circle";
-    play->raycastTarget = false;
-    Label("skinClaimButtonVideoMark", RectOf(play), ">", {80, 80}, 56, {0.5f, 0.5f}, {3, 0})->color = kGreen;
+    Button* claim = VideoButton("skinClaimButton", popup, {560, 170}, kGreen, "CLAIM", {0.5f, 0}, {0, 125}, 68);
     claim->onClick.Add([w] { w->Skin_ClaimClicked(); });
     CoverWhileNoVideo(claim);
     claim->gameObject()->SetActive(false);
@@ -323,13 +316,7 @@ WinPanel* BuildResultScreen(GameManager& gm) {
         Label("gemReward", barRoot, "+1 <sprite=0>", {200, 80}, 52, {0.5f, 0.5f}, {300, -20})->gameObject();
     gemBadge->SetActive(false);
     bar->gemReward = gemBadge;
-    Button* claim = CardButton("claimButton", barRoot, {560, 170}, kGreen, "", {0.5f, 0.5f}, {0, -190}, 64, 0);
-    Label("claimButtonLabel", RectOf(claim), "CLAIM", {420, 170}, 68, {0.5f, 0.5f}, {40, 0});
-    // A play mark: this claim plays a video.
-    Image* play = Panel("claimButtonVideo", RectOf(claim), {80, 80}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
-    play->sprite = "circle";
-    play->raycastTarget = false;
-    Label("claimButtonVideoMark", RectOf(play), ">", {80, 80}, 56, {0.5f, 0.5f}, {3, 0})->color = kGreen;
+    Button* claim = VideoButton("claimButton", barRoot, {560, 170}, kGreen, "CLAIM", {0.5f, 0.5f}, {0, -190}, 68);
     RewardMultiplier* b = bar;
     claim->onClick.Add([b] { b->ClaimClicked(); });
     bar->claimButton = claim->gameObject();
