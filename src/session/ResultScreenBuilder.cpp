@@ -44,40 +44,34 @@ std::string Times(float v) {
     return "x" + s.substr(0, s.find('.') + 2);
 }
 
-// A half ring of five coloured segments with their multipliers written on
-// them. Each segment is a half disc filled clockwise from the left; drawing
-// the widest first leaves every later one its own 36 degrees.
+// A disc drawn from its left edge clockwise over the top: `share` 0.5 is
+// the upper half, smaller shares the left part of it.
+Image* UpperSlice(const std::string& name, RectTransform* parent, float diameter, glm::vec4 colour, float share) {
+    Image* i = Panel(name, parent, glm::vec2(diameter), colour, {0.5f, 0.5f}, {0, 0});
+    i->sprite = "circle";
+    i->type = Image::Type::Filled;
+    i->fillMethod = Image::FillMethod::Radial360;
+    i->fillOrigin = 3;
+    i->SetFillAmount(share);
+    i->raycastTarget = false;
+    return i;
+}
+
+// A half ring of coloured segments with their multipliers written on them.
 GameObject* BuildDial(const std::string& name, RectTransform* parent, const std::vector<float>& values, glm::vec4 rim) {
     RectTransform* root = Place(UI::CreateElement(name, parent, {2 * kDialRadius, kDialRadius}), {0.5f, 0.5f}, {0, 0});
     float top = 0;
     for (float v : values) top = std::max(top, v);
-    Image* edge = Panel(name + "Rim", root, glm::vec2(2 * kDialRadius + 36), rim, {0.5f, 0.5f}, {0, 0});
-    edge->sprite = "circle";
-    edge->type = Image::Type::Filled;
-    edge->fillMethod = Image::FillMethod::Radial360;
-    edge->fillOrigin = 3;
-    edge->SetFillAmount(0.5f);
-    edge->raycastTarget = false;
+    UpperSlice(name + "Rim", root, 2 * kDialRadius + 36, rim, 0.5f);
     const int n = static_cast<int>(values.size());
+    // Widest first: each later slice leaves the one before it its own segment.
     for (int k = n - 1; k >= 0; --k) {
-        Image* seg = Panel(name + "Segment" + std::to_string(k), root, glm::vec2(2 * kDialRadius),
-                           SegmentColour(values[static_cast<size_t>(k)], top), {0.5f, 0.5f}, {0, 0});
-        seg->sprite = "circle";
-        seg->type = Image::Type::Filled;
-        seg->fillMethod = Image::FillMethod::Radial360;
-        seg->fillOrigin = 3;
-        seg->SetFillAmount(0.5f * static_cast<float>(k + 1) / static_cast<float>(n));
-        seg->raycastTarget = false;
-        // A darker seam on the right edge of every segment but the last.
-        seg->color *= (k % 2 == 0) ? glm::vec4(1) : glm::vec4(0.88f, 0.88f, 0.88f, 1);
+        glm::vec4 colour = SegmentColour(values[static_cast<size_t>(k)], top);
+        if (k % 2 == 1) colour *= glm::vec4(0.88f, 0.88f, 0.88f, 1);  // neighbours never blend into one
+        UpperSlice(name + "Segment" + std::to_string(k), root, 2 * kDialRadius, colour,
+                   0.5f * static_cast<float>(k + 1) / static_cast<float>(n));
     }
-    Image* hub = Panel(name + "Hub", root, {220, 220}, {0.1f, 0.12f, 0.24f, 1}, {0.5f, 0.5f}, {0, 0});
-    hub->sprite = "circle";
-    hub->type = Image::Type::Filled;
-    hub->fillMethod = Image::FillMethod::Radial360;
-    hub->fillOrigin = 3;
-    hub->SetFillAmount(0.5f);
-    hub->raycastTarget = false;
+    UpperSlice(name + "Hub", root, 220, {0.1f, 0.12f, 0.24f, 1}, 0.5f);
     for (int k = 0; k < n && k < static_cast<int>(kStops.size()); ++k) {
         float a = glm::radians(90.0f + kStops[static_cast<size_t>(k)]);
         float r = kDialRadius * 0.7f;
