@@ -24,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
+#include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
 
 namespace gp {
@@ -150,8 +151,10 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_weaponUnlockConfetti = confetti;
     Button* claim = MakeButton("_weaponClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f}, {0, -200});
     claim->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
-    Button* rv = MakeButton("_weaponRvClaimButton", popup, {500, 160}, {0.95f, 0.6f, 0.1f, 1}, "CLAIM (VIDEO)", {0.5f, 0.5f}, {0, -200});
+    Button* rv = VideoButton("_weaponRvClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f},
+                             {0, -200});
     rv->onClick.Add([battle] { battle->WeaponClaimRVClicked(); });
+    CoverWhileNoVideo(rv);
     Button* no = MakeButton("_weaponNoThanksButton", popup, {400, 100}, {0, 0, 0, 0}, "No thanks", {0.5f, 0.5f}, {0, -380});
     no->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
     // One entry per unlockable weapon; entries and name keys stay the same length.

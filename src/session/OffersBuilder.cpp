@@ -16,6 +16,7 @@
 #include "platform/ui/UIBuild.h"
 #include "rewards/ChestRewardHandler.h"
 #include "services/ABTest.h"
+#include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
 #include "session/Palette.h"
 
@@ -120,10 +121,10 @@ void BuildTrialSkinPopup(GameManager& gm) {
     title->color = kGold;
     Image* picture = Quiet(Panel("trialHoleSkinImage", popup, {320, 320}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 110}));
     picture->sprite = "circle";
-    Button* claim = MakeButton("trialHoleSkinClaimButton", popup, {560, 170}, kGreen, Say("KeepIt", "KEEP IT (VIDEO)"),
-                               {0.5f, 0}, {0, 200});
-    claim->GetComponent<Image>()->sprite = "card";
+    Button* claim = VideoButton("trialHoleSkinClaimButton", popup, {560, 170}, kGreen, Say("KeepIt", "KEEP IT"),
+                                {0.5f, 0}, {0, 200});
     claim->onClick.Add([g] { g->TrialSkinClaimClicked(); });
+    CoverWhileNoVideo(claim);
     Button* no = MakeButton("trialHoleSkinNoThanksButton", panel, {400, 110}, {0, 0, 0, 0},
                             Say("NoThanks", "No thanks"), {0.5f, 0.5f}, {0, -560});
     no->onClick.Add([g] { g->TrialSkinNoThanksClicked(); });
@@ -160,6 +161,7 @@ void BuildStartScreenButtons(GameManager& gm, RectTransform* canvas) {
     label->spriteAsset = "gems";
     gems->onClick.Add([g] { g->HomescreenGemRVClicked(); });
     gems->gameObject()->SetActive(false);
+    CoverWhileNoVideo(gems);
     gm.homescreenGemRVButton = gems->gameObject();
     gm.homescreenGemRVText = label;
 

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
+#include "economy/CurrencyRVPopup.h"
+#include "platform/ui/Button.h"
+#include "services/RVLoadingOverlay.h"
 #include "hole/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/publisher/Ads.h"
@@ -212,4 +216,52 @@ TEST(CurrencyBurst, SplitsTheValueOverAtMostTheMaximumOfObjects) {
         EXPECT_EQ(s.remainder, c.remainder) << c.value;
         EXPECT_EQ(s.amount * s.count + s.remainder, c.value);
     }
+}
+
+// Every button that plays a video wears the loading cover: up while no
+// video is ready, gone once one is.
+TEST(RewardFlow, EveryVideoButtonHasItsLoadingCover) {
+    HarnessOptions o;
+    o.adsFill = false;
+    GameHarness h(o);
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.Boot();
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    h.StepSeconds(2);
+    GameManager* gm = GameManager::gm;
+    GameObject* watch = nullptr;
+    if (CurrencyRVPopup* p = gm->gemRVPopup.get())
+        for (Button* b : p->gameObject()->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name == "gemRVPopupWatchButton") watch = b->gameObject();
+    GameObject* trial = nullptr;
+    if (GameObject* panel = gm->trialHoleSkinClaimPanel.get())
+        for (Button* b : panel->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name == "trialHoleSkinClaimButton") trial = b->gameObject();
+    GameObject* boss = nullptr;
+    if (GameObject* panel = gm->bossLevelClaimPanel.get())
+        for (Button* b : panel->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name == "bossLevelClaimButton") boss = b->gameObject();
+    const std::pair<const char*, GameObject*> buttons[] = {
+        {"multiplier claim", gm->winPanel->rewardMultiplier->claimButton.get()},
+        {"boss offer", boss},
+        {"march weapon claim", gm->eolManager->weaponRvButton.get()},
+        {"boss weapon claim", gm->bossBattleManager->_weaponRvClaimButton.get()},
+        {"keep the trial skin", trial},
+        {"home-screen gems", gm->homescreenGemRVButton.get()},
+        {"end-screen skin claim", gm->winPanel->skinClaimButton.get()},
+        {"gems popup", watch},
+    };
+    auto covered = [](GameObject* b) {
+        RVLoadingOverlay* o = b->GetComponent<RVLoadingOverlay>();
+        if (!o || !o->_loadingOverlay) return -1;
+        o->CheckIfRVIsAvailable();
+        return o->_loadingOverlay->activeSelf() ? 1 : 0;
+    };
+    for (const auto& [what, b] : buttons) {
+        ASSERT_NE(b, nullptr) << what;
+        EXPECT_EQ(covered(b), 1) << what << " without a cover while no video is ready";
+    }
+    Ads::current->SetFill(AdFill::Fill);
+    h.StepSeconds(12);  // a retry after the no-fill loads one
+    for (const auto& [what, b] : buttons) EXPECT_EQ(covered(b), 0) << what << " still covered with a video ready";
 }
