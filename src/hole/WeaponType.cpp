@@ -23,7 +23,7 @@ const WeaponLook& WeaponIconLook(int row) {
     static const WeaponLook kLooks[kWeaponRows] = {
         {"coin", {0.95f, 0.72f, 0.2f, 1}, "AMMO"},    // Bullet
         {"card", {0.85f, 0.2f, 0.2f, 1}, "SHELL"},    // ShotgunShell
-        {"star", {0.55f, 0.6f, 0.7f, 1}, ""},         // Shuriken
+        {"star", {0.55f, 0.6f, 0.7f, 1}, "STAR"},     // Shuriken
         {"circle", {0.3f, 0.55f, 0.25f, 1}, "GRN"},   // Grenade
         {"circle", {0.9f, 0.15f, 0.25f, 1}, "BOMB"},  // CherryBomb
         {"card", {0.3f, 0.32f, 0.38f, 1}, "PST"},     // Pistol

@@ -122,6 +122,9 @@ Routine EolManager::TransitionToEOL() {
     SetupBestScoreWall();
     CheckDistanceToTravel();
     SetupUnlockHolder();
+    // The card stays out of the way in the city and joins the march in its corner.
+    if (GameObject* h = unlockHolder.get(); h && _showUnlockProgress)
+        DOScale(h->transform, kUnlockCornerScale, 0.3f).SetEase(Ease::OutBack);
     Show(_gameplayBg, false);
     Show(_transitionBg, true);
     if (!_mainCam) _mainCam = Camera::main();

@@ -441,11 +441,11 @@ EolManager* BuildMarch(GameManager& gm) {
     gems->gameObject()->SetActive(false);
     man->diamondText = gems->gameObject();
     RectTransform* holder = UI::CreateElement("unlockHolder", canvas, {900, 700});
-    // The next weapon's card sits small in a corner until the march's end
-    // brings it to the middle.
+    // The next weapon's card: hidden in the city, small in a corner during
+    // the march, in the middle at its end.
     holder->anchorMin = holder->anchorMax = {0.5f, 0.5f};
     holder->anchoredPosition = EolManager::kUnlockCornerPosition;
-    holder->transform().localScale = glm::vec3(EolManager::kUnlockCornerScale);
+    holder->transform().localScale = glm::vec3(0);
     eol->unlockHolder = holder->gameObject();
     uibuild::Card("unlockCard", holder, {900, 700}, {0.1f, 0.12f, 0.26f, 0.94f}, {0.5f, 0.5f}, {0, 0}, 14)
         ->raycastTarget = false;
