@@ -1,4 +1,5 @@
 #include "menus/LocalizationManager.h"
+#include "platform/core/PersistentInstance.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/StaticReset.h"
@@ -9,12 +10,7 @@ LocalizationManager* LocalizationManager::Instance = nullptr;
 GP_ON_SHUTDOWN({ LocalizationManager::Instance = nullptr; });
 
 void LocalizationManager::Awake() {
-    if (Instance && Instance != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    GameObject::DontDestroyOnLoad(gameObject());
+    if (!ClaimPersistentInstance(Instance, this)) return;
 }
 
 void LocalizationManager::OnDestroy() {

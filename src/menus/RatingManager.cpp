@@ -1,4 +1,5 @@
 #include "menus/RatingManager.h"
+#include "platform/core/PersistentInstance.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/StaticReset.h"
@@ -10,12 +11,7 @@ RatingManager* RatingManager::Instance = nullptr;
 GP_ON_SHUTDOWN({ RatingManager::Instance = nullptr; });
 
 void RatingManager::Awake() {
-    if (Instance && Instance != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    GameObject::DontDestroyOnLoad(gameObject());
+    if (!ClaimPersistentInstance(Instance, this)) return;
     levelsCompleted = SaveManager::LoadInt(KEY_LEVELS_COMPLETED, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "services/ABTest.h"
+#include "platform/core/PersistentInstance.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/StaticReset.h"
@@ -9,27 +10,14 @@ namespace gp {
 ABTest* ABTest::instance = nullptr;
 GP_ON_SHUTDOWN({ ABTest::instance = nullptr; });
 
-ABTest::ABTest() : levelwise_rewards(DVR::LevelwiseRewardsDefault()) {
-    markPersistent = [this] {
-        if (gameObject()) GameObject::DontDestroyOnLoad(gameObject());
-    };
-    destroySelf = [this] {
-        if (gameObject()) GameObject::Destroy(gameObject());
-    };
-}
+ABTest::ABTest() : levelwise_rewards(DVR::LevelwiseRewardsDefault()) {}
 
 ABTest::~ABTest() {
     if (instance == this) instance = nullptr;
 }
 
 void ABTest::Awake() {
-    if (instance == nullptr) {
-        instance = this;
-    } else if (instance != this) {
-        if (destroySelf) destroySelf();
-        return;
-    }
-    if (markPersistent) markPersistent();
+    if (!ClaimPersistentInstance(instance, this, markPersistent, destroySelf)) return;
     FetchABValues();
 }
 

@@ -31,8 +31,10 @@ public:
 
     // Hooks into the object system; by default they act on this component's
     // object. Tests may replace them.
-    std::function<void()> markPersistent;  // keep the object across scene loads
-    std::function<void()> destroySelf;     // destroy the object (a duplicate)
+    // Test stand-ins for keeping the object across loads and destroying a
+    // duplicate; empty, the scene does both.
+    std::function<void()> markPersistent;
+    std::function<void()> destroySelf;
 
     bool can_weapons_greyout = false;
     bool is_star_system_active = false;

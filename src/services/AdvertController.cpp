@@ -1,4 +1,5 @@
 #include "services/AdvertController.h"
+#include "platform/core/PersistentInstance.h"
 
 #include <algorithm>
 
@@ -31,12 +32,7 @@ void RaiseAvailabilityChanged() {
 }  // namespace
 
 void AdvertController::Awake() {
-    if (instance && instance != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    GameObject::DontDestroyOnLoad(gameObject());
+    if (!ClaimPersistentInstance(instance, this)) return;
     SetCurrentDay();
     FetchABValues();
 }

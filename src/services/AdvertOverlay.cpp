@@ -1,4 +1,5 @@
 #include "services/AdvertOverlay.h"
+#include "platform/core/PersistentInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,12 +217,7 @@ AdvertOverlay* AdvertOverlay::Create() {
 }
 
 void AdvertOverlay::Awake() {
-    if (instance && instance != this) {
-        GameObject::Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    GameObject::DontDestroyOnLoad(gameObject());
+    if (!ClaimPersistentInstance(instance, this)) return;
 }
 
 void AdvertOverlay::OnDestroy() {

@@ -1,4 +1,5 @@
 #include "services/AudioManager.h"
+#include "platform/core/PersistentInstance.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -43,15 +44,6 @@ const char* AudioTypeName(AudioType type) {
     return "Unknown";
 }
 
-AudioManager::AudioManager() {
-    markPersistent = [this] {
-        if (gameObject()) GameObject::DontDestroyOnLoad(gameObject());
-    };
-    destroySelf = [this] {
-        if (gameObject()) GameObject::Destroy(gameObject());
-    };
-}
-
 AudioManager::~AudioManager() {
     if (instance == this) instance = nullptr;
 }
@@ -66,13 +58,7 @@ void AudioManager::WarnOnce(const std::string& message) {
 }
 
 void AudioManager::Awake() {
-    if (instance == nullptr) {
-        instance = this;
-    } else if (instance != this) {
-        if (destroySelf) destroySelf();
-        return;
-    }
-    if (markPersistent) markPersistent();
+    if (!ClaimPersistentInstance(instance, this, markPersistent, destroySelf)) return;
     audioDict.clear();
     for (const AudioData& d : audioData) {
         if (!audioDict.emplace(d.type, d.clip).second)

@@ -48,7 +48,7 @@ public:
     // Seconds of each half of a music switch.
     static constexpr float kMusicFade = 0.3f;
 
-    AudioManager();
+    AudioManager() = default;
     ~AudioManager() override;
 
     Ref<AudioSource> bgMusicSource;
@@ -62,7 +62,8 @@ public:
     float pitch = 1.0f;                            // given to every effect
     std::map<AudioType, AudioClipPtr> audioDict;
 
-    // Hooks into the object system, replaceable in tests (as in ABTest).
+    // Test stand-ins for keeping the object across loads and destroying a
+    // duplicate (as in ABTest); empty, the scene does both.
     std::function<void()> markPersistent;
     std::function<void()> destroySelf;
 
