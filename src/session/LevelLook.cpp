@@ -12,6 +12,7 @@
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/HexColour.h"
 
 namespace gp {
 
@@ -19,30 +20,12 @@ namespace {
 
 using nlohmann::json;
 
-bool ParseHex(const std::string& s, glm::vec4& out) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    glm::vec4 c{1.0f};
-    for (size_t i = 1, ch = 0; i < s.size(); i += 2, ++ch) {
-        int v = 0;
-        for (size_t k = i; k < i + 2; ++k) {
-            char d = s[k];
-            int n = (d >= '0' && d <= '9') ? d - '0' : (d >= 'a' && d <= 'f') ? d - 'a' + 10
-                                                     : (d >= 'A' && d <= 'F') ? d - 'A' + 10 : -1;
-            if (n < 0) return false;
-            v = v * 16 + n;
-        }
-        c[static_cast<int>(ch)] = static_cast<float>(v) / 255.0f;
-    }
-    out = c;
-    return true;
-}
-
 class Reader {
 public:
     Reader(const json& doc, const std::string& file) : _doc(doc), _file(file) {}
 
     void Color(const json& v, const std::string& key, glm::vec4& out) {
-        if (!v.is_string() || !ParseHex(v.get<std::string>(), out)) Bad(key, "a colour \"#rrggbb\"");
+        if (!v.is_string() || !ParseHexColour(v.get<std::string>(), out)) Bad(key, "a colour \"#rrggbb\"");
     }
     void Color(const char* key, glm::vec4& out) {
         if (auto it = _doc.find(key); it != _doc.end()) Color(*it, key, out);

@@ -19,6 +19,7 @@
 #include "platform/scene/Prefabs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "session/HexColour.h"
 
 namespace gp {
 
@@ -100,7 +101,7 @@ public:
     void Color(const json& obj, const char* key, glm::vec4& out) {
         auto it = obj.find(key);
         if (it == obj.end()) return;
-        if (it->is_string() && ParseHex(it->get<std::string>(), out)) return;
+        if (it->is_string() && ParseHexColour(it->get<std::string>(), out)) return;
         if (it->is_array() && (it->size() == 3 || it->size() == 4)) {
             glm::vec4 c{1.0f};
             bool good = true;
@@ -132,25 +133,6 @@ private:
         while (s.size() > 1 && s.back() == '0') s.pop_back();
         if (!s.empty() && s.back() == '.') s.pop_back();
         return s;
-    }
-    static bool ParseHex(const std::string& s, glm::vec4& out) {
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        glm::vec4 c{1.0f};
-        for (size_t i = 1, ch = 0; i < s.size(); i += 2, ++ch) {
-            int v = 0;
-            for (size_t k = i; k < i + 2; ++k) {
-                char d = s[k];
-                int n = (d >= '0' && d <= '9') ? d - '0'
-                        : (d >= 'a' && d <= 'f') ? d - 'a' + 10
-                        : (d >= 'A' && d <= 'F') ? d - 'A' + 10
-                                                 : -1;
-                if (n < 0) return false;
-                v = v * 16 + n;
-            }
-            c[static_cast<int>(ch)] = static_cast<float>(v) / 255.0f;
-        }
-        out = c;
-        return true;
     }
 };
 
