@@ -73,8 +73,7 @@ TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
     // A boss level the player already paid for; nobody moves the hole.
     h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"CurrentBossLevel", {{"int", 2}}},
                    {"BossLevelActive", {{"int", 1}}}, {"LevelAttempts", {{"int", 3}}}});
-    h.Boot();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.BootToStartScreen());
     Ref<GameManager> gm = GameManager::gm;
     ASSERT_TRUE(gm->isBossLevel);
     h.TapScreen(0.5f, 0.4f);
@@ -118,8 +117,7 @@ TEST(BossBattle, TheBossOfferDecidesTheFinaleAndARetryKeepsTheAnswer) {
         o.adsFill = fill;
         GameHarness h(o);
         h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
-        h.Boot();
-        ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        ASSERT_TRUE(h.BootToStartScreen());
         GameManager* gm = GameManager::gm;
         EXPECT_TRUE(gm->bossLevelClaimPanel->activeSelf()) << fill;
         ASSERT_TRUE(h.StepUntil([&] { return !gm->bossLevelClaimPanel->activeSelf(); }, 10)) << fill;

@@ -24,8 +24,7 @@ HarnessOptions Options(bool fill, nlohmann::json tuning = nlohmann::json::object
 struct PopupGame {
     explicit PopupGame(HarnessOptions o) : h(std::move(o)) {
         h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
-        h.Boot();
-        EXPECT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        EXPECT_TRUE(h.BootToStartScreen());
         gm = GameManager::gm;
         gm->BossLevelNoThanksClicked();
         popup = gm->gemRVPopup.get();

@@ -28,8 +28,7 @@ namespace {
 struct MarchGame {
     explicit MarchGame(bool fill = true) : h(Options(fill)) {
         h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
-        h.Boot();
-        EXPECT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        EXPECT_TRUE(h.BootToStartScreen());
         gm = GameManager::gm;
         gm->BossLevelNoThanksClicked();
         eol = gm->eolManager.get();

@@ -47,8 +47,7 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     o.adsFill = false;
     GameHarness h(o);
     h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
-    h.Boot();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.BootToStartScreen());
     GameManager* gm = GameManager::gm;
     gm->BossLevelNoThanksClicked();
     gm->Play();

@@ -62,8 +62,7 @@ bool Active(GameHarness& h, const std::string& name) {
 // target and ends lost when the timer runs out; the multiplier bar is up.
 void LoseLevelAt(GameHarness& h, float share) {
     h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
-    h.Boot();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.BootToStartScreen());
     GameManager* gm = GameManager::gm;
     gm->BossLevelNoThanksClicked();  // decline the boss claim, as a player would first
     gm->Play();
@@ -189,8 +188,7 @@ TEST(RewardFlow, WithFillTheClaimPaysTheMultipliedReward) {
 
 TEST(RewardFlow, QuittingWhileCoinsFlyKeepsTheWholeBurst) {
     GameHarness h;
-    h.Boot();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.BootToStartScreen());
     CurrencyManager* coins = GameManager::gm->coinManager.get();
     int64_t before = coins->GetTotalCurrencyOwned();
     coins->SpawnCoins2D(glm::vec3(0), 45);
@@ -225,8 +223,7 @@ TEST(RewardFlow, EveryVideoButtonHasItsLoadingCover) {
     o.adsFill = false;
     GameHarness h(o);
     h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
-    h.Boot();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.BootToStartScreen());
     h.StepSeconds(2);
     GameManager* gm = GameManager::gm;
     GameObject* watch = nullptr;

@@ -12,8 +12,7 @@ using namespace gp;
 namespace {
 struct Bar {
     Bar() {
-        h.Boot();
-        EXPECT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        EXPECT_TRUE(h.BootToStartScreen());
         bar = GameManager::gm->winPanel->rewardMultiplier.get();
     }
     GameHarness h;

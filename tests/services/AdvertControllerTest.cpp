@@ -19,8 +19,7 @@ using namespace gp;
 namespace {
 struct Booted {
     explicit Booted(nlohmann::json tuning = nlohmann::json::object()) : h(Options(std::move(tuning))) {
-        h.Boot();
-        EXPECT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        EXPECT_TRUE(h.BootToStartScreen());
         h.StepSeconds(2);  // every advert kind has loaded
         ads = AdvertController::instance;
     }

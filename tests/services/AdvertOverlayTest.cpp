@@ -23,8 +23,7 @@ using namespace gp;
 namespace {
 struct Booted {
     Booted() {
-        h.Boot();
-        EXPECT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+        EXPECT_TRUE(h.BootToStartScreen());
         h.StepSeconds(2);  // every advert kind has loaded
         ads = Ads::current;
         overlay = AdvertOverlay::instance;

@@ -52,8 +52,7 @@ TEST(LevelLook, BadValuesKeepTheirDefaultsOneLineEachAndUnknownNamesFallBack) {
 TEST(LevelLook, AnOrdinaryLevelPaintsItsGroundSkyAndFogFromItsChoices) {
     GameHarness h;
     h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}});
-    h.Boot();
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.BootToStartScreen());
     h.Step(2);
     GameManager* gm = GameManager::gm;
     const LookPalette palette = LookPalette::Load();

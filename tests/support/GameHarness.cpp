@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/UIFind.h"
 #include "platform/storage/SaveFile.h"
+#include "session/GameManager.h"
 
 namespace gp {
 
@@ -158,6 +159,11 @@ std::string GameHarness::ActiveSceneName() const {
 }
 
 std::string GameHarness::SavePath(const std::string& file) const { return _saveDir + "/" + file; }
+
+bool GameHarness::BootToStartScreen(double maxSeconds) {
+    Boot();
+    return StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, maxSeconds);
+}
 
 void GameHarness::PresetSave(const nlohmann::json& entries) const {
     nlohmann::json doc = {{"format", "gulpora-save"}, {"version", 1}, {"entries", entries}};

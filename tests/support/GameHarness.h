@@ -42,6 +42,9 @@ public:
     void Boot();
     // Quit and boot again on the same save directory: a relaunch.
     void Relaunch();
+    // Boot, then wait (at most `maxSeconds` of game time) for the start
+    // screen to be ready for the first touch; false when it never is.
+    bool BootToStartScreen(double maxSeconds = 5);
     void Quit();
 
     void Step(int frames = 1);
