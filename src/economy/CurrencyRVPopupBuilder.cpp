@@ -38,20 +38,14 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     RectTransform* cardRt = RectOf(card);
     Label("gemRVPopupTitle", cardRt, "NOT ENOUGH GEMS", {760, 110}, 64, {0.5f, 1}, {0, -90});
     Image* gem = Panel("gemRVPopupIcon", cardRt, {150, 150}, {0.3f, 0.9f, 1, 1}, {0.5f, 0.5f}, {0, 110});
-    gem->sprite = "circle";
+    gem->sprite = "gem";
     gem->raycastTarget = false;
     popup->_RVPopupText = Label("_RVPopupText", cardRt, "", {700, 130}, 72, {0.5f, 0.5f}, {0, -40});
 
-    Button* watch = MakeButton("gemRVPopupWatchButton", cardRt, {520, 160}, {0.22f, 0.8f, 0.35f, 1}, "WATCH VIDEO",
-                               {0.5f, 0}, {0, 130});
-    watch->GetComponent<Image>()->sprite = "card";
+    Button* watch = VideoButton("gemRVPopupWatchButton", cardRt, {520, 160}, {0.22f, 0.8f, 0.35f, 1}, "WATCH",
+                                {0.5f, 0}, {0, 130});
     watch->onClick.Add([popup] { popup->RVPopupClaimClicked(); });
-    Image* loading = Panel("gemRVPopupWatchLoading", RectOf(watch), {520, 160}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
-    loading->sprite = "card";
-    loading->raycastTarget = false;
-    auto* cover = watch->gameObject()->AddComponent<RVLoadingOverlay>();
-    cover->_loadingOverlay = loading->gameObject();
-    cover->_transformToShake = watch->gameObject();
+    CoverWhileNoVideo(watch, "gemRVPopupWatchLoading");
 
     Button* close = MakeButton("_closeButton", cardRt, {110, 110}, {0.95f, 0.3f, 0.35f, 1}, "X", {1, 1}, {-20, -20});
     close->GetComponent<Image>()->sprite = "circle";

@@ -54,14 +54,15 @@ void RVLoadingOverlay::ShowShakeFeedback() {
     CheckIfRVIsAvailable();
 }
 
-RVLoadingOverlay* CoverWhileNoVideo(Button* button) {
+RVLoadingOverlay* CoverWhileNoVideo(Button* button, const std::string& coverName) {
     using namespace uibuild;
     RectTransform* rt = RectOf(button);
     glm::vec2 size = rt->sizeDelta;
-    Image* cover = Panel(button->gameObject()->name + "Loading", rt, size, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
+    const std::string name = coverName.empty() ? button->gameObject()->name + "Loading" : coverName;
+    Image* cover = Panel(name, rt, size, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
     cover->sprite = kRounded;
     cover->raycastTarget = false;
-    Label(button->gameObject()->name + "LoadingLabel", RectOf(cover), "LOADING…", {size.x, 50}, 34, {0.5f, 0}, {0, 12});
+    Label(name + "Label", RectOf(cover), "LOADING…", {size.x, 50}, 34, {0.5f, 0}, {0, 12});
     auto* overlay = button->gameObject()->AddComponent<RVLoadingOverlay>();
     overlay->_loadingOverlay = cover->gameObject();
     overlay->_transformToShake = button->gameObject();

@@ -2,6 +2,7 @@
 // Covers a video button while no video is ready; follows
 // GameManager::OnRVAvailabiltyChanged.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 
@@ -32,6 +33,7 @@ private:
 class Button;
 // Lays a dark "LOADING…" cover of the button's size over `button` and keeps
 // it up while no video is ready; the button shakes on a refused tap.
-RVLoadingOverlay* CoverWhileNoVideo(Button* button);
+// The cover is named `coverName`, or the button's name + "Loading".
+RVLoadingOverlay* CoverWhileNoVideo(Button* button, const std::string& coverName = {});
 
 }  // namespace gp
