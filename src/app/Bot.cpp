@@ -22,7 +22,6 @@
 #include "rewards/WinPanel.h"
 #include "session/GameManager.h"
 #include "boss/BossBattle.h"
-#include "platform/publisher/Ads.h"
 #include "platform/ui/Button.h"
 
 namespace gp {
@@ -34,9 +33,6 @@ float HoleSize(const PlayerController& pc) {
 }
 bool AdsFill() { return Ads::current && Ads::current->Settings().fill == AdFill::Fill; }
 bool IsUp(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
-// The skin offers get one video try each, told apart by the object that
-// carries them (instance ids are never reused).
-uint64_t skinOfferTriedOn = 0, trialOfferTriedOn = 0;
 }  // namespace
 
 bool Bot::TapNamed(const std::string& name) {
@@ -52,9 +48,9 @@ void Bot::HandleResult(WinPanel& panel) {
     if (Ads* ads = Ads::current; ads && ads->IsAdvertOpen()) return;  // the advert runs its course
     if (panel.SkinOfferOpen()) {
         // The skin this win completed: one video try with fill, else no thanks.
-        if (AdsFill() && skinOfferTriedOn != panel.GetInstanceID() && IsUp(panel.skinClaimButton) &&
+        if (AdsFill() && _skinOfferTriedOn != panel.GetInstanceID() && IsUp(panel.skinClaimButton) &&
             TapNamed("skinClaimButton")) {
-            skinOfferTriedOn = panel.GetInstanceID();
+            _skinOfferTriedOn = panel.GetInstanceID();
             return;
         }
         if (IsUp(panel.skinNoThanksButton)) TapNamed("skinNoThanksButton");
@@ -66,7 +62,7 @@ void Bot::HandleResult(WinPanel& panel) {
         return;
     }
     if (!bar->gameObject()->activeInHierarchy() || bar->Granted()) return;
-    bool fill = Ads::current && Ads::current->Settings().fill == AdFill::Fill;
+    const bool fill = AdsFill();
     // One video try with fill; if it does not pay, no thanks like any refusal.
     if (fill && _claimTaps == 0 && TapNamed("claimButton")) {
         ++_claimTaps;
@@ -122,7 +118,7 @@ void Bot::FeedBossBattle(BossBattle& battle) {
     GameManager* gm = GameManager::gm;
     if (GameObject* p = battle._weaponUnlockedPanel.get(); p && p->activeInHierarchy()) {
         Release();
-        bool fill = Ads::current && Ads::current->Settings().fill == AdFill::Fill;
+        const bool fill = AdsFill();
         if (!(fill && TapNamed("_weaponRvClaimButton"))) TapNamed("_weaponClaimButton") || TapNamed("_weaponNoThanksButton");
         return;
     }
@@ -171,8 +167,8 @@ void Bot::Feed() {
         // wait for the decline to show: the popup is still growing before.
         Release();
         if (!IsUp(gm->trialHoleSkinNoThanksButton)) return;
-        if (AdsFill() && trialOfferTriedOn != gm->GetInstanceID() && TapNamed("trialHoleSkinClaimButton")) {
-            trialOfferTriedOn = gm->GetInstanceID();
+        if (AdsFill() && _trialOfferTriedOn != gm->GetInstanceID() && TapNamed("trialHoleSkinClaimButton")) {
+            _trialOfferTriedOn = gm->GetInstanceID();
             return;
         }
         TapNamed("trialHoleSkinNoThanksButton");
@@ -180,7 +176,7 @@ void Bot::Feed() {
     }
     // Offers: take the video only when videos fill, else decline.
     if (gm->bossLevelClaimPanel && gm->bossLevelClaimPanel->activeInHierarchy()) {
-        bool fill = Ads::current && Ads::current->Settings().fill == AdFill::Fill;
+        const bool fill = AdsFill();
         if (fill) TapNamed("bossLevelClaimButton");
         else TapNamed("bossLevelnoThanksButton");
         return;

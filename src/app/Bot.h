@@ -2,6 +2,7 @@
 // The autopilot of --bot: taps to start, steers the hole toward the nearest
 // weapon it can swallow, and takes the default choice of every offer. It
 // plays through the same input queue a player's fingers use.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,9 @@ private:
     float _bestDistance = 0;
     int _framesWithoutProgress = 0;
     int _claimTaps = 0;  // video claims asked on this result screen
+    // The skin offers get one video try each, told apart by the object that
+    // carries them (instance ids are never reused).
+    uint64_t _skinOfferTriedOn = 0, _trialOfferTriedOn = 0;
     std::vector<std::pair<const void*, int>> _skipped;  // target, frames left
 };
 
