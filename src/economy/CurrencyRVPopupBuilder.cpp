@@ -11,28 +11,19 @@
 
 namespace gp {
 
-namespace {
 using namespace uibuild;
-// While open the popup is modal: a tap anywhere on it must not start the run,
-// which the session allows only over this layer.
-// Covers the whole canvas, whatever the screen's shape.
-RectTransform* Fill(RectTransform* rt) {
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->anchoredPosition = {0, 0};
-    rt->sizeDelta = {0, 0};
-    return rt;
-}
-}  // namespace
 
 CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     // The component sits on an always-active holder so its delayed calls run
     // while the panel is hidden.
-    RectTransform* holder = Fill(UI::CreateElement("gemRVPopup", canvas, {1080, 1920}));
+    // Everything covers the whole canvas, whatever the screen's shape.
+    RectTransform* holder = UI::CreateElement("gemRVPopup", canvas, {1080, 1920});
+    holder->StretchToParent();
     auto* popup = holder->gameObject()->AddComponent<CurrencyRVPopup>();
 
     Image* panel = Panel("_RVPanel", holder, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.7f}, {0.5f, 0.5f}, {0, 0});
-    RectTransform* panelRt = Fill(RectOf(panel));
+    RectTransform* panelRt = RectOf(panel);
+    panelRt->StretchToParent();
     Image* card = Panel("_RVPopup", panelRt, {820, 760}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 40});
     card->sprite = "card";
     RectTransform* cardRt = RectOf(card);
@@ -54,10 +45,12 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     close->gameObject()->SetActive(false);
 
     Image* blocker = Panel("_touchBlocker", panelRt, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
-    Fill(RectOf(blocker));
+    RectOf(blocker)->StretchToParent();
     blocker->gameObject()->SetActive(false);
 
-    uibuild::SetLayerRecursively(holder->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
+    // While open the popup is modal: a tap anywhere on it must not start the
+    // run, which the session allows only over this layer.
+    SetLayerRecursively(holder->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
     panel->gameObject()->SetActive(false);
     popup->_RVPanel = panel->gameObject();
     popup->_RVPopup = card->gameObject();

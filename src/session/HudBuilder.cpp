@@ -49,12 +49,6 @@ Image* Track(const std::string& name, RectTransform* parent, glm::vec2 size) {
     t->raycastTarget = false;
     return t;
 }
-void Stretch(RectTransform* rt, float inset = 0) {
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->anchoredPosition = {0, 0};
-    rt->sizeDelta = {-2 * inset, -2 * inset};
-}
 
 void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
                    const std::string& header, glm::vec4 colour) {
@@ -96,7 +90,8 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     Image* powerFill = Panel("attackPowerFill", RectOf(powerSlider), {0, 0}, kPowerOrange, {0, 0.5f}, {0, 0});
     powerFill->sprite = kRounded;
     powerFill->raycastTarget = false;
-    Stretch(RectOf(powerFill), 4);
+    RectOf(powerFill)->StretchToParent();
+    RectOf(powerFill)->sizeDelta = {-8, -8};  // inset inside the track
     powerSlider->fillRect = RectOf(powerFill);
     gm.attackPowerSlider = powerSlider;
     Slider* best = UI::Create<Slider>("bestAttackPowerSlider", progress, {700, 10});
