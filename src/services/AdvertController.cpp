@@ -14,8 +14,6 @@
 #include "services/ABTest.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
-#include "session/GameManager.h"
-#include "session/LevelManager.h"
 
 namespace gp {
 
@@ -26,9 +24,6 @@ namespace {
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 bool IsRewardedKind(AdKind k) { return k == AdKind::RewardedVideo || k == AdKind::HighValueRewardedVideo; }
 bool IsInterstitialKind(AdKind k) { return k == AdKind::Interstitial || k == AdKind::HighValueInterstitial; }
-void RaiseAvailabilityChanged() {
-    if (GameManager::gm) GameManager::gm->OnRVAvailabiltyChanged.Invoke();
-}
 }  // namespace
 
 void AdvertController::Awake() {
@@ -144,7 +139,7 @@ bool AdvertController::ShowInterstitial(const std::string& placementName) {
     if (SaveManager::LoadInt(KEY_ATTEMPTS, 0) < first_is) return false;
     ABTest* t = ABTest::instance;
     if (t && t->IsByAttempt() > 0) return ShowInterstitialWithAttempts(placementName, t->IsByAttempt());
-    const int index = GameManager::gm && GameManager::gm->levelManager ? GameManager::gm->levelManager->levelIndex : 1;
+    const int index = levelIndex;
     if (t && t->EvolutiveIsPerAttemptHightToLow())
         return ShowInterstitialWithAttempts(placementName, index <= 3 ? 1 : index <= 6 ? 2 : 3);
     if (t && t->EvolutiveIsPerAttemptLowToHigh())
@@ -212,7 +207,7 @@ void AdvertController::OnAdEvent(const AdEvent& e) {
             case AdEventType::Closed:
                 adState("close");
                 // A reward that did not come with this video never comes later.
-                if (GameManager::gm) GameManager::gm->currentRvCallback = nullptr;
+                OnRewardedClosed.Invoke();
                 break;
             // A show that fails after it opened must not leave the game frozen and mute.
             case AdEventType::ShowFailed:
@@ -221,7 +216,7 @@ void AdvertController::OnAdEvent(const AdEvent& e) {
             case AdEventType::Rewarded: {
                 timer = 0;
                 _rvCooldownTimer = rvCooldown;
-                if (GameManager::gm) GameManager::gm->RVSuccessCallback();
+                OnRewardedPaid.Invoke();
                 if (!SaveManager::KeyExists(KEY_FIRSTRV)) SaveManager::SaveInt(KEY_FIRSTRV, 1);
                 if (SaveManager::LoadInt(KEY_FIRSTSESSIONRV, 0) == 0) SaveManager::SaveInt(KEY_FIRSTSESSIONRV, 1);
                 int c = SaveManager::LoadInt(KEY_TOTAL_RVS, 0) + 1;
@@ -251,15 +246,15 @@ void AdvertController::OnAdEvent(const AdEvent& e) {
 
 void AdvertController::OnRewardedAvailability(bool) {
     isRvLoaded = Ads::current && Ads::current->IsRewardedVideoAvailable();
-    RaiseAvailabilityChanged();
+    OnRVAvailabiltyChanged.Invoke();
 }
 
 void AdvertController::OnBannerLoaded() {
     Log::Info("Banner loaded");
     Ads* ads = Ads::current;
     if (!ads) return;
-    GameManager* gm = GameManager::gm;
-    bool footerShown = gm && gm->footerMenu && gm->footerMenu->activeInHierarchy();
+    GameObject* footer = footerMenu.get();
+    bool footerShown = footer && footer->activeInHierarchy();
     if (ABTest::instance && ABTest::instance->FooterMenu() && footerShown)
         ads->HideBanner();
     else

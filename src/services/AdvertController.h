@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace gp {
 
@@ -38,6 +39,19 @@ public:
     float _rvCooldownTimer = 0;
     int currentDay = 0;  // distinct launch days, 0 on the first
     std::vector<int> rvAttributionEvents{2, 5, 10, 20, 30, 40, 50, 60, 70};
+    // The level pattern being played (1-based); the level session sets it at
+    // each level start. Interstitials paced by level bands read it.
+    int levelIndex = 1;
+    // The footer menu of the running level, when it has one: the banner stays
+    // hidden while it is up. Set by the level session.
+    Ref<GameObject> footerMenu;
+    // A rewarded video paid its reward; the level session pays the pending
+    // request.
+    Event<> OnRewardedPaid;
+    // A rewarded video closed; a reward that did not come with it never comes.
+    Event<> OnRewardedClosed;
+    // Video availability may have changed; video buttons update their covers.
+    Event<> OnRVAvailabiltyChanged;
     std::vector<int> isAttributionEvents{1, 2, 3, 5, 10, 15, 20, 25, 30, 40, 50, 60, 70, 80};
 
     void Awake() override;

@@ -5,7 +5,6 @@
 #include "services/AdvertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIBuild.h"
-#include "session/GameManager.h"
 
 namespace gp {
 
@@ -21,15 +20,15 @@ void RVLoadingOverlay::OnDestroy() { Unsubscribe(); }
 
 void RVLoadingOverlay::Resubscribe() {
     Unsubscribe();
-    GameManager* gm = GameManager::gm;
-    if (!gm) return;
-    _subscribedTo = gm;
-    _listenerId = gm->OnRVAvailabiltyChanged.Add([this] { CheckIfRVIsAvailable(); });
+    AdvertController* adverts = AdvertController::instance;
+    if (!adverts) return;
+    _subscribedTo = adverts;
+    _listenerId = adverts->OnRVAvailabiltyChanged.Add([this] { CheckIfRVIsAvailable(); });
 }
 
 void RVLoadingOverlay::Unsubscribe() {
-    if (_subscribedTo && _subscribedTo == GameManager::gm) _subscribedTo->OnRVAvailabiltyChanged.Remove(_listenerId);
-    _subscribedTo = nullptr;
+    if (AdvertController* a = _subscribedTo.get()) a->OnRVAvailabiltyChanged.Remove(_listenerId);
+    _subscribedTo.reset();
 }
 
 void RVLoadingOverlay::CheckIfRVIsAvailable() {
@@ -39,7 +38,8 @@ void RVLoadingOverlay::CheckIfRVIsAvailable() {
         cover->SetActive(false);
         return;
     }
-    bool ready = GameManager::gm && GameManager::gm->CheckForRvOrHighValueAdAvailable();
+    // Only what the controller can actually play counts as ready.
+    bool ready = AdvertController::instance && AdvertController::instance->IsRewardedAdReady();
     cover->SetActive(!ready);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Covers a video button while no video is ready; follows
-// GameManager::OnRVAvailabiltyChanged.
+// the advert controller's OnRVAvailabiltyChanged.
 #include <cstdint>
 #include <string>
 
@@ -8,7 +8,7 @@
 
 namespace gp {
 
-class GameManager;
+class AdvertController;
 
 class RVLoadingOverlay : public Component {
 public:
@@ -27,7 +27,7 @@ private:
     void Resubscribe();
     void Unsubscribe();
     uint64_t _listenerId = 0;
-    GameManager* _subscribedTo = nullptr;  // only while it is GameManager::gm
+    Ref<AdvertController> _subscribedTo;
 };
 
 class Button;

@@ -12,16 +12,40 @@ bool GameManager::CheckForRvOrHighValueAdAvailable() const {
     return AdvertController::instance && AdvertController::instance->IsRewardedAdReady();
 }
 
+namespace {
+void RaiseAvailabilityChanged() {
+    if (AdvertController* a = AdvertController::instance) a->OnRVAvailabiltyChanged.Invoke();
+}
+}  // namespace
+
+void GameManager::SubscribeToAdverts() {
+    AdvertController* a = AdvertController::instance;
+    if (!a || _adverts == a) return;
+    UnsubscribeFromAdverts();
+    _adverts = a;
+    _paidListener = a->OnRewardedPaid.Add([this] { RVSuccessCallback(); });
+    _closedListener = a->OnRewardedClosed.Add([this] { currentRvCallback = nullptr; });
+}
+
+void GameManager::UnsubscribeFromAdverts() {
+    // Only while it is still the running controller: a later game has its own.
+    if (AdvertController* a = _adverts.get(); a && a == AdvertController::instance) {
+        a->OnRewardedPaid.Remove(_paidListener);
+        a->OnRewardedClosed.Remove(_closedListener);
+    }
+    _adverts.reset();
+}
+
 void GameManager::ShowRV(std::function<void()> callback, const std::string& placement) {
     if (!CheckForRvOrHighValueAdAvailable()) {
         Log::Info("Rewarded video \"" + placement + "\" requested; none ready");
-        OnRVAvailabiltyChanged.Invoke();
+        RaiseAvailabilityChanged();
         if (!_pollingRv) StartRoutine(CheckIfRVIsAvailable());
         return;
     }
     currentRvCallback = std::move(callback);
     if (!AdvertController::instance->showRewardedAd(placement)) currentRvCallback = nullptr;
-    OnRVAvailabiltyChanged.Invoke();
+    RaiseAvailabilityChanged();
 }
 
 void GameManager::RVSuccessCallback() {
@@ -35,7 +59,7 @@ Routine GameManager::CheckIfRVIsAvailable() {
     _pollingRv = true;
     while (!CheckForRvOrHighValueAdAvailable()) co_await Seconds(3);
     _pollingRv = false;
-    OnRVAvailabiltyChanged.Invoke();
+    RaiseAvailabilityChanged();
 }
 
 }  // namespace gp

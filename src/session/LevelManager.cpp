@@ -18,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "services/ABTest.h"
+#include "services/AdvertController.h"
 #include "services/SaveManager.h"
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
@@ -134,6 +135,7 @@ void LevelManager::genLevel() {
         if (L == 0 || L % 5 == 0) SaveManager::SaveInt(KEY_BONUSLEVEL, 0);
         levelIndex = maxLevel() + 3 < L ? GenerateRandomLevel() : GetLevelNumberExcludingBonus(L);
     }
+    if (AdvertController* adverts = AdvertController::instance) adverts->levelIndex = levelIndex;
     if (gm) SetActive(gm->fightGround, false);
 
     std::string path = PatternResourcePath();

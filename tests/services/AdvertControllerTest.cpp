@@ -100,7 +100,7 @@ TEST(InterstitialPacing, EvolutivePerAttemptUsesTheLevelBands) {
                  {"B_EVOLUTIVEIS_PERATTEMPT_LOW_TO_HIGH", 9, {3, 4, 5, 6}}};
     for (const Case& c : cases) {
         Booted b(nlohmann::json{{c.key, true}});
-        GameManager::gm->levelManager->levelIndex = c.levelIndex;
+        AdvertController::instance->levelIndex = c.levelIndex;
         EXPECT_EQ(ShownAt(b, 7, 0), c.shown) << c.key << " at index " << c.levelIndex;
     }
 }
