@@ -139,7 +139,6 @@ BossArena BuildBossArena(GameManager& gm) {
     Button* skip = MakeButton("skipEndOfLevelButton", canvas, {260, 110}, {1, 1, 1, 0.85f}, "SKIP", {0.9f, 0}, {0, 440});
     skip->onClick.Add([battle] { battle->Skip(); });
     skip->gameObject()->SetActive(false);
-    gm.skipEndOfLevelButton = skip->gameObject();
 
     // The weapon-unlock panel.
     RectTransform* unlock = UI::CreateCanvas("_weaponUnlockedPanel", 25);
@@ -184,8 +183,7 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_weaponUnlockedPopup = popup->gameObject();
     unlock->gameObject()->SetActive(false);
     battle->_weaponUnlockedPanel = unlock->gameObject();
-    gm.bossBattleManager = battle;
-    return {battle};
+    return {battle, skip->gameObject()};
 }
 
 }  // namespace gp

@@ -151,10 +151,11 @@ Routine BossBattle::BossSpawnSequence() {
     gm->AnimateBossLevelBanner();
     RenderSettings::current().fog = true;
     _isHoldToFire = true;
-    _allWeaponCounts = &gm->weaponsCount;
+    _weaponCounts = gm->weaponsCount;
+    _countsTaken = true;
     for (int i = 0; i < kWeaponRows; ++i) {
         isWeaponUsed[Row(i)] = false;
-        canUse[Row(i)] = gm->weaponsCount[Row(i)] > 0;
+        canUse[Row(i)] = _weaponCounts[Row(i)] > 0;
     }
     CalculateWeaponDamage();
     ForecastOutcome();

@@ -84,7 +84,11 @@ public:
     int _currentWeaponIndex = -1;
     float _fireRate = 0.5f;
     // Counts that bursts and volleys spend: the session's own array.
-    std::array<int, kWeaponRows>* _allWeaponCounts = nullptr;
+    // The run's weapon counts, copied when the fight begins; the fight spends
+    // its own copy and never writes the session's tallies.
+    std::array<int, kWeaponRows> _weaponCounts{};
+    bool _countsTaken = false;
+    std::array<int, kWeaponRows>& Counts();
     int endScreensShown = 0;  // hand-overs to the result, for the once-only guard
 
     // ---- entries ----
@@ -155,8 +159,10 @@ private:
 };
 
 // The arena's scene objects and UI, built into the level scene.
+// What the arena's builder hands the level session to hold.
 struct BossArena {
     BossBattle* battle = nullptr;
+    GameObject* skipEndOfLevelButton = nullptr;
 };
 class GameManager;
 BossArena BuildBossArena(GameManager& gm);

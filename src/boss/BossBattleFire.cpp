@@ -46,9 +46,17 @@ void BossBattle::CalculateWeaponDamage() {
 
 int BossBattle::FetchWeaponCount(int row) const {
     if (!ValidRow(row)) return 0;
-    if (_allWeaponCounts) return (*_allWeaponCounts)[Row(row)];
+    if (_countsTaken) return _weaponCounts[Row(row)];
     GameManager* gm = GameManager::gm;
     return gm ? gm->weaponsCount[Row(row)] : 0;
+}
+
+std::array<int, kWeaponRows>& BossBattle::Counts() {
+    if (!_countsTaken) {
+        if (GameManager* gm = GameManager::gm) _weaponCounts = gm->weaponsCount;
+        _countsTaken = true;
+    }
+    return _weaponCounts;
 }
 
 int BossBattle::FetchFirstWeaponIndex() const {
@@ -108,7 +116,7 @@ void BossBattle::FireVisualsOnHold() {
     GameManager* gm = GameManager::gm;
     int row = _currentWeaponIndex;
     if (!gm || !ValidRow(row)) return;
-    int& count = (_allWeaponCounts ? *_allWeaponCounts : gm->weaponsCount)[Row(row)];
+    int& count = Counts()[Row(row)];
     BossMath::VolleyPlan plan = BossMath::PlanVolley(row, count);
     int spawned = 0;
     for (int i = 0; i < plan.visuals; ++i) {
@@ -136,7 +144,7 @@ void BossBattle::DisableHoldButton() {
         b->interactable = false;
         if (Transform* c = b->transform().GetChild(4)) c->gameObject()->SetActive(true);
     }
-    gm->weaponsCount[Row(row)] = 0;
+    Counts()[Row(row)] = 0;
     isWeaponUsed[Row(row)] = true;
     canUse[Row(row)] = false;
 }
@@ -182,7 +190,7 @@ void BossBattle::SetButton(int row) {
             if (Text* label = ref.get()) label->text = "0";
         });
     }
-    gm->weaponsCount[Row(row)] = 0;
+    Counts()[Row(row)] = 0;
     isWeaponUsed[Row(row)] = true;
 }
 

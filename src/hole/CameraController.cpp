@@ -12,7 +12,6 @@ namespace gp {
 
 void CameraController::Awake() {
     camera = GetComponent<Camera>();
-    if (GameManager* gm = GameManager::gm; gm && !gm->cam) gm->cam = this;
 }
 
 void CameraController::Start() {

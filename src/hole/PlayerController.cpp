@@ -12,7 +12,6 @@
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
 #include "hole/WeaponSizeChecker.h"
-#include "menus/LocalizationManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/StaticReset.h"
@@ -33,7 +32,6 @@
 #include "platform/ui/Slider.h"
 #include "services/AudioManager.h"
 #include "platform/ui/Text.h"
-#include "rewards/ChestRewardHandler.h"
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "services/GameAnalytics.h"
@@ -79,7 +77,6 @@ bool StarSystemActive() { return ABTest::instance && ABTest::instance->is_star_s
 
 void PlayerController::Awake() {
     if (!Instance) Instance = this;
-    if (GameManager* gm = GameManager::gm; gm && !gm->pc) gm->pc = this;
 }
 
 void PlayerController::OnDestroy() {
@@ -256,11 +253,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
     if (!w) return;
     if (std::find(collectedWeapons.begin(), collectedWeapons.end(), w) != collectedWeapons.end()) return;
     collectedWeapons.push_back(w);
-    if (GameManager* gm = GameManager::gm) {
-        gm->WeaponsOfEachType(w->level);
-        auto& eaten = gm->weaponsEaten[w->gameObject()->name];
-        if (std::find(eaten.begin(), eaten.end(), w) == eaten.end()) eaten.push_back(w);
-    }
+    OnWeaponSwallowed.Invoke(*w);
     AddScore(static_cast<float>(w->CollectibleScore * scoreMultiplier), w);
 }
 
@@ -292,8 +285,7 @@ void PlayerController::OnTriggerExit(Collider& other) {
             SpendCollider(other);
             SaveManager::SaveInt(GameManager::KEY_TRIALSKINLEVEL, 1);
         } else if (go->CompareTag("Key")) {
-            if (GameManager* gm = GameManager::gm)
-                if (ChestRewardHandler* chest = gm->chestRewardHandler.get()) chest->CollectKey(go->transform.position());
+            OnKeyCollected.Invoke(go->transform.position());
             SaveManager::SaveInt(GameManager::KEY_CHESTKEYLEVEL, 1);
             GameObject::Destroy(pickup);
         }
@@ -301,13 +293,8 @@ void PlayerController::OnTriggerExit(Collider& other) {
     }
 
     w->AlignForBattle();
-    GameManager* gm = GameManager::gm;
-    if (gm && gm->levelManager) {
-        auto& left = gm->levelManager->weapons;
-        left.erase(std::remove(left.begin(), left.end(), w), left.end());
-    }
     SpendCollider(other);
-    if (gm) gm->CheckForLevelComplete();
+    OnWeaponFallen.Invoke(*w);
 }
 
 void PlayerController::SpendCollider(Collider& c) {
@@ -358,10 +345,7 @@ void PlayerController::AddScore(float amount, Weapon* script) {
         }
     }
 
-    if (script) {
-        int row = script->level - 1;
-        if (row >= 0 && row < kWeaponRows) gm->weaponWiseDamage[static_cast<size_t>(row)] += value;
-    }
+    if (script) OnWeaponPower.Invoke(script->level - 1, value);
     totalPower += value;
     _playerPower += value;
 
@@ -383,17 +367,9 @@ void PlayerController::AddScore(float amount, Weapon* script) {
             DOKill(*slider);
             if (!DOValue(*slider, totalPower, 0.1f).SetEase(Ease::Linear).IsActive()) slider->SetValue(totalPower);
         }
-        if (reached && !gm->targetPowerReached) {
-            gm->targetPowerReached = true;
-            if (GameObject* holder = gm->progressBarHolder.get()) {
-                DOScale(holder->transform, 1.2f, 0.15f).SetEase(Ease::Linear);
-                DOScale(holder->transform, 1.0f, 0.15f).SetDelay(0.15f).SetEase(Ease::Linear);
-            }
-            LevelManager* lm = gm->levelManager.get();
-            if (Text* label = lm ? lm->levelAttemptLabel.get() : nullptr) {
-                std::string complete = LocalizationManager::Text("Complete");
-                label->text = complete.empty() ? "COMPLETE" : complete;
-            }
+        if (reached && !_targetReported) {
+            _targetReported = true;
+            OnTargetReached.Invoke();
         }
     }
 
@@ -414,7 +390,7 @@ void PlayerController::CheckSize() {
     const int R = static_cast<int>(gm->upgradeRequirement.size());
     const bool inTable = holeLevel >= 1 && holeLevel <= R;
     const float T = inTable ? static_cast<float>(gm->upgradeRequirement[static_cast<size_t>(holeLevel - 1)])
-                            : gm->playerHoleSizeUpThreshold;
+                            : playerHoleSizeUpThreshold;
     _tempPlayerMul = T != 0 ? std::fmod(_playerPower, T) : 0.0f;
     float fraction = T != 0 ? _tempPlayerMul / T : 0.0f;
     fraction = (T == 0 || !(fraction >= 0)) ? 0.0f : std::min(fraction, 1.0f);
@@ -422,11 +398,11 @@ void PlayerController::CheckSize() {
         if (fill) DOFillAmount(*fill, fraction, 0.1f).SetEase(Ease::Linear);
 
     if (!(_playerPower > T)) return;
-    if (inTable) gm->playerHoleSizeUpThreshold = T + 150;
+    if (inTable) playerHoleSizeUpThreshold = T + 150;
     else {
         LevelManager* lm = gm->levelManager.get();
         int levelIndex = lm ? lm->levelIndex : 1;
-        gm->playerHoleSizeUpThreshold = T + (levelIndex + 1 > 7 ? 10.0f : 100.0f);
+        playerHoleSizeUpThreshold = T + (levelIndex + 1 > 7 ? 10.0f : 100.0f);
     }
     for (Image* fill : {playerFill.get(), playerFill_skin.get()})
         if (fill) fill->SetFillAmount(0);
@@ -587,13 +563,10 @@ void PlayerController::AnimateSizeUpText() {
 
 // ------------------------------------------------------------------ skins
 
-void PlayerController::InitSkinPerks() {
+SkinPerks PlayerController::InitSkinPerks() {
     SkinPerks perks = FetchActiveSkinPerks();
     powerPerk = perks.powerPerk;
-    if (GameManager* gm = GameManager::gm) {
-        gm->UpdateTimerPerk(perks.timerPerk);
-        gm->UpdateSpeedPerk(perks.speedPerk);
-    }
+    return perks;
 }
 
 void PlayerController::SetTrialSkin(GameObject* skinObject) {
@@ -601,7 +574,7 @@ void PlayerController::SetTrialSkin(GameObject* skinObject) {
     // Dressing the holes in the trial skin comes with the skin shop's tables.
     if (GameObject* poof = smokePoof.get()) poof->SetActive(true);
     // The result screen waits for the offer to keep the skin.
-    if (GameManager* gm = GameManager::gm) gm->isHoleSkinTrialActive = true;
+    OnTrialSkinPicked.Invoke();
 }
 
 // ---------------------------------------------------------------- helpers

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
 
 namespace gp {
@@ -83,6 +84,23 @@ public:
     std::string coinSpriteSet = "Coins";  // inline sprites of a bonus item's floating text
     bool creativeScaleUp = false;
     static float _tempPlayerMul;
+    // Growth past the end of the requirement table: the power of the next
+    // step. The level session sets it at the start; each step raises it.
+    float playerHoleSizeUpThreshold = 300;
+
+    // What the hole tells the level session; it never writes into it.
+    // A weapon touched the opening (once per weapon).
+    Event<Weapon&> OnWeaponSwallowed;
+    // A weapon fell through the opening and is gone from the level.
+    Event<Weapon&> OnWeaponFallen;
+    // Power added for a weapon row (its level - 1), bonuses included.
+    Event<int, float> OnWeaponPower;
+    // The power target of the level was reached (once a run).
+    Event<> OnTargetReached;
+    // A trial-skin pickup was swallowed: the hole wears it for this run.
+    Event<> OnTrialSkinPicked;
+    // A chest key was swallowed at this world position.
+    Event<glm::vec3> OnKeyCollected;
 
     float PlayerPower() const { return _playerPower; }
     void SetPlayerPower(float v) { _playerPower = v; }
@@ -114,7 +132,9 @@ public:
     void UpgradeScale();
     void PowerUpgrade();
     void AnimateSizeUpText();
-    void InitSkinPerks();
+    // Takes the worn skin's power perk; the timer and speed perks are the
+    // level session's to apply.
+    SkinPerks InitSkinPerks();
     void SetTrialSkin(GameObject* skinObject);
     // Perks of the skin the shop has selected; none until a skin shop exists.
     SkinPerks FetchActiveSkinPerks() const { return {}; }
@@ -134,6 +154,7 @@ private:
     void SpendCollider(Collider& c);
     Routine FloatingTextOverlay(Ref<Text> text);
     float _playerPower = 0;
+    bool _targetReported = false;
     Sequence _sizeUpSequence;
     bool _sizeUpRestKnown = false;
     float _sizeUpRestY = 0;

@@ -480,7 +480,6 @@ EolManager* BuildMarch(GameManager& gm) {
     no->gameObject()->SetActive(false);
     eol->weaponNoThanksButton = no->gameObject();
     holder->gameObject()->SetActive(false);
-    gm.eolManager = eol;
     return eol;
 }
 

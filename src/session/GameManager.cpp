@@ -94,13 +94,19 @@ void GameManager::Awake() {
     // A restart key still held from the level before is not a new press.
     _restartKeyWasDown = Input::GetKey(Key::R);
     SetActive(_transitionScreen, true);
+    SubscribeToAdverts();
 }
 
 void GameManager::OnDestroy() {
+    UnsubscribeFromAdverts();
     if (gm == this) gm = nullptr;
 }
 
-void GameManager::Start() { StartRoutine(StartSequence()); }
+void GameManager::Start() {
+    SubscribeToAdverts();
+    if (AdvertController* a = AdvertController::instance) a->footerMenu = footerMenu;
+    StartRoutine(StartSequence());
+}
 
 // ---------------------------------------------------------- start sequence
 
@@ -147,6 +153,7 @@ Routine GameManager::StartSequence() {
     // 9-10. hole progression
     holeSizeupThresholdMultiplier = holeProgression;
     playerHoleSizeUpThreshold *= holeProgression;
+    if (hole) hole->playerHoleSizeUpThreshold = playerHoleSizeUpThreshold;
     for (int& r : upgradeRequirement) r = static_cast<int>(holeProgression * static_cast<float>(r));
     canCollectWeapons = true;
 
@@ -234,7 +241,7 @@ Routine GameManager::StartSequence() {
         p->text = "+" + std::to_string(timerPowerupValue) + (isFuelBased ? "" : "s");
 
     // 21
-    if (hole) hole->InitSkinPerks();
+    ApplySkinPerks();
     CheckPowerupStatus();
     SetTrialSkin();
     SetTreasureKey();

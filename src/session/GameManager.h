@@ -43,6 +43,7 @@ class Button;
 class Joystick;
 class RectTransform;
 class WinPanel;
+class AdvertController;
 
 struct WeaponData {
     WeaponType type = WeaponType::Bullet;
@@ -146,8 +147,6 @@ public:
     bool isSpecialBoss = false;
     // The reward of the pending video request; cleared once paid or closed.
     std::function<void()> currentRvCallback;
-    // Video availability may have changed; video buttons update their covers.
-    Event<> OnRVAvailabiltyChanged;
 
     bool SkippedBossBattle() const { return _skippedBossBattle; }
     void SetSkippedBossBattle(bool v) { _skippedBossBattle = v; }
@@ -200,6 +199,15 @@ public:
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+
+    // ---- wiring (GameManagerWiring.cpp) ----
+    // Holds the hole and listens to what it reports.
+    void WireHole(PlayerController* hole);
+    void WeaponSwallowed(Weapon& w);
+    void WeaponFallen(Weapon& w);
+    void TargetReached();
+    // The worn skin's perks: power on the hole, time and speed here.
+    void ApplySkinPerks();
 
     // ---- level session ----
     void Play();
@@ -333,6 +341,11 @@ private:
     int _loadCount = 0;
     int _coinsEarned = 0;
     uint64_t _timerPulse = 0;
+    // The long-lived advert controller pays and drops the pending video request.
+    void SubscribeToAdverts();
+    void UnsubscribeFromAdverts();
+    Ref<AdvertController> _adverts;
+    uint64_t _paidListener = 0, _closedListener = 0;
     Sequence _bossBanner, _bonusBanner;
     int _trialSkinCheck = 0;         // a newer SetTrialSkin call supersedes a waiting one
     bool _trialPopupOpen = false;    // the held result opens once, whichever answer comes first

@@ -8,6 +8,7 @@
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/WeaponSizeChecker.h"
+#include "march/EolManager.h"
 #include "march/MarchBuilder.h"
 #include "menus/LevelMenuManager.h"
 #include "platform/core/GameObject.h"
@@ -142,7 +143,7 @@ void BuildLevelScene(Scene&) {
     hs.speed = values.speed;
     hs.playAreaHalfExtents = {kHalfWidth, kHalfLength};
     HoleRig rig = BuildHole(nullptr, hs);
-    gm->pc = rig.pc;
+    gm->WireHole(rig.pc);
     gm->cam = rig.cameraController;
     look->camera = rig.camera;
     PlayerController* pc = rig.pc;
@@ -151,7 +152,9 @@ void BuildLevelScene(Scene&) {
     // Interface: HUD, joystick, result screen.
     HudRefs hud = BuildHud(*gm, size, time, power);
     BuildOffers(*gm, hud.ui ? hud.ui->gameObject()->GetComponent<RectTransform>() : nullptr);
-    BuildBossArena(*gm);
+    BossArena arena = BuildBossArena(*gm);
+    gm->bossBattleManager = arena.battle;
+    gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;
     RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", 5);
     RectTransform* area = UI::CreateElement("floatingJoystick", joyCanvas, {1080, 1920});
     // Invisible but hit-testable, so a touch anywhere outside the HUD steers.
@@ -172,7 +175,7 @@ void BuildLevelScene(Scene&) {
     if (pc) pc->floatingJoystick = joystick;
 
     // The end-of-level march, after the HUD so it can bind the weapon buttons.
-    BuildMarch(*gm);
+    gm->eolManager = BuildMarch(*gm);
 }
 
 }  // namespace gp

@@ -80,7 +80,7 @@ TEST_F(HoleGrowth, StepsAtScaledRequirementsStrictlyOneAtATime) {
         EXPECT_NEAR(pc->overlapSphereRadius, pc->scale / 2.3f, 1e-7f);
     }
     EXPECT_NEAR(pc->speed, speed0 + 0.4f, 1e-5f);
-    EXPECT_FLOAT_EQ(gm->playerHoleSizeUpThreshold, 154 + 150);
+    EXPECT_FLOAT_EQ(pc->playerHoleSizeUpThreshold, 154 + 150);
 
     Frames(10);  // the size tweens land
     EXPECT_NEAR(rig.visuals->transform.localScale.x, 0.43f, 1e-6f);
@@ -292,7 +292,7 @@ TEST_F(HoleGrowth, SkinPerksWithoutAShopTakeBackEarlierPerks) {
     const float speed0 = pc->speed;
     gm->UpdateSpeedPerk(0.5f);
     pc->powerPerk = 20;
-    pc->InitSkinPerks();
+    gm->ApplySkinPerks();
     EXPECT_NEAR(pc->speed, speed0, 1e-6f);
     EXPECT_EQ(pc->speedPerk, 0);
     EXPECT_EQ(pc->powerPerk, 0);

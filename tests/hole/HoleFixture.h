@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "hole/CameraController.h"
 #include "hole/HoleBuilder.h"
 #include "hole/PlayerController.h"
 #include "hole/SuckableItem.h"
@@ -86,6 +87,8 @@ struct HoleFixture : ::testing::Test {
         }
         rig = BuildHole(nullptr, settings);
         pc = rig.pc;
+        gm->WireHole(pc);
+        gm->cam = rig.cameraController;
     }
 
     void Frames(int n = 1, float dt = kStep) {

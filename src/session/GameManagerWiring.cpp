@@ -1,0 +1,82 @@
+// How the level session hears the hole: the hole raises events and never
+// writes into the session; the session keeps the run's tallies and shows
+// what they mean.
+#include <algorithm>
+
+#include "hole/PlayerController.h"
+#include "hole/Weapon.h"
+#include "menus/LocalizationManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/ui/Text.h"
+#include "rewards/ChestRewardHandler.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
+
+namespace gp {
+
+void GameManager::WireHole(PlayerController* hole) {
+    pc = hole;
+    if (!hole) return;
+    // The hole and the session die with the same scene, but the hole may
+    // outlive the session by a frame when a test or a reload tears down.
+    Ref<GameManager> self = this;
+    hole->OnWeaponSwallowed.Add([self](Weapon& w) {
+        if (GameManager* g = self.get()) g->WeaponSwallowed(w);
+    });
+    hole->OnWeaponFallen.Add([self](Weapon& w) {
+        if (GameManager* g = self.get()) g->WeaponFallen(w);
+    });
+    hole->OnWeaponPower.Add([self](int row, float value) {
+        GameManager* g = self.get();
+        if (g && row >= 0 && row < static_cast<int>(g->weaponWiseDamage.size()))
+            g->weaponWiseDamage[static_cast<size_t>(row)] += value;
+    });
+    hole->OnTargetReached.Add([self] {
+        if (GameManager* g = self.get()) g->TargetReached();
+    });
+    hole->OnTrialSkinPicked.Add([self] {
+        if (GameManager* g = self.get()) g->isHoleSkinTrialActive = true;
+    });
+    hole->OnKeyCollected.Add([self](glm::vec3 at) {
+        GameManager* g = self.get();
+        if (ChestRewardHandler* chest = g ? g->chestRewardHandler.get() : nullptr) chest->CollectKey(at);
+    });
+}
+
+void GameManager::WeaponSwallowed(Weapon& w) {
+    WeaponsOfEachType(w.level);
+    auto& eaten = weaponsEaten[w.gameObject()->name];
+    if (std::find(eaten.begin(), eaten.end(), &w) == eaten.end()) eaten.push_back(&w);
+}
+
+void GameManager::WeaponFallen(Weapon& w) {
+    if (LevelManager* lm = levelManager.get()) {
+        auto& left = lm->weapons;
+        left.erase(std::remove(left.begin(), left.end(), &w), left.end());
+    }
+    CheckForLevelComplete();
+}
+
+void GameManager::TargetReached() {
+    targetPowerReached = true;
+    if (GameObject* holder = progressBarHolder.get()) {
+        DOScale(holder->transform, 1.2f, 0.15f).SetEase(Ease::Linear);
+        DOScale(holder->transform, 1.0f, 0.15f).SetDelay(0.15f).SetEase(Ease::Linear);
+    }
+    LevelManager* lm = levelManager.get();
+    if (Text* label = lm ? lm->levelAttemptLabel.get() : nullptr) {
+        std::string complete = LocalizationManager::Text("Complete");
+        label->text = complete.empty() ? "COMPLETE" : complete;
+    }
+}
+
+void GameManager::ApplySkinPerks() {
+    PlayerController* hole = pc.get();
+    if (!hole) return;
+    SkinPerks perks = hole->InitSkinPerks();
+    UpdateTimerPerk(perks.timerPerk);
+    UpdateSpeedPerk(perks.speedPerk);
+}
+
+}  // namespace gp
