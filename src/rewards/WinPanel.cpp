@@ -65,15 +65,11 @@ int WinPanel::BaseReward() {
 
 int WinPanel::Crossed(float m) { return static_cast<int>(std::nearbyint(static_cast<double>(m) * 10.0 - 10.0)); }
 
-void WinPanel::ShowBanner(int levelNumber, double coinsEarned, float m, bool win, double gemsEarned) {
+void WinPanel::ShowBanner(const RoundResult& round) {
     shown = true;
     presentationDone = false;
     _granted = false;
-    shownLevel = levelNumber;
-    coins = coinsEarned;
-    multiplier = m;
-    isWin = win;
-    gems = gemsEarned;
+    result = round;
     SetActive(panel, true);
     StartRoutine(isWinScreen ? Presentation() : LosePresentation());
 }
@@ -82,8 +78,8 @@ Routine WinPanel::Presentation() {
     GameManager* gm = GameManager::gm;
     const bool bonus = gm && gm->isBonusLevel;
     co_await NextFrame();  // the labels lay out once the screen is visible
-    SetText(multiplierText, "x" + F1(multiplier));
-    SetText(moneyEarnedText, "+ <sprite=0>" + F0(coins));
+    SetText(multiplierText, "x" + F1(result.multiplier));
+    SetText(moneyEarnedText, "+ <sprite=0>" + F0(result.coinsEarned));
     if (bonus) {
         SetActive(skinUnlockPanel, false);
         if (Text* t = multiplierText.get()) t->gameObject()->SetActive(false);
@@ -98,7 +94,7 @@ Routine WinPanel::Presentation() {
         SetActive(_coinsHolder, false);
         SetActive(_starsHolder, true);
     }
-    SetText(bannerText, (!isWin || bonus) ? "WELL DONE!" : "LEVEL " + std::to_string(shownLevel) + "\nCOMPLETE!");
+    SetText(bannerText, (!result.isWin || bonus) ? "WELL DONE!" : "LEVEL " + std::to_string(result.levelNumber) + "\nCOMPLETE!");
     if (bonus) {
         SetText(levelBonusText, "BONUS LEVEL");
         if (Text* t = levelBonusText.get())
@@ -108,7 +104,7 @@ Routine WinPanel::Presentation() {
         SetText(levelBonusText, "<sprite=0>" + std::to_string(base));
     }
     RewardMultiplier* bar = rewardMultiplier.get();
-    if (bar) bar->baseCoinsEarned = std::isfinite(coins) ? static_cast<int64_t>(coins) : 0;
+    if (bar) bar->baseCoinsEarned = std::isfinite(result.coinsEarned) ? static_cast<int64_t>(result.coinsEarned) : 0;
     canShowReward = true;
     Haptics::Play(HapticPreset::Success);
     if (gm) gm->ShowConfetti();
@@ -146,7 +142,7 @@ Routine WinPanel::Presentation() {
                 if (step % 2 == 1) co_await Seconds(0.01);
             }
         } else {
-            const int crossed = Crossed(multiplier);
+            const int crossed = Crossed(result.multiplier);
             float shownValue = 1.0f;
             for (int i = 0; i < crossed; ++i) {
                 shownValue += 0.1f;
@@ -156,10 +152,10 @@ Routine WinPanel::Presentation() {
         }
         co_await NextFrame();
     }
-    if (gems > 0) {
+    if (result.gemsEarned > 0) {
         if (Text* t = gemsEarnedText.get()) {
             t->gameObject()->SetActive(true);
-            t->text = "+ <sprite=0>" + F0(gems);
+            t->text = "+ <sprite=0>" + F0(result.gemsEarned);
         }
         if (RectTransform* bg = earningsBg.get()) bg->sizeDelta.y = 180;
         if (Text* t = moneyEarnedText.get())
@@ -349,7 +345,7 @@ Routine WinPanel::HideUnlockedItem(bool claimClicked) {
 void WinPanel::ClaimClicked() {
     if (!shown || _granted) return;
     _granted = true;
-    if (GameManager::gm) GameManager::gm->GrantCoins(std::isfinite(coins) ? static_cast<int64_t>(coins) : 0);
+    if (GameManager::gm) GameManager::gm->GrantCoins(std::isfinite(result.coinsEarned) ? static_cast<int64_t>(result.coinsEarned) : 0);
 }
 
 }  // namespace gp

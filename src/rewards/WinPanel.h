@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "rewards/RoundResult.h"
 
 namespace gp {
 
@@ -52,14 +53,10 @@ public:
 
     // Shown arguments, for the bot and tests.
     bool shown = false;
-    int shownLevel = 0;
-    double coins = 0;
-    float multiplier = 1;
-    bool isWin = false;
-    double gems = 0;
+    RoundResult result;  // what the screen shows and pays
     bool presentationDone = false;
 
-    void ShowBanner(int levelNumber, double coinsEarned, float multiplier, bool isWin, double gemsEarned);
+    void ShowBanner(const RoundResult& round);
     // The loss screen's continue path (lose mode) and the bot's fallback.
     void ClaimClicked();
     // The skin claim offer: a video claims the skin; no thanks passes it up.

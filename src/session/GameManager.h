@@ -14,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
+#include "rewards/RoundResult.h"
 
 namespace gp {
 
@@ -286,17 +287,13 @@ public:
     // The hole wears a trial skin this run; the result waits for the keep-it offer.
     bool isHoleSkinTrialActive = false;
     // The result held back while the keep-it offer is open.
-    int trial_levelNumber = 0;
-    double trial_coinsEarned = 0;
-    float trial_multiplier = 1;
-    bool trial_isWin = false;
-    double trial_gemsEarned = 0;
+    RoundResult heldResult;
 
     void AnimateBossLevelBanner();
     void AnimateBonusLevelBanner();
     void SetTrialSkin();
     void CheckTrialSkin();
-    void ShowTrialSkinClaimPopup(int levelNumber, double coinsEarned, float multiplier, bool isWin, double gemsEarned);
+    void ShowTrialSkinClaimPopup(const RoundResult& result);
     void EnableTrialSkinNoThanksButton();
     void TrialSkinClaimClicked();
     void TrialSkinRVCallback();
@@ -305,7 +302,7 @@ public:
     void HomescreenGemRVClicked();
     void HomescreenGemRVCallback();
     // Opens the result screen, or first the keep-it offer while a trial skin is worn.
-    void ShowResultScreen(int levelNumber, double coinsEarned, float multiplier, bool isWin, double gemsEarned);
+    void ShowResultScreen(const RoundResult& result);
     // Percent of the power target reached; 0 when there is no target.
     float PercentOfTarget() const;
     // The start sequence's closing steps have run.

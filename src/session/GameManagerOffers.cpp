@@ -138,21 +138,16 @@ void GameManager::CheckTrialSkin() {
     SetTrialSkin();
 }
 
-void GameManager::ShowResultScreen(int levelNumber, double coinsEarned, float multiplier, bool win, double gemsEarned) {
+void GameManager::ShowResultScreen(const RoundResult& result) {
     if (isHoleSkinTrialActive && trialHoleSkinClaimPanel) {
-        ShowTrialSkinClaimPopup(levelNumber, coinsEarned, multiplier, win, gemsEarned);
+        ShowTrialSkinClaimPopup(result);
         return;
     }
-    if (WinPanel* w = winPanel.get()) w->ShowBanner(levelNumber, coinsEarned, multiplier, win, gemsEarned);
+    if (WinPanel* w = winPanel.get()) w->ShowBanner(result);
 }
 
-void GameManager::ShowTrialSkinClaimPopup(int levelNumber, double coinsEarned, float multiplier, bool win,
-                                          double gemsEarned) {
-    trial_levelNumber = levelNumber;
-    trial_coinsEarned = coinsEarned;
-    trial_multiplier = multiplier;
-    trial_isWin = win;
-    trial_gemsEarned = gemsEarned;
+void GameManager::ShowTrialSkinClaimPopup(const RoundResult& result) {
+    heldResult = result;
     _trialPopupOpen = true;
     ShopManager* shop = shopManager.get();
     if (const ShopItem* item = shop ? shop->TrialSkinItem() : nullptr)
@@ -187,8 +182,7 @@ void GameManager::CloseTrialSkinPopup() {
     auto openResult = [this] {
         SetActive(trialHoleSkinClaimPanel, false);
         isHoleSkinTrialActive = false;
-        if (WinPanel* w = winPanel.get())
-            w->ShowBanner(trial_levelNumber, trial_coinsEarned, trial_multiplier, trial_isWin, trial_gemsEarned);
+        if (WinPanel* w = winPanel.get()) w->ShowBanner(heldResult);
     };
     Tween shrink;
     if (RectTransform* popup = trialHoleSkinClaimPopup.get())

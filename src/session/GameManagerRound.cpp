@@ -155,7 +155,7 @@ Routine GameManager::RoundEnd(bool win, float delay, float multiplier) {
         // The gems the marcher picked up on a diamond level are shown with the coins.
         PlayerStickman* man = eolManager ? eolManager->_playerStickman.get() : nullptr;
         double gems = man ? static_cast<double>(man->gemsCollected) : 0;
-        ShowResultScreen(visualLevelNumber, static_cast<double>(coins), multiplier, true, gems);
+        ShowResultScreen({visualLevelNumber, static_cast<double>(coins), multiplier, true, gems});
         if (lm) lm->IncreaseLevel();
     } else {
         if (!IsCustomLevel()) {
@@ -163,7 +163,7 @@ Routine GameManager::RoundEnd(bool win, float delay, float multiplier) {
             SetLevelAttempts(A + 1);
         }
         int64_t coins = RoundMoney(static_cast<double>(percentCompleted * static_cast<float>(entry)));
-        ShowResultScreen(visualLevelNumber, static_cast<double>(coins), multiplier, false, 0);
+        ShowResultScreen({visualLevelNumber, static_cast<double>(coins), multiplier, false, 0});
     }
 }
 
@@ -188,7 +188,7 @@ void GameManager::LoadBonusRewardScreen() {
     LevelManager* lm = levelManager.get();
     if (lm) lm->MarkBonusLevelComplete();
     int64_t earned = coinManager ? coinManager->GetCurrentLevelEarnings() : 0;
-    ShowResultScreen(-1, static_cast<double>(earned), 1, false, 0);
+    ShowResultScreen({-1, static_cast<double>(earned), 1, false, 0});
     if (lm) lm->IncreaseLevel();
     if (OnboardingManager* o = onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
 }

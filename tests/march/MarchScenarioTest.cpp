@@ -76,7 +76,7 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->presentationDone; }, 20));
     EXPECT_TRUE(gm->isWin);
     EXPECT_EQ(eol->_playerStickman->gemsCollected, gm->gemsReward);
-    EXPECT_EQ(gm->winPanel->gems, gm->gemsReward);
+    EXPECT_EQ(gm->winPanel->result.gemsEarned, gm->gemsReward);
     EXPECT_TRUE(gm->winPanel->gemsEarnedText->gameObject()->activeSelf());
     EXPECT_EQ(gm->winPanel->gemsEarnedText->text, "+ <sprite=0>" + std::to_string(gm->gemsReward));
     EXPECT_GE(gm->diamondManager->GetTotalCurrencyOwned(), gemsBefore + gm->gemsReward);

@@ -130,11 +130,11 @@ TEST(RewardFlow, LostLevelCountsAnAttemptAndPaysItsShareOfTheTableEntry) {
     EXPECT_EQ(h.Save().GetInt("level").value_or(0), 1);
     int entry = gm->rewardsList[static_cast<size_t>(gm->levelManager->levelIndex - 1)];
     // The march's multiplier decides the share of the table entry.
-    EXPECT_EQ(gm->winPanel->coins, std::nearbyint(gm->percentCompleted * static_cast<float>(entry)));
+    EXPECT_EQ(gm->winPanel->result.coinsEarned, std::nearbyint(gm->percentCompleted * static_cast<float>(entry)));
 
     int64_t before = Coins(h);
     ASSERT_TRUE(h.StepUntil([&] { return Active(h, "noThanksButton"); }, 3));
-    const int64_t shown = gm->winPanel->coins;
+    const int64_t shown = gm->winPanel->result.coinsEarned;
     ASSERT_TRUE(h.Tap("noThanksButton"));
     h.StepSeconds(1);  // paid 0.5 s after the tap, before the reload
     EXPECT_EQ(Coins(h) - before, shown);

@@ -73,7 +73,7 @@ int FirstPlaysSkin(const ShopManager& shop) {
 // The result screen of a won level 3, its claim offer up and answerable.
 WinPanel* OpenOffer(GameHarness& h) {
     WinPanel* w = GameManager::gm->winPanel.get();
-    w->ShowBanner(3, 100, 1.0f, true, 0);
+    w->ShowBanner({3, 100, 1.0f, true, 0});
     if (!h.StepUntil([w] { return Up(w->skinClaimButton); }, 3)) return nullptr;
     return w;
 }
@@ -103,7 +103,7 @@ TEST(SkinProgress, CardCountsFromThePlaysSeenToTheNextPlay) {
         ShopManager* shop = gm->shopManager.get();
         shop->shopItems = {Owned("Classic"), PlaysSkin("Target", c.from, c.needs, {0.9f, 0.3f, 0.5f, 1})};
         WinPanel* w = gm->winPanel.get();
-        w->ShowBanner(3, 100, 1.0f, true, 0);
+        w->ShowBanner({3, 100, 1.0f, true, 0});
         h.Step(2);
         ASSERT_TRUE(Up(w->skinUnlockPanel)) << what;
         EXPECT_EQ(w->skinIndex, 1);
@@ -154,7 +154,7 @@ TEST(SkinProgress, TheSkinNeedingFewestPlaysIsShownFirstInCatalogueOrderOnTies) 
     shop->shopItems = {Owned("Classic"), PlaysSkin("Eight", 1, 8), ownedFew, PlaysSkin("Five", 1, 5),
                        PlaysSkin("AlsoFive", 1, 5)};
     EXPECT_EQ(shop->FetchPlaysUnlockableSkin(), 3);
-    gm->winPanel->ShowBanner(3, 100, 1.0f, true, 0);
+    gm->winPanel->ShowBanner({3, 100, 1.0f, true, 0});
     h.Step(2);
     EXPECT_EQ(gm->winPanel->skinIndex, 3);
     EXPECT_EQ(TextOf(gm->winPanel->currentSkinFillLabel), "20%");
@@ -172,7 +172,7 @@ TEST(SkinProgress, WithoutAPlaysSkinTheCardHidesAndThePresentationRunsThrough) {
     shop->shopItems = {Owned("Classic"), gems};
     EXPECT_EQ(shop->FetchPlaysUnlockableSkin(), -1);
     WinPanel* w = gm->winPanel.get();
-    w->ShowBanner(3, 100, 1.0f, true, 0);
+    w->ShowBanner({3, 100, 1.0f, true, 0});
     ASSERT_TRUE(h.StepUntil([w] { return w->presentationDone; }, 3));
     EXPECT_FALSE(Up(w->skinUnlockPanel));
     EXPECT_FALSE(Up(w->claimPanel));
@@ -326,7 +326,7 @@ TEST(SkinProgress, TheBotAnswersBothSkinOffers) {
             ASSERT_TRUE(h.StepUntil([gm] { return gm->CheckForRvOrHighValueAdAvailable(); }, 30));
         }
         WinPanel* w = gm->winPanel.get();
-        w->ShowBanner(3, 100, 1.0f, true, 0);
+        w->ShowBanner({3, 100, 1.0f, true, 0});
         ASSERT_TRUE(h.StepUntil([w] { return BarUp(*w); }, 40)) << fill;
         EXPECT_EQ(shop->IsSkinUnlocked(skin), fill);
         EXPECT_EQ(shop->shopItems[static_cast<size_t>(skin)].data.itemType,
@@ -345,7 +345,7 @@ TEST(SkinProgress, TheBotAnswersBothSkinOffers) {
             ASSERT_TRUE(h.StepUntil([gm] { return gm->CheckForRvOrHighValueAdAvailable(); }, 30));
         }
         gm->isHoleSkinTrialActive = true;
-        gm->ShowResultScreen(3, 100, 1.0f, true, 0);
+        gm->ShowResultScreen({3, 100, 1.0f, true, 0});
         ASSERT_TRUE(Up(gm->trialHoleSkinClaimPanel));
         ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->shown; }, 40)) << fill;
         EXPECT_EQ(gm->shopManager->IsSkinUnlocked(trial), fill);

@@ -137,8 +137,8 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
         ASSERT_TRUE(h.StepUntil([gm] { return Active(gm->trialHoleSkinClaimPanel); }, 2)) << claim;
         WinPanel* result = gm->winPanel.get();
         EXPECT_FALSE(result->shown);
-        EXPECT_EQ(gm->trial_levelNumber, 5);  // the number the HUD showed
-        EXPECT_FALSE(gm->trial_isWin);
+        EXPECT_EQ(gm->heldResult.levelNumber, 5);  // the number the HUD showed
+        EXPECT_FALSE(gm->heldResult.isWin);
         bool suggested = false;
         for (const AnalyticsEvent& e : h.Events())
             suggested |= e.type == "rv_suggested" && e.fields.value("placement", "") == "MysteryBox";
@@ -152,8 +152,8 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
         ASSERT_TRUE(h.StepUntil([result] { return result->shown; }, 60)) << claim;
         EXPECT_FALSE(Active(gm->trialHoleSkinClaimPanel));
         EXPECT_FALSE(gm->isHoleSkinTrialActive);
-        EXPECT_EQ(result->shownLevel, 5);
-        EXPECT_FALSE(result->isWin);
+        EXPECT_EQ(result->result.levelNumber, 5);
+        EXPECT_FALSE(result->result.isWin);
         EXPECT_EQ(shop->IsSkinUnlocked(trial), claim);
         EXPECT_EQ(h.Save().GetInt(ShopManager::KEY_ACTIVEITEM).value_or(0) == trial, claim);
 
