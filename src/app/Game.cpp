@@ -94,7 +94,8 @@ BootStatus Game::Boot(std::string& error) {
     _audio->Open(_config.headless);
 
     Application::Reset();
-    if (const LanguageInfo* language = LookupLanguage(_config.lang)) LocalizationManager::startLanguage = language->code;
+    if (const LanguageInfo* language = LookupLanguage(_config.lang))
+        LocalizationManager::startLanguage = language->code;
     _engine = std::make_unique<Engine>();
     _physics = std::make_unique<PhysicsWorld>();
     _engine->physicsStep.push_back([this](float dt) { _physics->Step(dt); });

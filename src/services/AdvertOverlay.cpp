@@ -46,8 +46,8 @@ Image* Shape(const std::string& name, RectTransform* parent, glm::vec2 size, glm
     return i;
 }
 
-Text* LeftLabel(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size,
-                float fontSize, glm::vec2 anchor, glm::vec2 offset, glm::vec4 colour) {
+Text* LeftLabel(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size, float fontSize,
+                glm::vec2 anchor, glm::vec2 offset, glm::vec4 colour) {
     Text* t = LabelKey(name, parent, key, size, fontSize, anchor, offset);
     t->alignment = TextAlignment::Left;
     t->color = colour;
@@ -177,7 +177,8 @@ GameObject* BuildBanner(RectTransform* canvas) {
     Image* badge = Shape("advertBannerBadge", rt, {54, 32}, kBadge, {0, 0.5f}, {157, 18});
     LabelKey("advertBannerBadgeLabel", RectOf(badge), "advert.badge", {54, 32}, 22, {0.5f, 0.5f}, {0, 0})->color = kInk;
     LeftLabel("advertBannerName", rt, "advert.app_name", {520, 44}, 34, {0, 0.5f}, {456, 18}, kInk);
-    LeftLabel("advertBannerLine", rt, "advert.banner_line", {520, 40}, 28, {0, 0.5f}, {390, -22}, {0.4f, 0.42f, 0.48f, 1});
+    LeftLabel("advertBannerLine", rt, "advert.banner_line", {520, 40}, 28, {0, 0.5f}, {390, -22},
+              {0.4f, 0.42f, 0.48f, 1});
     Image* open = Shape("advertBannerOpen", rt, {190, 72}, {0.16f, 0.45f, 0.98f, 1}, {1, 0.5f}, {-125, 0});
     LabelKey("advertBannerOpenLabel", RectOf(open), "advert.open", {190, 72}, 32, {0.5f, 0.5f}, {0, 0});
     return banner->gameObject();

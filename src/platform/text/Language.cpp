@@ -1,8 +1,9 @@
 #include "platform/text/Language.h"
 
+#include <strings.h>
+
 #include <mutex>
 #include <set>
-#include <strings.h>
 
 #include "platform/core/Log.h"
 

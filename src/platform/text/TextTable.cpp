@@ -26,7 +26,6 @@ std::string ContentOf(const pugi::xml_node& node) {
 struct Current {
     const TextTable* table = nullptr;
     LanguageCode code = LanguageCode::English;
-    uint64_t version = 0;
     bool englishLoaded = false;
     TextTable english;
     std::set<std::string> reported;
@@ -44,7 +43,6 @@ GP_ON_SHUTDOWN({
     s.englishLoaded = false;
     s.english.Clear();
     s.reported.clear();
-    ++s.version;
 });
 
 }  // namespace
@@ -120,7 +118,6 @@ void Texts::SetCurrent(const TextTable* table, LanguageCode code) {
     Current& s = State();
     s.table = table;
     s.code = table ? code : LanguageCode::English;
-    ++s.version;
 }
 
 LanguageCode Texts::CurrentLanguage() { return State().code; }
@@ -165,7 +162,8 @@ std::string Texts::Format(const std::string& pattern, const std::vector<std::str
             size_t close = pattern.find('}', i + 1);
             if (close != std::string::npos && close > i + 1 && close - i <= 4) {
                 bool digits = true;
-                for (size_t k = i + 1; k < close; ++k) digits = digits && std::isdigit(static_cast<unsigned char>(pattern[k]));
+                for (size_t k = i + 1; k < close; ++k)
+                    digits = digits && std::isdigit(static_cast<unsigned char>(pattern[k]));
                 if (digits) {
                     size_t n = std::stoul(pattern.substr(i + 1, close - i - 1));
                     if (n < args.size()) {
@@ -180,7 +178,5 @@ std::string Texts::Format(const std::string& pattern, const std::vector<std::str
     }
     return out;
 }
-
-uint64_t Texts::Version() { return State().version; }
 
 }  // namespace gp

@@ -3,7 +3,6 @@
 // each carry a "name" attribute (the key) and the text as content; the
 // children's own element names do not matter. Keys compare ignoring case and
 // the first entry of a key counts.
-#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,8 +56,6 @@ public:
     // `pattern` with {0}, {1}… replaced by `args`; a place with no argument stays.
     static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
     static const TextTable& English();
-    // Rises with every change of the current table, for anything caching texts.
-    static uint64_t Version();
 };
 
 }  // namespace gp

@@ -80,8 +80,8 @@ Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm
     return i;
 }
 
-Text* LabelKey(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size,
-               float fontSize, glm::vec2 anchor, glm::vec2 offset) {
+Text* LabelKey(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size, float fontSize,
+               glm::vec2 anchor, glm::vec2 offset) {
     Text* t = Label(name, parent, "", size, fontSize, anchor, offset);
     t->SetKey(key);
     return t;

@@ -20,8 +20,8 @@ Text* Label(const std::string& name, RectTransform* parent, const std::string& t
             glm::vec2 anchor, glm::vec2 offset);
 // The same showing the text of `key`, in every language (see Text::SetKey;
 // a text with numbers in it: LabelKey(…)->SetKey(key, {number})).
-Text* LabelKey(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size,
-               float fontSize, glm::vec2 anchor, glm::vec2 offset);
+Text* LabelKey(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size, float fontSize,
+               glm::vec2 anchor, glm::vec2 offset);
 Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
              glm::vec2 offset);
 // A coloured panel with a button and, unless `caption` is empty, a label.
@@ -45,8 +45,7 @@ Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 siz
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60,
                    float lift = 10);
 Button* CardButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
-                      const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60,
-                      float lift = 10);
+                      const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60, float lift = 10);
 // A button that plays a rewarded video: the caption beside a round play mark.
 Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                     const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
