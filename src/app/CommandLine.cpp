@@ -6,20 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text/Language.h"
+
 namespace gp {
 namespace {
-
-struct LanguageName {
-    const char* iso;
-    const char* name;
-};
-// Order of the game's language list.
-const LanguageName kLanguages[] = {
-    {"en", "English"}, {"fr", "French"},  {"es", "Spanish"},    {"hi", "Hindi"},   {"ja", "Japanese"},
-    {"hy", "Armenian"}, {"bn", "Bangla"},  {"de", "German"},     {"el", "Greek"},   {"he", "Hebrew"},
-    {"id", "Indonesian"}, {"it", "Italian"}, {"ko", "Korean"},  {"pt", "Portugese"}, {"ru", "Russian"},
-    {"tr", "Turkish"},  {"zh", "Chinese"},
-};
 
 bool ParseDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -40,9 +30,8 @@ bool ParseUnsigned(const std::string& s, unsigned long long& out) {
 }  // namespace
 
 std::string CanonicalLanguage(const std::string& code) {
-    for (const auto& l : kLanguages)
-        if (strcasecmp(code.c_str(), l.iso) == 0 || strcasecmp(code.c_str(), l.name) == 0) return l.name;
-    return {};
+    const LanguageInfo* l = LookupLanguage(code);
+    return l ? l->name : std::string();
 }
 
 const char* UsageText() {

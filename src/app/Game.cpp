@@ -5,6 +5,7 @@
 
 #include "app/Bot.h"
 #include "app/Version.h"
+#include "menus/LocalizationManager.h"
 #include "platform/core/Application.h"
 #include "platform/audio/AudioDevice.h"
 #include "app/WindowHost.h"
@@ -22,6 +23,7 @@
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/SaveDir.h"
 #include "platform/storage/SaveFile.h"
+#include "platform/text/Language.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/LayerMask.h"
@@ -92,6 +94,8 @@ BootStatus Game::Boot(std::string& error) {
     _audio->Open(_config.headless);
 
     Application::Reset();
+    if (const LanguageInfo* language = LookupLanguage(_config.lang))
+        LocalizationManager::startLanguage = language->code;
     _engine = std::make_unique<Engine>();
     _physics = std::make_unique<PhysicsWorld>();
     _engine->physicsStep.push_back([this](float dt) { _physics->Step(dt); });

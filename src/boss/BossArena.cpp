@@ -109,7 +109,7 @@ BossArena BuildBossArena(GameManager& gm) {
     glow->gameObject()->SetActive(false);
     battle->_damageGlow = glow;
     RectTransform* header = Place(UI::CreateElement("_bossFightHeader", canvas, {900, 120}), {0.5f, 1}, {0, -150});
-    Label("bossFightHeaderText", header, "BOSS FIGHT!", {900, 120}, 80, {0.5f, 0.5f}, {0, 0});
+    LabelKey("bossFightHeaderText", header, "boss.fight", {900, 120}, 80, {0.5f, 0.5f}, {0, 0});
     header->gameObject()->SetActive(false);
     battle->_bossFightHeader = header->gameObject();
     Slider* hp = UI::Create<Slider>("_bossHp", canvas, {800, 50});
@@ -129,14 +129,15 @@ BossArena BuildBossArena(GameManager& gm) {
     gems->gameObject()->SetActive(false);
     battle->_diamondText = gems;
     RectTransform* tutorial = Place(UI::CreateElement("_bossTutorial", canvas, {900, 100}), {0.5f, 0}, {0, 480});
-    Label("bossTutorialText", tutorial, "HOLD TO FIRE!", {900, 100}, 64, {0.5f, 0.5f}, {0, 0});
+    LabelKey("bossTutorialText", tutorial, "boss.hold_to_fire", {900, 100}, 64, {0.5f, 0.5f}, {0, 0});
     tutorial->gameObject()->SetActive(false);
     battle->_bossTutorial = tutorial->gameObject();
     Image* hand = Panel("_bossTutorialHand", canvas, {90, 90}, {1, 1, 1, 0.9f}, {0.5f, 0}, {0, 300});
     hand->raycastTarget = false;
     hand->gameObject()->SetActive(false);
     battle->_bossTutorialHand = hand->gameObject();
-    Button* skip = MakeButton("skipEndOfLevelButton", canvas, {260, 110}, {1, 1, 1, 0.85f}, "SKIP", {0.9f, 0}, {0, 440});
+    Button* skip =
+        MakeButtonKey("skipEndOfLevelButton", canvas, {260, 110}, {1, 1, 1, 0.85f}, "common.skip", {0.9f, 0}, {0, 440});
     skip->onClick.Add([battle] { battle->Skip(); });
     skip->gameObject()->SetActive(false);
 
@@ -148,13 +149,15 @@ BossArena BuildBossArena(GameManager& gm) {
     GameObject* confetti = GameObject::Create("_weaponUnlockConfetti", &unlock->transform());
     confetti->SetActive(false);
     battle->_weaponUnlockConfetti = confetti;
-    Button* claim = MakeButton("_weaponClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f}, {0, -200});
+    Button* claim = MakeButtonKey("_weaponClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "common.claim",
+                                  {0.5f, 0.5f}, {0, -200});
     claim->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
-    Button* rv = VideoButton("_weaponRvClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f},
-                             {0, -200});
+    Button* rv = VideoButtonKey("_weaponRvClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "common.claim",
+                                {0.5f, 0.5f}, {0, -200});
     rv->onClick.Add([battle] { battle->WeaponClaimRVClicked(); });
     CoverWhileNoVideo(rv);
-    Button* no = MakeButton("_weaponNoThanksButton", popup, {400, 100}, {0, 0, 0, 0}, "No thanks", {0.5f, 0.5f}, {0, -380});
+    Button* no = MakeButtonKey("_weaponNoThanksButton", popup, {400, 100}, {0, 0, 0, 0}, "common.no_thanks",
+                               {0.5f, 0.5f}, {0, -380});
     no->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
     // One entry per unlockable weapon; entries and name keys stay the same length.
     if (values.contains("unlocks") && values["unlocks"].is_array()) {

@@ -12,7 +12,7 @@
 #include "march/EolManager.h"
 #include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
-#include "menus/LocalizationManager.h"
+#include "platform/text/TextTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -543,10 +543,9 @@ void BossBattle::EnableUnlockedWeapon() {
     Text* t = _weaponNameText.get();
     if (!t) return;
     const std::string key = Row(i) < _unlockWeaponTextLocalizationKeys.size() ? _unlockWeaponTextLocalizationKeys[Row(i)] : "";
-    std::string name = key.empty() ? "" : LocalizationManager::Text(key);
-    // A key without a text in this language falls back to the entry's own name.
-    if (name.empty()) name = _unlockDataPerLevel[Row(i)].weaponName;
-    t->text = name;
+    // A key with no text in any language falls back to the entry's own name.
+    if (Texts::Has(key)) t->SetKey(key);
+    else t->text = _unlockDataPerLevel[Row(i)].weaponName;
 }
 
 Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {

@@ -43,23 +43,29 @@ void IncrementalUpgrade::UpdateVisuals() {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
     int L = upgradeLevel;
     clickable = isOnboarding || L < N();
-    if (Text* h = headerText.get()) h->text = headerTextPrefix + std::to_string(L);
+    if (Text* h = headerText.get()) {
+        if (!headerTextKey.empty()) h->SetKey(headerTextKey, {std::to_string(L)});
+        else h->text = headerTextPrefix + std::to_string(L);
+    }
     CurrencyManager* coins = GameManager::gm ? GameManager::gm->coinManager.get() : nullptr;
     if (L < N()) {
         float price = data.GetCost(L);
         float owned = coins ? static_cast<float>(coins->GetTotalCurrencyOwned()) : 0.0f;
         if (!isOnboarding && price > owned && !isFree) clickable = false;
-        if (Text* t = upgradeLevelText.get()) t->text = "LVL " + std::to_string(L);
+        if (Text* t = upgradeLevelText.get()) t->SetKey("upgrade.level", {std::to_string(L)});
         if (Text* t = upgradeCostText.get()) t->text = "<sprite=0>" + std::to_string(static_cast<long long>(price));
         float gain = data.GetValue(L) - data.GetValue(L - 1);
         char buf[48];
         if (isSizeUpgrade) std::snprintf(buf, sizeof buf, "+%.1f", gain * 100);
         else if (isPowerUpgrade) std::snprintf(buf, sizeof buf, "+%g%%", gain);
-        else std::snprintf(buf, sizeof buf, "+%gs", gain);
-        if (Text* t = upgradeValueText.get()) t->text = buf;
+        else std::snprintf(buf, sizeof buf, "%g", gain);
+        if (Text* t = upgradeValueText.get()) {
+            if (isSizeUpgrade || isPowerUpgrade) t->text = buf;
+            else t->SetKey("time.plus_seconds", {buf});
+        }
     } else {
-        if (Text* t = upgradeLevelText.get()) t->text = "LVL " + std::to_string(L);
-        if (Text* t = upgradeCostText.get()) t->text = "MAX";
+        if (Text* t = upgradeLevelText.get()) t->SetKey("upgrade.level", {std::to_string(L)});
+        if (Text* t = upgradeCostText.get()) t->SetKey("upgrade.max");
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", data.GetValue(L - 1));
         if (Text* t = upgradeValueText.get()) t->text = buf;

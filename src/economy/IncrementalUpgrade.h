@@ -14,7 +14,8 @@ class IncrementalUpgrade : public Component {
 public:
     bool isSizeUpgrade = false;
     bool isPowerUpgrade = false;
-    std::string headerTextPrefix;
+    std::string headerTextKey;     // the header's text, {0} the level
+    std::string headerTextPrefix;  // a literal header in front of the level, when there is no key
     std::string alternateHeaderTextPrefix;
     Ref<Text> headerText, upgradeCostText, upgradeValueText, upgradeLevelText;
     std::string KEY_UPGRADE_LEVEL;

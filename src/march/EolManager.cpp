@@ -418,7 +418,7 @@ void EolManager::ShowProgress() {
             .SetEase(Ease::OutBack)
             .OnStart([text = Ref<Text>(text), name, glow, vfx] {
                 if (Text* t = text.get()) {
-                    t->text = name + "\nUNLOCKED!";
+                    t->SetKey("weapon.unlocked", {name});
                     t->gameObject()->SetActive(true);
                 }
                 Show(vfx, true);

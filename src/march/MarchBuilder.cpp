@@ -434,7 +434,7 @@ EolManager* BuildMarch(GameManager& gm) {
     // The march screen: steering hint, gem label and the unlock display.
     RectTransform* canvas = UI::CreateCanvas("EolCanvas", 12);
     Text* hint = UI::Create<Text>("swerveTutorial", canvas, {900, 120});
-    hint->text = "SWIPE TO STEER";
+    hint->SetKey("march.swipe_to_steer");
     hint->gameObject()->SetActive(false);
     man->swerveTutorial = hint->gameObject();
     Text* gems = UI::Create<Text>("diamondText", canvas, {400, 100});
@@ -449,7 +449,7 @@ EolManager* BuildMarch(GameManager& gm) {
     eol->unlockHolder = holder->gameObject();
     uibuild::Card("unlockCard", holder, {900, 700}, {0.1f, 0.12f, 0.26f, 0.94f}, {0.5f, 0.5f}, {0, 0}, 14)
         ->raycastTarget = false;
-    uibuild::Label("unlockTitle", holder, "NEXT WEAPON", {860, 110}, 72, {0.5f, 1}, {0, -70});
+    uibuild::LabelKey("unlockTitle", holder, "march.next_weapon", {860, 110}, 72, {0.5f, 1}, {0, -70});
     Image* track = uibuild::Panel("unlockTrack", holder, {620, 60}, {0, 0, 0, 0.45f}, {0.5f, 0.5f}, {0, -230});
     track->sprite = uibuild::kRounded;
     track->raycastTarget = false;
@@ -463,19 +463,21 @@ EolManager* BuildMarch(GameManager& gm) {
     eol->weaponModelHolder = UI::CreateElement("weaponModelHolder", holder, {300, 300})->gameObject();
     eol->weaponModelHolder->SetActive(false);
     const glm::vec4 green{0.22f, 0.8f, 0.35f, 1};
-    Button* claim = uibuild::CardButton("weaponClaimButton", holder, {520, 160}, green, "CLAIM", {0.5f, 0}, {0, -130},
-                                        64, 0);
+    Button* claim = uibuild::CardButtonKey("weaponClaimButton", holder, {520, 160}, green, "common.claim", {0.5f, 0},
+                                           {0, -130}, 64, 0);
     claim->onClick.Add([eol] { eol->ClaimButtonClicked(); });
     claim->gameObject()->SetActive(false);
     eol->claimButton = claim->gameObject();
-    Button* rv = uibuild::VideoButton("weaponRvButton", holder, {520, 160}, green, "CLAIM", {0.5f, 0}, {0, -130});
+    Button* rv =
+        uibuild::VideoButtonKey("weaponRvButton", holder, {520, 160}, green, "common.claim", {0.5f, 0}, {0, -130});
     rv->onClick.Add([eol] { eol->WeaponClaimRVClicked(); });
     CoverWhileNoVideo(rv);
     rv->gameObject()->SetActive(false);
     eol->weaponRvButton = rv->gameObject();
     Button* no = uibuild::MakeButton("weaponNoThanksButton", holder, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0}, {0, -270});
-    uibuild::Label("weaponNoThanksLabel", uibuild::RectOf(no), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
-        {1, 1, 1, 0.7f};
+    uibuild::LabelKey("weaponNoThanksLabel", uibuild::RectOf(no), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f},
+                      {0, 0})
+        ->color = {1, 1, 1, 0.7f};
     no->onClick.Add([eol] { eol->ClaimButtonClicked(); });
     no->gameObject()->SetActive(false);
     eol->weaponNoThanksButton = no->gameObject();

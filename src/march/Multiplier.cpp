@@ -10,9 +10,9 @@ namespace gp {
 void Multiplier::InitMultiplier(float value, const Material& mat) {
     multiplierValue = value;
     char label[32];
-    std::snprintf(label, sizeof label, "x%.1f", static_cast<double>(value));
+    std::snprintf(label, sizeof label, "%.1f", static_cast<double>(value));
     for (auto& t : multiplierTexts)
-        if (Text* text = t.get()) text->text = label;
+        if (Text* text = t.get()) text->SetKey("reward.multiplier", {label});
     for (auto& r : _renderers)
         if (MeshRenderer* mr = r.get()) mr->material = mat;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "boss/BossBattle.h"
 #include "economy/ShopManager.h"
@@ -30,6 +31,9 @@ namespace gp {
 namespace {
 void SetText(const Ref<Text>& r, const std::string& s) {
     if (Text* t = r.get()) t->text = s;
+}
+void SetKey(const Ref<Text>& r, const std::string& key, std::vector<std::string> args = {}) {
+    if (Text* t = r.get()) t->SetKey(key, std::move(args));
 }
 std::string F1(float v) {
     char buf[32];
@@ -78,7 +82,7 @@ Routine WinPanel::Presentation() {
     GameManager* gm = GameManager::gm;
     const bool bonus = gm && gm->isBonusLevel;
     co_await NextFrame();  // the labels lay out once the screen is visible
-    SetText(multiplierText, "x" + F1(result.multiplier));
+    SetKey(multiplierText, "reward.multiplier", {F1(result.multiplier)});
     SetText(moneyEarnedText, "+ <sprite=0>" + F0(result.coinsEarned));
     if (bonus) {
         SetActive(skinUnlockPanel, false);
@@ -94,9 +98,10 @@ Routine WinPanel::Presentation() {
         SetActive(_coinsHolder, false);
         SetActive(_starsHolder, true);
     }
-    SetText(bannerText, (!result.isWin || bonus) ? "WELL DONE!" : "LEVEL " + std::to_string(result.levelNumber) + "\nCOMPLETE!");
+    if (!result.isWin || bonus) SetKey(bannerText, "WellDone");
+    else SetKey(bannerText, "result.level_complete", {std::to_string(result.levelNumber)});
     if (bonus) {
-        SetText(levelBonusText, "BONUS LEVEL");
+        SetKey(levelBonusText, "level.bonus");
         if (Text* t = levelBonusText.get())
             if (Transform* p = t->transform().parent())
                 if (RectTransform* rt = p->gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition = {0, 105};
@@ -114,7 +119,7 @@ Routine WinPanel::Presentation() {
     co_await Seconds(0.15);
     co_await Seconds(0.15);
     if (RectTransform* rt = levelBonusTransform.get()) DOScale(rt->transform(), 1.0f, 0.15f).SetEase(Ease::OutBack);
-    SetText(multiplierText, "x" + F1(1.0f));
+    SetKey(multiplierText, "reward.multiplier", {F1(1.0f)});
     co_await Seconds(0.15);
     if (StarsOn() && !bonus) {
         SetActive(_coinsHolder, false);
@@ -146,7 +151,7 @@ Routine WinPanel::Presentation() {
             float shownValue = 1.0f;
             for (int i = 0; i < crossed; ++i) {
                 shownValue += 0.1f;
-                SetText(multiplierText, "x" + F1(shownValue));
+                SetKey(multiplierText, "reward.multiplier", {F1(shownValue)});
                 co_await Seconds(0.025);
             }
         }
@@ -172,7 +177,7 @@ Routine WinPanel::Presentation() {
 }
 
 Routine WinPanel::LosePresentation() {
-    SetText(bannerText, "TRY AGAIN!");
+    SetKey(bannerText, "result.try_again");
     if (CanvasGroup* g = rootCanvasGroup.get()) {
         g->alpha = 0;
         DOFade(*g, 1.0f, 0.3f).SetEase(Ease::Linear);
@@ -209,7 +214,7 @@ void WinPanel::ShowSkinProgress() {
     if (item->data.playsToUnlock == plays + 1) {
         // This win completes it: the presentation waits for the claim offer.
         fillTo = 1;
-        SetText(skinUnlockText, "UNLOCKED");
+        SetKey(skinUnlockText, "skin.unlocked");
         SetText(currentSkinFillLabel, "");
         canShowReward = false;
     }

@@ -10,6 +10,7 @@
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
 #include "platform/publisher/Ads.h"
+#include "platform/text/TextTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectMask2D.h"
@@ -45,9 +46,9 @@ Image* Shape(const std::string& name, RectTransform* parent, glm::vec2 size, glm
     return i;
 }
 
-Text* LeftLabel(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size,
-                float fontSize, glm::vec2 anchor, glm::vec2 offset, glm::vec4 colour) {
-    Text* t = Label(name, parent, text, size, fontSize, anchor, offset);
+Text* LeftLabel(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size, float fontSize,
+                glm::vec2 anchor, glm::vec2 offset, glm::vec4 colour) {
+    Text* t = LabelKey(name, parent, key, size, fontSize, anchor, offset);
     t->alignment = TextAlignment::Left;
     t->color = colour;
     return t;
@@ -120,23 +121,23 @@ void BuildAppCard(AdvertOverlay& o, RectTransform* panel) {
     Image* card = Shape("advertAppCard", panel, {960, 210}, {1, 1, 1, 0.07f}, {0.5f, 0.5f}, {0, -330});
     RectTransform* c = RectOf(card);
     AppIcon("advertAppIcon", c, 150, {0, 0.5f}, {105, 0});
-    LeftLabel("advertAppName", c, "<b>Sample App</b>", {600, 64}, 48, {0, 0.5f}, {505, 36}, {1, 1, 1, 1});
+    LeftLabel("advertAppName", c, "advert.app_name", {600, 64}, 48, {0, 0.5f}, {505, 36}, {1, 1, 1, 1});
     for (int i = 0; i < 5; ++i)
         Shape("advertAppStar", c, {38, 38}, kBadge, {0, 0.5f}, {225.0f + 44.0f * static_cast<float>(i), -32}, "star");
-    LeftLabel("advertAppRating", c, "4.8  ·  Free", {300, 50}, 34, {0, 0.5f}, {600, -32}, kMuted);
+    LeftLabel("advertAppRating", c, "advert.app_rating", {300, 50}, 34, {0, 0.5f}, {600, -32}, kMuted);
     Button* install =
         MakeButton("advertInstallButton", panel, {720, 150}, kGreen, "", {0.5f, 0}, {0, 330});
     install->GetComponent<Image>()->sprite = "panel";
-    Label("advertInstallLabel", RectOf(install), "<b>INSTALL</b>", {720, 150}, 58, {0.5f, 0.5f}, {0, 0});
+    LabelKey("advertInstallLabel", RectOf(install), "advert.install", {720, 150}, 58, {0.5f, 0.5f}, {0, 0});
     install->onClick.Add([&o] { o.InstallClicked(); });
-    Label("advertFooter", panel, "Sponsored  ·  test advert, nothing is installed", {1000, 50}, 30, {0.5f, 0}, {0, 180})
+    LabelKey("advertFooter", panel, "advert.footer", {1000, 50}, 30, {0.5f, 0}, {0, 180})
         ->color = {0.5f, 0.53f, 0.6f, 1};
     o.advertInstallButton = install->gameObject();
 }
 
 void BuildTopBar(AdvertOverlay& o, RectTransform* panel) {
     Image* badge = Shape("advertBadge", panel, {110, 66}, kBadge, {0, 1}, {115, -110});
-    Label("advertBadgeLabel", RectOf(badge), "<b>Ad</b>", {110, 66}, 38, {0.5f, 0.5f}, {0, 0})->color = kInk;
+    LabelKey("advertBadgeLabel", RectOf(badge), "advert.badge", {110, 66}, 38, {0.5f, 0.5f}, {0, 0})->color = kInk;
     Image* pill = Shape("advertCountdownPill", panel, {440, 80}, {1, 1, 1, 0.13f}, {0, 1}, {410, -110});
     o.advertCountdown = Label("advertCountdown", RectOf(pill), "", {440, 80}, 40, {0.5f, 0.5f}, {0, 0});
     o.advertTitle = Label("advertTitle", panel, "", {1000, 90}, 66, {0.5f, 1}, {0, -270});
@@ -174,11 +175,12 @@ GameObject* BuildBanner(RectTransform* canvas) {
     AppIcon("advertBannerIcon", rt, 80, {0, 0.5f}, {70, 0});
     // The "Ad" mark sits in front of the name, as banners label themselves.
     Image* badge = Shape("advertBannerBadge", rt, {54, 32}, kBadge, {0, 0.5f}, {157, 18});
-    Label("advertBannerBadgeLabel", RectOf(badge), "<b>Ad</b>", {54, 32}, 22, {0.5f, 0.5f}, {0, 0})->color = kInk;
-    LeftLabel("advertBannerName", rt, "<b>Sample App</b>", {520, 44}, 34, {0, 0.5f}, {456, 18}, kInk);
-    LeftLabel("advertBannerLine", rt, "Play free now!", {520, 40}, 28, {0, 0.5f}, {390, -22}, {0.4f, 0.42f, 0.48f, 1});
+    LabelKey("advertBannerBadgeLabel", RectOf(badge), "advert.badge", {54, 32}, 22, {0.5f, 0.5f}, {0, 0})->color = kInk;
+    LeftLabel("advertBannerName", rt, "advert.app_name", {520, 44}, 34, {0, 0.5f}, {456, 18}, kInk);
+    LeftLabel("advertBannerLine", rt, "advert.banner_line", {520, 40}, 28, {0, 0.5f}, {390, -22},
+              {0.4f, 0.42f, 0.48f, 1});
     Image* open = Shape("advertBannerOpen", rt, {190, 72}, {0.16f, 0.45f, 0.98f, 1}, {1, 0.5f}, {-125, 0});
-    Label("advertBannerOpenLabel", RectOf(open), "<b>OPEN</b>", {190, 72}, 32, {0.5f, 0.5f}, {0, 0});
+    LabelKey("advertBannerOpenLabel", RectOf(open), "advert.open", {190, 72}, 32, {0.5f, 0.5f}, {0, 0});
     return banner->gameObject();
 }
 
@@ -252,8 +254,8 @@ void AdvertOverlay::Refresh() {
     std::optional<OpenAdvert> open = ads ? ads->CurrentAdvert() : std::nullopt;
     if (open && !_wasOpen) {
         _clock = 0.0f;
-        if (Text* t = advertTitle.get()) t->text = std::string("<b>") + TitleOf(open->kind) + "</b>";
-        if (Text* t = advertSubtitle.get()) t->text = SubtitleOf(open->kind);
+        if (Text* t = advertTitle.get()) t->SetKey(TitleKey(open->kind));
+        if (Text* t = advertSubtitle.get()) t->SetKey(SubtitleKey(open->kind));
     }
     _wasOpen = open.has_value();
     SetActive(advertPanel, _wasOpen);
@@ -262,7 +264,8 @@ void AdvertOverlay::Refresh() {
     if (!open) return;
 
     SetActive(advertCloseButton, open->canClose);
-    if (Text* t = advertCountdown.get()) t->text = CountdownText(open->kind, open->remainingSeconds);
+    if (Text* t = advertCountdown.get())
+        t->SetKey(CountdownKey(open->kind), {CountdownSeconds(open->remainingSeconds)});
     float total = ads->Settings().showSeconds;
     float elapsed = std::max(0.0f, total - open->remainingSeconds);
     if (Image* p = advertProgress.get()) p->SetFillAmount(total > 0.0f ? elapsed / total : 1.0f);
@@ -297,27 +300,34 @@ void AdvertOverlay::CloseClicked() {
 
 void AdvertOverlay::InstallClicked() { Log::Info("Advert: install tapped; the store stand-in opens nothing"); }
 
-const char* AdvertOverlay::TitleOf(AdKind kind) {
+const char* AdvertOverlay::TitleKey(AdKind kind) {
     switch (kind) {
         case AdKind::RewardedVideo:
-        case AdKind::HighValueRewardedVideo: return "Rewarded video";
+        case AdKind::HighValueRewardedVideo: return "advert.title.rewarded";
         case AdKind::Interstitial:
-        case AdKind::HighValueInterstitial: return "Interstitial";
+        case AdKind::HighValueInterstitial: return "advert.title.interstitial";
         case AdKind::Banner: break;
     }
-    return "Advertisement";
+    return "advert.title.other";
 }
 
-std::string AdvertOverlay::SubtitleOf(AdKind kind) {
-    if (kind == AdKind::HighValueRewardedVideo) return "Watch to the end for a bonus reward";
-    if (IsRewarded(kind)) return "Watch to the end to get your reward";
-    return "Your game goes on right after this";
+const char* AdvertOverlay::SubtitleKey(AdKind kind) {
+    if (kind == AdKind::HighValueRewardedVideo) return "advert.subtitle.bonus";
+    if (IsRewarded(kind)) return "advert.subtitle.reward";
+    return "advert.subtitle.goes_on";
+}
+
+const char* AdvertOverlay::CountdownKey(AdKind kind) {
+    return IsRewarded(kind) ? "advert.countdown.reward" : "advert.countdown.ends";
+}
+
+std::string AdvertOverlay::CountdownSeconds(float remainingSeconds) {
+    float r = std::isfinite(remainingSeconds) ? std::max(0.0f, remainingSeconds) : 0.0f;
+    return std::to_string(static_cast<int>(std::ceil(r - 1e-4f)));
 }
 
 std::string AdvertOverlay::CountdownText(AdKind kind, float remainingSeconds) {
-    float r = std::isfinite(remainingSeconds) ? std::max(0.0f, remainingSeconds) : 0.0f;
-    std::string n = std::to_string(static_cast<int>(std::ceil(r - 1e-4f)));
-    return (IsRewarded(kind) ? "Reward in " : "Ends in ") + n + " s";
+    return Texts::Shown(CountdownKey(kind), {CountdownSeconds(remainingSeconds)});
 }
 
 std::string AdvertOverlay::TimeText(float elapsedSeconds, float totalSeconds) {

@@ -51,9 +51,13 @@ public:
     void CloseClicked();
     void InstallClicked();
 
-    static const char* TitleOf(AdKind kind);
-    static std::string SubtitleOf(AdKind kind);
-    // Whole seconds left, rounded up, with the wording of the kind.
+    // Text keys of the wording of each kind.
+    static const char* TitleKey(AdKind kind);
+    static const char* SubtitleKey(AdKind kind);
+    static const char* CountdownKey(AdKind kind);  // {0} the seconds
+    // Whole seconds left, rounded up.
+    static std::string CountdownSeconds(float remainingSeconds);
+    // The countdown as it reads, with the wording of the kind.
     static std::string CountdownText(AdKind kind, float remainingSeconds);
     // "m:ss / m:ss", elapsed and total.
     static std::string TimeText(float elapsedSeconds, float totalSeconds);

@@ -62,7 +62,7 @@ RVLoadingOverlay* CoverWhileNoVideo(Button* button, const std::string& coverName
     Image* cover = Panel(name, rt, size, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
     cover->sprite = kRounded;
     cover->raycastTarget = false;
-    Label(name + "Label", RectOf(cover), "LOADING…", {size.x, 50}, 34, {0.5f, 0}, {0, 12});
+    LabelKey(name + "Label", RectOf(cover), "common.loading", {size.x, 50}, 34, {0.5f, 0}, {0, 12});
     auto* overlay = button->gameObject()->AddComponent<RVLoadingOverlay>();
     overlay->_loadingOverlay = cover->gameObject();
     overlay->_transformToShake = button->gameObject();

@@ -163,7 +163,7 @@ Routine GameManager::StartSequence() {
         if (Slider* s = bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
         if (Text* t = bonusLevelText.get()) {
             t->gameObject()->SetActive(true);
-            t->text = "LEVEL " + std::to_string(visualLevelNumber);
+            t->SetKey("level.number", {std::to_string(visualLevelNumber)});
         }
     }
 
@@ -237,8 +237,11 @@ Routine GameManager::StartSequence() {
     } else {
         ShowTime(t);
     }
-    if (Text* p = timerPowerupText.get())
-        p->text = "+" + std::to_string(timerPowerupValue) + (isFuelBased ? "" : "s");
+    if (Text* p = timerPowerupText.get()) {
+        // Fuel has no unit; time is in seconds.
+        if (isFuelBased) p->text = "+" + std::to_string(timerPowerupValue);
+        else p->SetKey("time.plus_seconds", {std::to_string(timerPowerupValue)});
+    }
 
     // 21
     ApplySkinPerks();

@@ -7,7 +7,6 @@
 #include "hole/CameraController.h"
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
-#include "menus/LocalizationManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
 #include "platform/tween/Shortcuts.h"
@@ -194,10 +193,9 @@ Routine GameManager::StartFinishSequence(bool timeup) {
     if (banner) banner->gameObject()->SetActive(true);
     if (Text* label = timeUpLabel.get()) {
         if (!timeup || total >= static_cast<float>(powerRequiredForThisLevel)) {
-            std::string text = LocalizationManager::Text("WellDone");
-            label->text = text.empty() ? "WELL DONE!" : text;  // never a blank banner
+            label->SetKey("WellDone");
         } else if (isFuelBased) {
-            label->text = "Out of fuel!";
+            label->SetKey("hud.out_of_fuel");
         }
     }
     if (banner) DOAnchorPosX(*banner, 0, 0.4f).SetEase(Ease::OutQuad);

@@ -9,7 +9,6 @@
 
 #include "hole/Weapon.h"
 #include "menus/LevelMenuManager.h"
-#include "menus/LocalizationManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -113,12 +112,9 @@ void LevelManager::genLevel() {
         if (gm) gm->isLevel0 = true;
     }
     if (gm) gm->visualLevelNumber = level + 1;
-    if (Text* t = levelLabel.get()) t->text = "LEVEL " + std::to_string(level + 1);
-    if (Text* t = levelAttemptLabel.get()) {
-        std::string word = LocalizationManager::Text("Attempt");
-        if (word.empty()) word = "ATTEMPT";
-        t->text = word + ": " + (replay ? std::string("1") : std::to_string(gm ? gm->LevelAttempts() : 1));
-    }
+    if (Text* t = levelLabel.get()) t->SetKey("level.number", {std::to_string(level + 1)});
+    if (Text* t = levelAttemptLabel.get())
+        t->SetKey("level.attempt", {replay ? std::string("1") : std::to_string(gm ? gm->LevelAttempts() : 1)});
     isBonusLevelCleared = SaveManager::LoadInt(KEY_BONUSLEVEL, 0) == 1;
 
     const int L = level;

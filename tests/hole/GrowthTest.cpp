@@ -217,13 +217,14 @@ TEST_F(HoleGrowth, TargetReachedOnceWithTheCompleteFallback) {
         RunStartSequence();
         StarSystem* ss = nullptr;
         Text* label = nullptr;
+        LocalizationManager* loc = nullptr;
         {
             Engine::ConstructionScope scope;
             ss = GameObject::Create("stars")->AddComponent<StarSystem>();
             label = GameObject::Create("attempt")->AddComponent<Text>();
-            if (c.localized)
-                GameObject::Create("loc")->AddComponent<LocalizationManager>()->table["Complete"] = c.localized;
+            if (c.localized) loc = GameObject::Create("loc")->AddComponent<LocalizationManager>();
         }
+        if (loc) loc->_currentLanguage.Set("Complete", c.localized);  // the manager loads its table as it wakes
         gm->starSystem = ss;
         lm->levelAttemptLabel = label;
         gm->powerRequiredForThisLevel = c.target;

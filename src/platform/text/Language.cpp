@@ -1,5 +1,7 @@
 #include "platform/text/Language.h"
 
+#include <strings.h>
+
 #include <mutex>
 #include <set>
 
@@ -7,38 +9,52 @@
 
 namespace gp {
 
-namespace {
+const std::vector<LanguageInfo>& Languages() {
+    using L = LanguageCode;
+    using F = FontSlot;
+    static const std::vector<LanguageInfo> kLanguages = {
+        {L::English, "English", "English", "en", "English.xml", "en", "Latn", F::Latin, false},
+        {L::French, "French", "Français", "fr", "French.xml", "fr", "Latn", F::Latin, false},
+        {L::Spanish, "Spanish", "Español", "es", "Spanish.xml", "es", "Latn", F::Latin, false},
+        {L::Hindi, "Hindi", "हिन्दी", "hi", "Hindi.xml", "hi", "Deva", F::Devanagari, false},
+        {L::Japanese, "Japanese", "日本語", "ja", "Japanese.xml", "ja", "Hira", F::CjkJapanese, false},
+        {L::Armenian, "Armenian", "Հայերեն", "hy", "Armenian.xml", "hy", "Armn", F::Armenian, false},
+        {L::Bangla, "Bangla", "বাংলা", "bn", "Bangla.xml", "bn", "Beng", F::Bengali, false},
+        {L::German, "German", "Deutsch", "de", "German.xml", "de", "Latn", F::Latin, false},
+        {L::Greek, "Greek", "Ελληνικά", "el", "Greek.xml", "el", "Grek", F::Latin, false},
+        {L::Hebrew, "Hebrew", "עברית", "he", "Hebrew.xml", "he", "Hebr", F::Hebrew, true},
+        {L::Indonesian, "Indonesian", "Bahasa Indonesia", "id", "Indonesian.xml", "id", "Latn", F::Latin, false},
+        {L::Italian, "Italian", "Italiano", "it", "Italian.xml", "it", "Latn", F::Latin, false},
+        {L::Korean, "Korean", "한국어", "ko", "Korean.xml", "ko", "Hang", F::CjkKorean, false},
+        {L::Portugese, "Portugese", "Português", "pt", "Portugese.xml", "pt", "Latn", F::Latin, false},
+        {L::Russian, "Russian", "Русский", "ru", "Russian.xml", "ru", "Cyrl", F::Latin, false},
+        {L::Turkish, "Turkish", "Türkçe", "tr", "Turkish.xml", "tr", "Latn", F::Latin, false},
+        {L::Chinese, "Chinese", "简体中文", "zh", "Chinese.xml", "zh-Hans", "Hani", F::CjkChinese, false},
+    };
+    return kLanguages;
+}
 
-const LanguageInfo kLanguages[] = {
-    {"English", "en", "Latn", FontSlot::Latin, false},
-    {"French", "fr", "Latn", FontSlot::Latin, false},
-    {"Spanish", "es", "Latn", FontSlot::Latin, false},
-    {"Hindi", "hi", "Deva", FontSlot::Devanagari, false},
-    {"Japanese", "ja", "Hira", FontSlot::CjkJapanese, false},
-    {"Armenian", "hy", "Armn", FontSlot::Armenian, false},
-    {"Bangla", "bn", "Beng", FontSlot::Bengali, false},
-    {"German", "de", "Latn", FontSlot::Latin, false},
-    {"Greek", "el", "Grek", FontSlot::Latin, false},
-    {"Hebrew", "he", "Hebr", FontSlot::Hebrew, true},
-    {"Indonesian", "id", "Latn", FontSlot::Latin, false},
-    {"Italian", "it", "Latn", FontSlot::Latin, false},
-    {"Korean", "ko", "Hang", FontSlot::CjkKorean, false},
-    {"Portugese", "pt", "Latn", FontSlot::Latin, false},
-    {"Russian", "ru", "Cyrl", FontSlot::Latin, false},
-    {"Turkish", "tr", "Latn", FontSlot::Latin, false},
-    {"Chinese", "zh-Hans", "Hani", FontSlot::CjkChinese, false},
-};
+const LanguageInfo& LanguageOf(LanguageCode code) {
+    const auto& all = Languages();
+    size_t i = static_cast<size_t>(code);
+    return i < all.size() ? all[i] : all[0];
+}
 
-}  // namespace
+const LanguageInfo* LookupLanguage(const std::string& codeOrName) {
+    const char* s = codeOrName.c_str();
+    for (const LanguageInfo& l : Languages())
+        if (strcasecmp(s, l.iso) == 0 || strcasecmp(s, l.tag) == 0 || strcasecmp(s, l.name) == 0) return &l;
+    return nullptr;
+}
 
 const LanguageInfo& FindLanguage(const std::string& name) {
-    for (const LanguageInfo& l : kLanguages)
+    for (const LanguageInfo& l : Languages())
         if (name == l.name) return l;
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard<std::mutex> lock(mutex);
     if (reported.insert(name).second) Log::Warning("text: unknown language '" + name + "'; laid out as English");
-    return kLanguages[0];
+    return Languages()[0];
 }
 
 const char* FontSlotName(FontSlot slot) {

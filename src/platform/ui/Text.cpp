@@ -1,9 +1,11 @@
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/text/TextTable.h"
 
 namespace gp {
 
@@ -95,7 +97,55 @@ bool ParseColor(const std::string& v, glm::vec4& out) {
     return true;
 }
 
+// Every label that shows a key, so a change of language reaches them all,
+// shown or hidden. A label leaves the list when it is destroyed.
+std::vector<Text*>& Keyed() {
+    static std::vector<Text*> keyed;
+    return keyed;
+}
+
 }  // namespace
+
+Text::~Text() { DropKey(); }
+
+void Text::SetKey(const std::string& key, std::vector<std::string> args) {
+    if (key.empty()) {
+        DropKey();
+        return;
+    }
+    if (_key.empty()) Keyed().push_back(this);
+    _key = key;
+    _args = std::move(args);
+    _shown = text = Texts::Shown(_key, _args);
+}
+
+const std::string& Text::key() const {
+    static const std::string none;
+    return !_key.empty() && text == _shown ? _key : none;
+}
+
+void Text::Relocalize() {
+    if (_key.empty()) return;
+    if (text != _shown) {
+        DropKey();
+        return;
+    }
+    _shown = text = Texts::Shown(_key, _args);
+}
+
+void Text::RelocalizeAll() {
+    std::vector<Text*> all = Keyed();  // a label may drop its key on the way
+    for (Text* t : all) t->Relocalize();
+}
+
+void Text::DropKey() {
+    if (_key.empty()) return;
+    auto& keyed = Keyed();
+    keyed.erase(std::remove(keyed.begin(), keyed.end(), this), keyed.end());
+    _key.clear();
+    _args.clear();
+    _shown.clear();
+}
 
 std::string RichText::Strip(const std::string& raw, const std::string& spriteStandIn) {
     std::string out;

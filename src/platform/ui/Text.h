@@ -48,6 +48,7 @@ public:
 
 class Text : public Graphic {
 public:
+    ~Text() override;
     std::string text;
     float fontSize = 36.0f;
     TextAlignment alignment = TextAlignment::Center;
@@ -56,6 +57,24 @@ public:
 
     std::string PlainText() const { return richText ? RichText::Strip(text) : text; }
     std::vector<TextLink> Links() const { return richText ? RichText::Links(text) : std::vector<TextLink>{}; }
+
+    // Shows the text of `key` in the current language, its {0}, {1}… filled
+    // from `args`, and shows it again after every change of language.
+    // Writing `text` directly later ends that.
+    void SetKey(const std::string& key, std::vector<std::string> args = {});
+    // The key the label shows; "" when it has none or its text was written since.
+    const std::string& key() const;
+    const std::vector<std::string>& keyArgs() const { return _args; }
+    // Reads the key's text again.
+    void Relocalize();
+    // Every keyed label, after the current language's table changed.
+    static void RelocalizeAll();
+
+private:
+    void DropKey();
+    std::string _key;
+    std::vector<std::string> _args;
+    std::string _shown;  // what the key gave, to tell when `text` was written since
 };
 
 }  // namespace gp

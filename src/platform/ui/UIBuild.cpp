@@ -15,6 +15,52 @@ RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
 
 RectTransform* RectOf(Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
 
+namespace {
+
+// A caption is a key in the keyed forms and a literal text in the others.
+struct Caption {
+    const std::string& value;
+    bool isKey;
+    bool empty() const { return value.empty(); }
+};
+
+Text* CaptionLabel(const std::string& name, RectTransform* parent, Caption caption, glm::vec2 size, float fontSize,
+                   glm::vec2 anchor, glm::vec2 offset) {
+    return caption.isKey ? LabelKey(name, parent, caption.value, size, fontSize, anchor, offset)
+                         : Label(name, parent, caption.value, size, fontSize, anchor, offset);
+}
+
+Button* MakeButtonWith(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                       Caption caption, glm::vec2 anchor, glm::vec2 offset) {
+    Image* bg = Panel(name, parent, size, colour, anchor, offset);
+    Button* b = bg->gameObject()->AddComponent<Button>();
+    if (!caption.empty()) CaptionLabel(name + "Label", RectOf(bg), caption, size, 44, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+
+Button* CardButtonWith(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                       Caption caption, glm::vec2 anchor, glm::vec2 offset, float fontSize, float lift) {
+    Image* bg = Card(name, parent, size, colour, anchor, offset, lift);
+    Button* b = bg->gameObject()->AddComponent<Button>();
+    if (!caption.empty()) CaptionLabel(name + "Label", RectOf(bg), caption, size, fontSize, {0.5f, 0.5f}, {0, 0});
+    return b;
+}
+
+Button* VideoButtonWith(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                        Caption caption, glm::vec2 anchor, glm::vec2 offset, float fontSize) {
+    Button* b = CardButton(name, parent, size, colour, "", anchor, offset, fontSize, 0);
+    RectTransform* rt = RectOf(b);
+    CaptionLabel(name + "Label", rt, caption, {size.x - 140, size.y}, fontSize, {0.5f, 0.5f}, {40, 0});
+    float mark = std::min(80.0f, size.y * 0.5f);
+    Image* play = Panel(name + "Video", rt, {mark, mark}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
+    play->sprite = "circle";
+    play->raycastTarget = false;
+    Label(name + "VideoMark", RectOf(play), ">", {mark, mark}, mark * 0.7f, {0.5f, 0.5f}, {3, 0})->color = colour;
+    return b;
+}
+
+}  // namespace
+
 Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
             glm::vec2 anchor, glm::vec2 offset) {
     Text* t = UI::Create<Text>(name, parent, size);
@@ -34,12 +80,21 @@ Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm
     return i;
 }
 
+Text* LabelKey(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size, float fontSize,
+               glm::vec2 anchor, glm::vec2 offset) {
+    Text* t = Label(name, parent, "", size, fontSize, anchor, offset);
+    t->SetKey(key);
+    return t;
+}
+
 Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset) {
-    Image* bg = Panel(name, parent, size, colour, anchor, offset);
-    Button* b = bg->gameObject()->AddComponent<Button>();
-    if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, 44, {0.5f, 0.5f}, {0, 0});
-    return b;
+    return MakeButtonWith(name, parent, size, colour, {caption, false}, anchor, offset);
+}
+
+Button* MakeButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                      const std::string& key, glm::vec2 anchor, glm::vec2 offset) {
+    return MakeButtonWith(name, parent, size, colour, {key, true}, anchor, offset);
 }
 
 void SetLayerRecursively(GameObject* go, int layer) {
@@ -61,23 +116,22 @@ Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm:
 
 Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize, float lift) {
-    Image* bg = Card(name, parent, size, colour, anchor, offset, lift);
-    Button* b = bg->gameObject()->AddComponent<Button>();
-    if (!caption.empty()) Label(name + "Label", RectOf(bg), caption, size, fontSize, {0.5f, 0.5f}, {0, 0});
-    return b;
+    return CardButtonWith(name, parent, size, colour, {caption, false}, anchor, offset, fontSize, lift);
+}
+
+Button* CardButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                      const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize, float lift) {
+    return CardButtonWith(name, parent, size, colour, {key, true}, anchor, offset, fontSize, lift);
 }
 
 Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                     const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize) {
-    Button* b = CardButton(name, parent, size, colour, "", anchor, offset, fontSize, 0);
-    RectTransform* rt = RectOf(b);
-    Label(name + "Label", rt, caption, {size.x - 140, size.y}, fontSize, {0.5f, 0.5f}, {40, 0});
-    float mark = std::min(80.0f, size.y * 0.5f);
-    Image* play = Panel(name + "Video", rt, {mark, mark}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
-    play->sprite = "circle";
-    play->raycastTarget = false;
-    Label(name + "VideoMark", RectOf(play), ">", {mark, mark}, mark * 0.7f, {0.5f, 0.5f}, {3, 0})->color = colour;
-    return b;
+    return VideoButtonWith(name, parent, size, colour, {caption, false}, anchor, offset, fontSize);
+}
+
+Button* VideoButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                       const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize) {
+    return VideoButtonWith(name, parent, size, colour, {key, true}, anchor, offset, fontSize);
 }
 
 }  // namespace gp::uibuild

@@ -18,11 +18,18 @@ RectTransform* RectOf(Component* c);
 // A centred label that never takes a touch.
 Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
             glm::vec2 anchor, glm::vec2 offset);
+// The same showing the text of `key`, in every language (see Text::SetKey;
+// a text with numbers in it: LabelKey(…)->SetKey(key, {number})).
+Text* LabelKey(const std::string& name, RectTransform* parent, const std::string& key, glm::vec2 size, float fontSize,
+               glm::vec2 anchor, glm::vec2 offset);
 Image* Panel(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
              glm::vec2 offset);
 // A coloured panel with a button and, unless `caption` is empty, a label.
+// Each button with a caption has a keyed form (…Key) taking a text key.
 Button* MakeButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset);
+Button* MakeButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                      const std::string& key, glm::vec2 anchor, glm::vec2 offset);
 
 // Puts `go` and everything under it on `layer`; a modal panel on the layer
 // the game ignores for its own touches keeps taps on it from leaking through.
@@ -37,8 +44,12 @@ Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm:
 Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                    const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60,
                    float lift = 10);
+Button* CardButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                      const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60, float lift = 10);
 // A button that plays a rewarded video: the caption beside a round play mark.
 Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                     const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
+Button* VideoButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
+                       const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
 
 }  // namespace gp::uibuild
