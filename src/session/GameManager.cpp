@@ -39,6 +39,10 @@
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/LevelManager.h"
+#include "session/LevelOffers.h"
+#include "session/LevelOutcome.h"
+#include "session/LevelStart.h"
+#include "session/LevelTimer.h"
 #include "session/MenuManager.h"
 #include "session/SceneLoadingController.h"
 #include "session/UIManager.h"
@@ -89,7 +93,15 @@ void GameManager::Awake() {
     Time::SetTimeScale(1);
     gameplayDuration = 0;
     totalGameplayInSeconds = 0;
-    _totalTime = time;
+    levelTimer = gameObject()->AddComponent<LevelTimer>();
+    levelTimer->gm = this;
+    levelTimer->totalTime = time;
+    outcome = gameObject()->AddComponent<LevelOutcome>();
+    outcome->gm = this;
+    levelStart = gameObject()->AddComponent<LevelStart>();
+    levelStart->gm = this;
+    offers = gameObject()->AddComponent<LevelOffers>();
+    offers->gm = this;
     InvokeRepeating("UpdateTotalSeconds", 1, 1, [this] { UpdateTotalSeconds(); });
     // A restart key still held from the level before is not a new press.
     _restartKeyWasDown = Input::GetKey(Key::R);
@@ -105,245 +117,7 @@ void GameManager::OnDestroy() {
 void GameManager::Start() {
     SubscribeToAdverts();
     if (AdvertController* a = AdvertController::instance) a->footerMenu = footerMenu;
-    StartRoutine(StartSequence());
-}
-
-// ---------------------------------------------------------- start sequence
-
-void GameManager::ApplyStartScreenRule() {
-    SetActive(upgradePanel, !isBonusLevel);
-    SetActive(footerMenu, Tuning().footerMenu && !isBonusLevel && !isLevel0);
-}
-
-Routine GameManager::StartSequence() {
-    co_await NextFrame();
-    co_await NextFrame();
-    LevelManager* lm = levelManager.get();
-    PlayerController* hole = pc.get();
-    int storedLevel = lm ? lm->level : 1;
-
-    // 3. tuning
-    if (ABTest::instance) ABTest::instance->LoadABTests();
-    if (AdvertController::instance) AdvertController::instance->FetchABValues();
-    // 4-7
-    if (hole && hole->floatingJoystick) hole->floatingJoystick->SetMode(JoystickType::Dynamic);
-    SetActive(homescreenGemRVButton, false);
-    bossLevelFrequency = 1;
-    timerWhenMoving = false;
-    if (hole) hole->_hapticDelay = 0.1f;
-    powerupsAsPopup = false;
-    if (isBonusLevel)
-        for (auto& s : unlockWeaponSprites) SetActive(s, false);
-
-    // 8. boss level
-    _bossBranchA = false;
-    if (!isBonusLevel && bossLevelFrequency > 0 && storedLevel % bossLevelFrequency == 0) {
-        if (!Tuning().boss_battle_needs_rv || isLevel0) {
-            isBossLevel = storedLevel != 1;
-            _bossBranchA = true;
-        } else if (SaveManager::LoadInt(KEY_CURRENTBOSSLEVEL, -1) == storedLevel) {
-            isBossLevel = SaveManager::LoadInt(KEY_BOSSLEVELACTIVE, 0) == 1;
-        } else {
-            SaveManager::SaveInt(KEY_CURRENTBOSSLEVEL, storedLevel);
-            SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
-            ShowBossLevelClaimPanel();
-        }
-    }
-
-    // 9-10. hole progression
-    holeSizeupThresholdMultiplier = holeProgression;
-    playerHoleSizeUpThreshold *= holeProgression;
-    if (hole) hole->playerHoleSizeUpThreshold = playerHoleSizeUpThreshold;
-    for (int& r : upgradeRequirement) r = static_cast<int>(holeProgression * static_cast<float>(r));
-    canCollectWeapons = true;
-
-    // 11
-    if (isBonusLevel) {
-        if (Slider* s = attackPowerSlider.get()) s->gameObject()->SetActive(false);
-        if (Slider* s = bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
-        if (Text* t = bonusLevelText.get()) {
-            t->gameObject()->SetActive(true);
-            t->SetKey("level.number", {std::to_string(visualLevelNumber)});
-        }
-    }
-
-    IncrementalUpgrade* size = sizeUpgrade.get();
-    IncrementalUpgrade* timer = timerUpgrade.get();
-    // 12. one-time size test
-    if (sizeTestLevel != -1 && !SaveManager::KeyExists(KEY_LALA) && size) {
-        size->SetValue(sizeTestLevel);
-        SaveManager::SaveInt(KEY_LALA, 1);
-    }
-    // 13. bonus size index
-    int bonusSizeIndex = 0;
-    if (storedLevel >= 4 && !bonusLevelHoleSizeLevels.empty())
-        bonusSizeIndex = std::min(storedLevel / 4 - 1, static_cast<int>(bonusLevelHoleSizeLevels.size()) - 1);
-    // 14. slide-levels minimum size
-    if (Tuning().slideLevels && lm) {
-        co_await Until([this] { return !levelManager || levelManager->levelDataLoaded; });
-        if (size && lm->levelDataLoaded && size->GetLevel() < lm->levelData.miniSizeUpgrade)
-            size->SetValue(lm->levelData.miniSizeUpgrade);
-    }
-    // 15. starting scale
-    if (hole && size) {
-        float v;
-        if (isBonusLevel && !bonusLevelHoleSizeLevels.empty())
-            v = size->GetLevelValue(bonusLevelHoleSizeLevels[static_cast<size_t>(bonusSizeIndex)]);
-        else
-            v = size->GetValue();
-        hole->SetInitialScale(v);
-    }
-
-    // 16. level loads
-    _loadCount = SaveManager::LoadInt(KEY_GAMESESSIONS, 0) + 1;
-    SaveManager::SaveInt(KEY_GAMESESSIONS, _loadCount);
-
-    // 17. sessions: only the first load of a launch can start a session, and a
-    // quit rewrites "LogoutTime", so one long absence counts once.
-    if (!sessionCountedThisLaunch) {
-        sessionCountedThisLaunch = true;
-        double away = 0;
-        if (SaveManager::KeyExists(KEY_LOGOUTTIME)) {
-            auto at = DateText::ParseLocal(SaveManager::LoadString(KEY_LOGOUTTIME, ""));
-            if (at) away = std::chrono::duration<double>(WallClock::UtcNow() - *at).count();
-        }
-        if (away >= 600) {
-            int s = SaveManager::LoadInt(KEY_SESSION, 0) + 1;
-            SaveManager::SaveInt(KEY_SESSION, s);
-            if (s <= 99) GameAnalytics::Design("Session:" + std::to_string(s) + ":Started", static_cast<float>(away));
-            SaveManager::SaveInt("FirstSessionRV", 0);
-        }
-    }
-
-    // 18. start screen
-    ApplyStartScreenRule();
-    SetActive(holeSkinShop, true);
-    SetActive(weaponShop, true);
-    SetActive(_tutorialCanvas, false);
-    SetActive(fortuneWheelButton, false);
-    SetActive(chestRewardButton, false);
-
-    // 19-20. timer
-    float t = timer ? timer->GetValue() : time;
-    time = _totalTime = _tempTime = t;
-    if (isFuelBased) {
-        ShowTime(t);
-        if (Slider* s = fuelSlider.get()) {
-            s->SetMaxValue(timer ? timer->GetMaxValue() : t);
-            s->SetValue(t);
-        }
-        for (auto& i : timerImages) SetActive(i, false);
-        for (auto& i : fuelImages) SetActive(i, true);
-    } else {
-        ShowTime(t);
-    }
-    if (Text* p = timerPowerupText.get()) {
-        // Fuel has no unit; time is in seconds.
-        if (isFuelBased) p->text = "+" + std::to_string(timerPowerupValue);
-        else p->SetKey("time.plus_seconds", {std::to_string(timerPowerupValue)});
-    }
-
-    // 21
-    ApplySkinPerks();
-    CheckPowerupStatus();
-    SetTrialSkin();
-    SetTreasureKey();
-    // 22
-    co_await NextFrame();
-
-    OnboardingManager* onboarding = onboardingManager.get();
-    if (isLevel0) {
-        // 23. Branch A: the tutorial level
-        time = _totalTime = 99999;
-        SetActive(level0Ground, true);
-        SetActive(levelGround, false);
-        SetActive(coinCounter, false);
-        SetActive(gemCounter, false);
-        bool c = SaveManager::LoadBool(KEY_TUTORIAL_LEVEL_COMPLETE, false);
-        SetActive(zoomButton, c);
-        SetActive(upgradePanel, false);
-        SetActive(powerupPanel, false);
-        SetActive(powerupPopup, false);
-        SetActive(holeSkinShop, false);
-        SetActive(weaponShop, false);
-        SetActive(_firstTutorialSetup, !c);
-        SetActive(_firstTutorialCanvas, !c);
-        if (!c) GameAnalytics::Design("FTUE:BeforeVideoTutorial");
-        if (RectTransform* tt = timerTransform.get()) tt->gameObject()->SetActive(false);
-        GameAnalytics::Design("GameLaunched");
-        co_await Seconds(0.1);
-        co_await LevelMenuSetup();
-    } else if (SaveManager::LoadInt(KEY_ISFIRSTLAUNCH, 1) == 1) {
-        // 24. Branch B: first launch outside the tutorial
-        SetActive(powerupPanel, false);
-        SetActive(powerupPopup, false);
-        SetActive(holeSkinShop, false);
-        SetActive(weaponShop, false);
-        SaveManager::SaveInt(KEY_ISFIRSTLAUNCH, 0);
-        co_await Seconds(0.1);
-        co_await LevelMenuSetup();
-        if (onboarding) onboarding->CheckForOnboarding();
-    } else {
-        // 25. Branch C
-        int maxUnlocked = LevelManager::GetMaxUnlockedLevel();
-        if (_loadCount != 2 && onboarding && onboarding->IsOnboardingDone()) {
-            if (DailyRewardsHandler* d = dailyRewardHandler.get()) d->Init(false, false);
-            SetActive(fortuneWheelButton, true);
-            SetActive(chestRewardButton, Tuning().treasure_chest_key_frequency != 0);
-            ApplyStartScreenRule();
-            SetActive(powerupPanel, _loadCount >= powerupOnboarding);
-            if (_loadCount == powerupOnboarding) onboarding->ShowPowerupOnboarding();
-            SetActive(holeSkinShop, SaveManager::LoadInt(KEY_UNLOCKPLAYS, 0) > 2);
-            SetActive(weaponShop, maxUnlocked > 1);
-            SetActive(_tutorialCanvas, false);
-        } else {
-            ApplyStartScreenRule();
-            SetActive(powerupPanel, false);
-            SetActive(powerupPopup, false);
-            SetActive(holeSkinShop, false);
-            SetActive(weaponShop, maxUnlocked > 1);
-            SetActive(_tutorialCanvas, false);
-        }
-        co_await Seconds(0.1);
-        co_await LevelMenuSetup();
-        if (onboarding) onboarding->CheckForOnboarding();
-    }
-
-    // 28. closing steps
-    if (_bossBranchA && storedLevel == 1) isBossLevel = true;
-    canShopShop = IsActive(holeSkinShop);
-    canShowWeaponShop = IsActive(weaponShop);
-    CheckForPowerupCombo(_loadCount);
-    if (StarSystem* stars = starSystem.get()) stars->Init();
-    bool ratingShown = false;
-    if (RatingManager* rating = RatingManager::Instance) {
-        LevelMenuManager* menu = levelMenuManager.get();
-        bool menuOpen = menu && menu->isMenuOpen;
-        if (rating->ShouldShowPopup() && menuOpen) SaveManager::SaveBool(KEY_FORCE_RATING, true);
-        if (!SaveManager::LoadBool(KEY_FORCE_RATING, false) || menuOpen) {
-            rating->CheckForRating();
-        } else {
-            rating->ShowRatingPopup();
-            ratingShown = true;
-            SaveManager::SaveBool(KEY_FORCE_RATING, false);
-        }
-    }
-    SetActive(timerFillBar, !isFuelBased);
-    SetActive(fuelFillBar, isFuelBased);
-    if (isBonusLevel && !ratingShown && !isPowerupPopupShown) AnimateBonusLevelBanner();
-    canStartGameplay = true;
-}
-
-Routine GameManager::LevelMenuSetup() {
-    SetActive(_transitionScreen, false);
-    LevelMenuManager* menu = levelMenuManager.get();
-    if (SaveManager::LoadBool(KEY_TUTORIAL_LEVEL_COMPLETE, false) && Tuning().is_star_system_active) {
-        SetActive(levelMenuButton, true);
-    } else {
-        SetActive(levelMenuButton, false);
-        if (menu) menu->SetFirstLaunchFlag(false);
-    }
-    co_return;
+    if (LevelStart* start = levelStart.get()) start->Begin();
 }
 
 void GameManager::FirstTutorialOkayClicked() {
@@ -386,29 +160,10 @@ void GameManager::Update() {
         if (!started) return;
     }
     if (gameOver) return;
-    if (ui && ui->timerText && time > _totalTime - 1) {
-        if (Transform* p = ui->timerText->transform().parent()) p->gameObject()->SetActive(true);
-    }
-    if (isFuelBased && pc && pc->isInteracting) {
-        if (!isLevel0) time -= Time::deltaTime();
-        if (Slider* s = fuelSlider.get()) s->SetValue(time);
-        if (UIManager* u = UIManager::Instance; u && u->levelTimerFillImage && _totalTime > 0)
-            u->levelTimerFillImage->SetFillAmount(time / _totalTime);
-        if (Text* f = fuelText.get()) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.1f", std::clamp(time, 0.0f, 9999.0f));
-            f->text = buf;
-        }
-        // The once-a-second tick does not run in fuel mode (see Play), so the
-        // gauge drains only while steering and refreshes once per whole unit.
-        if (_tempTime - time > 1 || time <= 0) {
-            _tempTime -= 1;
-            UpdateTimer();
-        }
-    }
+    if (LevelTimer* clock = levelTimer.get()) clock->Tick();
     if (Input::GetKey(Key::Space)) {
         GameOver(true);
-        CancelInvoke("UpdateTimer");
+        if (LevelTimer* clock = levelTimer.get()) clock->StopCountdown();
     }
 }
 
@@ -418,8 +173,6 @@ void GameManager::Play() {
     _hasGameStarted = true;
     ResetPowerupStatus();
     if (Tuning().footerMenu) SetActive(footerMenu, false);
-    _tempTime = time;
-    _fuelTime = time;
     SetActive(gameStartBlocker, false);
     GameAnalytics::Design("GamePlay_Started", totalGameplayInSeconds);
     SetActive(gemPlusButton, false);
@@ -439,15 +192,7 @@ void GameManager::Play() {
     SetActive(powerupPopup, false);
     arePowerupsActive = IsActive(powerupPanel);
     if (OnboardingManager* o = onboardingManager.get()) o->IncrementSessionsWithoutUpgrade();
-    if (!isLevel0) {
-        // Fuel mode drains per frame while steering instead of per second.
-        if (!isFuelBased) InvokeRepeating("UpdateTimer", 0, 1, [this] { UpdateTimer(); });
-        if (UIManager* u = UIManager::Instance; u && u->levelTimerFillImage && !isFuelBased) {
-            Image* fill = u->levelTimerFillImage.get();
-            fill->SetFillAmount(1);
-            DOFillAmount(*fill, 0, time).SetEase(Ease::Linear);
-        }
-    }
+    if (LevelTimer* clock = levelTimer.get()) clock->StartCountdown();
     UpgradePower();
     if (canEnableMagnet && pc) pc->isMagnetActive = true;
 }
@@ -544,23 +289,6 @@ void GameManager::OnApplicationQuit() { SaveManager::SaveString(KEY_LOGOUTTIME, 
 
 // ------------------------------------------------------- start-time offers
 
-void GameManager::ShowBossLevelClaimPanel() {
-    SetActive(bossLevelClaimPanel, true);
-    SetActive(bossLevelnoThanksButton, false);
-    Invoke("EnableNoThanksButton", noThanksDelay, [this] { EnableNoThanksButton(); });
-}
-void GameManager::EnableNoThanksButton() { SetActive(bossLevelnoThanksButton, true); }
-void GameManager::BossLevelClaimClicked() { ShowRV([this] { BossLevelRVCallback(); }, "BossLevelClaim"); }
-void GameManager::BossLevelRVCallback() {
-    isBossLevel = true;
-    SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 1);
-    SetActive(bossLevelClaimPanel, false);
-}
-void GameManager::BossLevelNoThanksClicked() {
-    isBossLevel = false;
-    SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
-    SetActive(bossLevelClaimPanel, false);
-}
 void GameManager::CheckPowerupStatus() {}
 void GameManager::ResetPowerupStatus() { SaveManager::SaveString(KEY_POWERUP_STATUS, ""); }
 void GameManager::CheckForPowerupCombo(int) {}

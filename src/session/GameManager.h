@@ -44,6 +44,10 @@ class Button;
 class Joystick;
 class RectTransform;
 class WinPanel;
+class LevelTimer;
+class LevelOutcome;
+class LevelStart;
+class LevelOffers;
 class AdvertController;
 
 struct WeaponData {
@@ -228,14 +232,14 @@ public:
     // Loads counted by this run: one session at most per launch.
     static bool sessionCountedThisLaunch;
 
-    // ---- timer and finish ----
+    // ---- timer and finish (LevelTimer) ----
+    Ref<LevelTimer> levelTimer;
     void UpdateTimer();
     void UpgradeTimer();
     void UpdateTimerPerk(float perkValue);
     void CheckForLevelComplete();
     void LevelComplete();
     void GameOver(bool timeup);
-    Routine StartFinishSequence(bool timeup);
     static std::string FormatTime(float seconds, bool fuelMode);
 
     // ---- weapon buttons ----
@@ -245,7 +249,8 @@ public:
     void UpdateSkin(int weaponLevel, int skinIndex);
     std::string FetchWeaponByType(WeaponType type) const;
 
-    // ---- round end (the finales and the result screen hand over here) ----
+    // ---- round end (the finales and the result screen hand over here; LevelOutcome) ----
+    Ref<LevelOutcome> outcome;
     void ShowEndScreen(bool isWin, float delay, float multiplier);
     void CalculateMoneyEarned();
     void LoadBonusRewardScreen();
@@ -264,10 +269,10 @@ public:
     Routine CheckIfRVIsAvailable();
 
     // ---- offers and powerups at level start ----
+    // The offers around the level (LevelOffers does the work).
+    Ref<LevelOffers> offers;
     void ShowBossLevelClaimPanel();
-    void EnableNoThanksButton();
     void BossLevelClaimClicked();
-    void BossLevelRVCallback();
     void BossLevelNoThanksClicked();
     Ref<GameObject> bossLevelClaimPanel, bossLevelnoThanksButton;
     void CheckPowerupStatus();
@@ -286,56 +291,34 @@ public:
     Ref<Text> homescreenGemRVText;
     // The hole wears a trial skin this run; the result waits for the keep-it offer.
     bool isHoleSkinTrialActive = false;
-    // The result held back while the keep-it offer is open.
-    RoundResult heldResult;
 
     void AnimateBossLevelBanner();
     void AnimateBonusLevelBanner();
     void SetTrialSkin();
     void CheckTrialSkin();
-    void ShowTrialSkinClaimPopup(const RoundResult& result);
-    void EnableTrialSkinNoThanksButton();
     void TrialSkinClaimClicked();
-    void TrialSkinRVCallback();
     void TrialSkinNoThanksClicked();
     void SetTreasureKey();
     void HomescreenGemRVClicked();
-    void HomescreenGemRVCallback();
     // Opens the result screen, or first the keep-it offer while a trial skin is worn.
     void ShowResultScreen(const RoundResult& result);
     // Percent of the power target reached; 0 when there is no target.
     float PercentOfTarget() const;
     // The start sequence's closing steps have run.
-    int loadCount() const { return _loadCount; }
+    int loadCount() const;
+    // The flows the session wires on its own object.
+    Ref<LevelStart> levelStart;
 
 private:
-    Routine StartSequence();
-    Routine LevelMenuSetup();
-    Routine RoundEnd(bool win, float delay, float multiplier);
-    Routine GrantCoinsRoutine(int64_t value);
-    void ShowTime(float t);
-    void TintTimerFill(const glm::vec4& colour, float duration);
-    void ApplyStartScreenRule();
-    Routine ShowTrialSkinOnceStartScreenIsSet(int check);
-    void CloseTrialSkinPopup();
-    void PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel, const Ref<RectTransform>& topText,
-                        const Ref<RectTransform>& bottomText, const Ref<RectTransform>& topPanel,
-                        const Ref<RectTransform>& bottomPanel);
 
 public:
-    float TotalTime() const { return _totalTime; }
+    float TotalTime() const;
 
 private:
-    float _totalTime = 30;
-    float _tempTime = 30;
-    float _fuelTime = 30;
     bool _hasGameStarted = false;
     bool _skippedBossBattle = false;
     bool _pollingRv = false;
-    bool _coinsGranted = false;
     bool _restartKeyWasDown = false;
-    bool _bossBranchA = false;
-    int _loadCount = 0;
     int _coinsEarned = 0;
     uint64_t _timerPulse = 0;
     // The long-lived advert controller pays and drops the pending video request.
@@ -343,9 +326,6 @@ private:
     void UnsubscribeFromAdverts();
     Ref<AdvertController> _adverts;
     uint64_t _paidListener = 0, _closedListener = 0;
-    Sequence _bossBanner, _bonusBanner;
-    int _trialSkinCheck = 0;         // a newer SetTrialSkin call supersedes a waiting one
-    bool _trialPopupOpen = false;    // the held result opens once, whichever answer comes first
 };
 
 }  // namespace gp

@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/storage/SaveFile.h"
 #include "session/GameManager.h"
+#include "session/LevelTimer.h"
 #include "session/LevelManager.h"
 #include "support/GameHarness.h"
 
@@ -38,7 +39,7 @@ TEST(LevelLoop, FreshInstallPlaysTheTutorialUntilEveryWeaponIsSwallowed) {
     EXPECT_EQ(gm->powerRequiredForThisLevel, gm->maxLevelPower);  // the tutorial's target is every weapon
     ASSERT_TRUE(h.StepUntil([&] { return gm->started; }, 5));
     h.StepSeconds(3);
-    EXPECT_FALSE(gm->IsInvoking("UpdateTimer"));  // no timer on the tutorial
+    EXPECT_FALSE(gm->levelTimer->IsInvoking("UpdateTimer"));  // no timer on the tutorial
     EXPECT_GT(gm->time, 90000);
     ASSERT_TRUE(h.StepUntilEvent("FTUE:AfterPlayableTutorial", 120));
     EXPECT_TRUE(gm->levelManager->weapons.empty());

@@ -16,6 +16,7 @@
 #include "rewards/WinPanel.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/LevelOffers.h"
 #include "support/GameHarness.h"
 
 using namespace gp;
@@ -137,8 +138,8 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
         ASSERT_TRUE(h.StepUntil([gm] { return Active(gm->trialHoleSkinClaimPanel); }, 2)) << claim;
         WinPanel* result = gm->winPanel.get();
         EXPECT_FALSE(result->shown);
-        EXPECT_EQ(gm->heldResult.levelNumber, 5);  // the number the HUD showed
-        EXPECT_FALSE(gm->heldResult.isWin);
+        EXPECT_EQ(gm->offers->heldResult.levelNumber, 5);  // the number the HUD showed
+        EXPECT_FALSE(gm->offers->heldResult.isWin);
         bool suggested = false;
         for (const AnalyticsEvent& e : h.Events())
             suggested |= e.type == "rv_suggested" && e.fields.value("placement", "") == "MysteryBox";
