@@ -8,6 +8,8 @@
 #include "platform/core/Application.h"
 #include "platform/audio/AudioDevice.h"
 #include "app/WindowHost.h"
+#include "hole/WeaponKinds.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -124,6 +126,7 @@ BootStatus Game::Boot(std::string& error) {
     _engine->endOfFrame.push_back([this] { FlushStores(); });
     _engine->beforeSceneActivation.Add([this] { FlushStores(); });
 
+    Assets::SetOverlay(_config.extraAssetsDir);
     RegisterGameScenes(_engine->scenes());
     _engine->scenes().LoadScene(kBootScene);
     _booted = true;
@@ -171,6 +174,9 @@ void Game::Quit() {
         _engine.reset();  // OnDestroy hooks may still save
     }
     _physics.reset();
+    // The next game reads its own content afresh.
+    Assets::SetOverlay("");
+    WeaponKinds::Clear();
     _script.reset();
     _bot.reset();
     _eventSystem.reset();

@@ -152,10 +152,9 @@ Routine BossBattle::BossSpawnSequence() {
     RenderSettings::current().fog = true;
     _isHoldToFire = true;
     _allWeaponCounts = &gm->weaponsCount;
-    for (int i = 0; i < kWeaponRows; ++i) {
-        isWeaponUsed[Row(i)] = false;
-        canUse[Row(i)] = gm->weaponsCount[Row(i)] > 0;
-    }
+    isWeaponUsed.assign(gm->weaponsCount.size(), false);
+    canUse.assign(gm->weaponsCount.size(), false);
+    for (size_t i = 0; i < gm->weaponsCount.size(); ++i) canUse[i] = gm->weaponsCount[i] > 0;
     CalculateWeaponDamage();
     ForecastOutcome();
     if (GameObject* holder = gm->progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);

@@ -360,7 +360,8 @@ void PlayerController::AddScore(float amount, Weapon* script) {
 
     if (script) {
         int row = script->level - 1;
-        if (row >= 0 && row < kWeaponRows) gm->weaponWiseDamage[static_cast<size_t>(row)] += value;
+        if (row >= 0 && row < static_cast<int>(gm->weaponWiseDamage.size()))
+            gm->weaponWiseDamage[static_cast<size_t>(row)] += value;
     }
     totalPower += value;
     _playerPower += value;
