@@ -8,7 +8,6 @@
 #include "platform/core/Application.h"
 #include "platform/audio/AudioDevice.h"
 #include "app/WindowHost.h"
-#include "hole/WeaponKinds.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -174,9 +173,7 @@ void Game::Quit() {
         _engine.reset();  // OnDestroy hooks may still save
     }
     _physics.reset();
-    // The next game reads its own content afresh.
-    Assets::SetOverlay("");
-    WeaponKinds::Clear();
+    Assets::SetOverlay("");  // the next game reads its own content
     _script.reset();
     _bot.reset();
     _eventSystem.reset();

@@ -15,6 +15,7 @@ using nlohmann::json;
 namespace {
 struct Table {
     bool loaded = false;
+    int generation = 0;  // of the asset folders it was read from
     std::vector<WeaponKind> rows;
 };
 Table& Tab() {
@@ -137,13 +138,14 @@ std::optional<WeaponKind> ReadKind(const json& j, std::string& error) {
 }
 
 void EnsureLoaded() {
-    if (!Tab().loaded) WeaponKinds::Load();
+    if (!Tab().loaded || Tab().generation != Assets::Generation()) WeaponKinds::Load();
 }
 }  // namespace
 
 bool WeaponKinds::Load() {
     Clear();
     Tab().loaded = true;
+    Tab().generation = Assets::Generation();
     const std::string file = Assets::PathOf(kFile);
     auto j = Assets::ReadJson(kFile);  // logs a missing or malformed file itself
     if (!j) return false;

@@ -59,7 +59,8 @@ class WeaponKinds {
 public:
     static constexpr const char* kFile = "prefabs/weapon_kinds.json";
 
-    // The number of kinds; the table is read on first use.
+    // The number of kinds; the table is read on first use and again when the
+    // asset folders change.
     static int Count();
     static bool Has(int row) { return row >= 0 && row < Count(); }
     // A row outside the table reads as a neutral kind that fires nothing.

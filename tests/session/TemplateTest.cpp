@@ -52,6 +52,8 @@ struct TemplateBadInput : TemplateLibraryTest {
         savedRoot = Assets::Root();
         root = MakeTempDir("gulpora-templates");
         std::filesystem::create_directories(root + "/prefabs");
+        // Weapon templates name the shipped kinds.
+        std::filesystem::copy_file(savedRoot + "/" + WeaponKinds::kFile, root + "/" + WeaponKinds::kFile);
         Assets::SetRoot(root);
     }
     void TearDown() override {

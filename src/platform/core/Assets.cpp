@@ -13,6 +13,7 @@ namespace gp {
 namespace {
 std::string g_root;
 std::string g_overlay;
+int g_generation = 0;
 bool IsFile(const std::string& p) {
     struct stat st {};
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -32,9 +33,17 @@ std::string Assets::Root() {
     return g_root = "assets";
 }
 
-void Assets::SetRoot(const std::string& root) { g_root = root; }
+void Assets::SetRoot(const std::string& root) {
+    g_root = root;
+    ++g_generation;
+}
 
-void Assets::SetOverlay(const std::string& dir) { g_overlay = dir; }
+int Assets::Generation() { return g_generation; }
+
+void Assets::SetOverlay(const std::string& dir) {
+    g_overlay = dir;
+    ++g_generation;
+}
 
 const std::string& Assets::Overlay() { return g_overlay; }
 

@@ -18,6 +18,9 @@ public:
     // file (a game's config names it; "" for none). Listings hold both.
     static void SetOverlay(const std::string& dir);
     static const std::string& Overlay();
+    // Changes whenever the root or the overlay does: tables read from assets
+    // know to read again.
+    static int Generation();
     // The overlay's file when it has one, else the assets folder's.
     static std::string PathOf(const std::string& relative);
     // Reads assets/<relative>; nullopt (and `error`) when missing or unreadable.
