@@ -127,20 +127,21 @@ void Bot::FeedBossBattle(BossBattle& battle) {
         return;
     }
     if (_pressed) {
-        if (_heldRow >= 0 && !battle.isWeaponUsed[static_cast<size_t>(_heldRow)]) return;
+        if (_heldRow >= 0 && static_cast<size_t>(_heldRow) < battle.isWeaponUsed.size() &&
+            !battle.isWeaponUsed[static_cast<size_t>(_heldRow)])
+            return;
         Release();
         return;
     }
-    for (int i = 0; i < kWeaponRows; ++i) {
-        Button* b = gm->weaponButtons[static_cast<size_t>(i)].get();
-        if (!b || !b->interactable || !b->gameObject()->activeInHierarchy() || battle.isWeaponUsed[static_cast<size_t>(i)])
-            continue;
+    for (size_t i = 0; i < gm->weaponButtons.size() && i < battle.isWeaponUsed.size(); ++i) {
+        Button* b = gm->weaponButtons[i].get();
+        if (!b || !b->interactable || !b->gameObject()->activeInHierarchy() || battle.isWeaponUsed[i]) continue;
         UIElement e = UIFind::ByName(b->gameObject()->name);
         if (!e) continue;
         _anchor = e.screenCenter;
         _input.QueuePointerDown(_anchor.x, _anchor.y);
         _pressed = true;
-        _heldRow = i;
+        _heldRow = static_cast<int>(i);
         return;
     }
 }

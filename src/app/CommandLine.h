@@ -9,6 +9,8 @@ struct GameConfig {
     bool headless = false;
     std::string saveDir;  // empty: the default per-user directory
     std::string tuningFile;
+    // Content searched before assets/ (a test's extra weapon kind); never read from the save.
+    std::string extraAssetsDir;
     std::string eventsFile;
     std::string logFile;
     std::string inputFile;

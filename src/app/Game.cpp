@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/audio/AudioDevice.h"
 #include "app/WindowHost.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -128,6 +129,7 @@ BootStatus Game::Boot(std::string& error) {
     _engine->endOfFrame.push_back([this] { FlushStores(); });
     _engine->beforeSceneActivation.Add([this] { FlushStores(); });
 
+    Assets::SetOverlay(_config.extraAssetsDir);
     RegisterGameScenes(_engine->scenes());
     _engine->scenes().LoadScene(kBootScene);
     _booted = true;
@@ -175,6 +177,7 @@ void Game::Quit() {
         _engine.reset();  // OnDestroy hooks may still save
     }
     _physics.reset();
+    Assets::SetOverlay("");  // the next game reads its own content
     _script.reset();
     _bot.reset();
     _eventSystem.reset();

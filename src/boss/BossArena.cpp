@@ -8,7 +8,7 @@
 #include "boss/BossMath.h"
 #include "boss/BossReferences.h"
 #include "hole/PlayerController.h"
-#include "hole/WeaponType.h"
+#include "hole/WeaponKinds.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
@@ -34,10 +34,10 @@ using namespace uibuild;
 constexpr const char* kArenaFile = "models/BossGiant/Arena.json";
 
 void RegisterProjectiles() {
-    for (int row = 0; row < kWeaponRows; ++row) {
+    for (int row = 0; row < WeaponKinds::Count(); ++row) {
         std::string pool = BossMath::PoolName(row);
         if (Prefabs::Exists(pool)) continue;
-        float size = 0.08f + 0.02f * static_cast<float>(row);
+        float size = WeaponKinds::Row(row).boss.projectileSize;
         Prefabs::Register(pool, [pool, size](Transform* parent) {
             GameObject* go = GameObject::Create(pool, parent);
             auto* m = go->AddComponent<ModelRenderer>();

@@ -151,12 +151,11 @@ Routine BossBattle::BossSpawnSequence() {
     gm->AnimateBossLevelBanner();
     RenderSettings::current().fog = true;
     _isHoldToFire = true;
-    _weaponCounts = gm->weaponsCount;
-    _countsTaken = true;
-    for (int i = 0; i < kWeaponRows; ++i) {
-        isWeaponUsed[Row(i)] = false;
-        canUse[Row(i)] = _weaponCounts[Row(i)] > 0;
-    }
+    _countsTaken = false;
+    const std::vector<int>& counts = Counts();
+    isWeaponUsed.assign(counts.size(), false);
+    canUse.assign(counts.size(), false);
+    for (size_t i = 0; i < counts.size(); ++i) canUse[i] = counts[i] > 0;
     CalculateWeaponDamage();
     ForecastOutcome();
     if (GameObject* holder = gm->progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);

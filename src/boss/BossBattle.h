@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "hole/WeaponType.h"
+#include "hole/WeaponKinds.h"
 #include "platform/core/Component.h"
 #include "platform/tween/Tween.h"
 
@@ -63,7 +63,6 @@ public:
     Ref<GameObject> _bossTutorial, _bossTutorialHand;
     std::vector<glm::vec3> _bossTargets;  // aim points in the boss model's own units
     glm::vec3 _weaponSpawnPoint{0};       // where shots appear, relative to the hole
-    std::array<float, kWeaponRows> _fireRates{0.5f, 0.5f, 0.5f, 0.6f, 0.6f, 0.5f, 0.6f, 0.4f, 0.8f, 0.8f, 1.0f};
 
     // ---- fight state ----
     Ref<BossReferences> _bossRefs;
@@ -71,8 +70,11 @@ public:
     std::vector<Ref<GameObject>> _bones;
     std::vector<Ref<Rigidbody>> _bossRbs;
     glm::vec3 _bossTarget{0};
-    std::array<bool, kWeaponRows> isWeaponUsed{}, canUse{};
-    std::array<float, kWeaponRows> damage{}, _damagePerWeapon{};
+    // One entry per weapon kind.
+    std::vector<bool> isWeaponUsed = std::vector<bool>(WeaponKinds::Count()),
+                      canUse = std::vector<bool>(WeaponKinds::Count());
+    std::vector<float> damage = std::vector<float>(WeaponKinds::Count()),
+                       _damagePerWeapon = std::vector<float>(WeaponKinds::Count());
     float _multiplier = 1;
     bool shouldPlayerWin = true;
     bool _hasFightStarted = false, _hasFightEnded = false, _hasBossDied = false;
@@ -86,9 +88,9 @@ public:
     // Counts that bursts and volleys spend: the session's own array.
     // The run's weapon counts, copied when the fight begins; the fight spends
     // its own copy and never writes the session's tallies.
-    std::array<int, kWeaponRows> _weaponCounts{};
+    std::vector<int> _weaponCounts;
     bool _countsTaken = false;
-    std::array<int, kWeaponRows>& Counts();
+    std::vector<int>& Counts();
     int endScreensShown = 0;  // hand-overs to the result, for the once-only guard
 
     // ---- entries ----

@@ -5,6 +5,7 @@
 #include "boss/BossBattle.h"
 #include "boss/BossMath.h"
 #include "hole/PlayerController.h"
+#include "hole/WeaponKinds.h"
 #include "boss/BossAnimator.h"
 #include "boss/BossReferences.h"
 #include "platform/core/GameObject.h"
@@ -24,7 +25,7 @@ namespace gp {
 
 namespace {
 size_t Row(int i) { return static_cast<size_t>(i); }
-bool ValidRow(int i) { return i >= 0 && i < kWeaponRows; }
+bool ValidRow(int i) { return WeaponKinds::Has(i); }
 }  // namespace
 
 void BossBattle::CalculateWeaponDamage() {
@@ -40,8 +41,9 @@ void BossBattle::CalculateWeaponDamage() {
         s->SetValue(hp);
     }
     damage = gm->weaponWiseDamage;
-    for (int i = 0; i < kWeaponRows; ++i)
-        _damagePerWeapon[Row(i)] = BossMath::DamagePerWeapon(damage[Row(i)], gm->weaponsCount[Row(i)]);
+    _damagePerWeapon.assign(damage.size(), 0.0f);
+    for (size_t i = 0; i < damage.size() && i < gm->weaponsCount.size(); ++i)
+        _damagePerWeapon[i] = BossMath::DamagePerWeapon(damage[i], gm->weaponsCount[i]);
 }
 
 int BossBattle::FetchWeaponCount(int row) const {
@@ -51,16 +53,18 @@ int BossBattle::FetchWeaponCount(int row) const {
     return gm ? gm->weaponsCount[Row(row)] : 0;
 }
 
-std::array<int, kWeaponRows>& BossBattle::Counts() {
+std::vector<int>& BossBattle::Counts() {
     if (!_countsTaken) {
         if (GameManager* gm = GameManager::gm) _weaponCounts = gm->weaponsCount;
         _countsTaken = true;
     }
+    // One count per kind of the table, whatever the session held.
+    _weaponCounts.resize(static_cast<size_t>(WeaponKinds::Count()), 0);
     return _weaponCounts;
 }
 
 int BossBattle::FetchFirstWeaponIndex() const {
-    for (int i = 0; i < kWeaponRows; ++i)
+    for (int i = 0; i < WeaponKinds::Count(); ++i)
         if (FetchWeaponCount(i) > 0) return i;
     return -1;
 }
@@ -78,7 +82,7 @@ void BossBattle::OnWeaponDown(int weaponIndex) {
     if (_holdRoutine) StopRoutine(_holdRoutine);
     _isFiring = true;
     _currentWeaponIndex = weaponIndex;
-    _fireRate = _fireRates[Row(weaponIndex)];
+    _fireRate = WeaponKinds::Row(weaponIndex).boss.fireRate;
     _holdRoutine = StartRoutine(FireWeaponsOnHold());
     _routines.push_back(_holdRoutine);
 }

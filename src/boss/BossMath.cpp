@@ -3,30 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hole/WeaponKinds.h"
+
 namespace gp::BossMath {
 
-namespace {
-struct RowInfo {
-    const char* pool;
-    int small;  // a when 100 or fewer are left
-    int large;  // a when more are left
-};
-constexpr RowInfo kRows[] = {
-    {"Bullet", 8, 10}, {"Shotgun", 6, 8}, {"Shuriken", 5, 7}, {"Grenade", 2, 2}, {"CherryBomb", 2, 2},
-    {"Pistol", 3, 3},  {"Landmine", 2, 2}, {"SMG", 2, 2},      {"Jerrycan", 1, 1}, {"C4", 1, 1},
-    {"Nuke", 1, 1},
-};
-constexpr int kRowCount = static_cast<int>(sizeof(kRows) / sizeof(kRows[0]));
-}  // namespace
 
 int RoundHalfEven(float v) { return std::isfinite(v) ? static_cast<int>(std::nearbyint(v)) : 0; }
 
-const char* PoolName(int row) { return row >= 0 && row < kRowCount ? kRows[row].pool : ""; }
+const char* PoolName(int row) { return WeaponKinds::Row(row).boss.pool.c_str(); }
 
 VolleyPlan PlanVolley(int row, int remaining) {
     VolleyPlan p;
-    if (row < 0 || row >= kRowCount) return p;
-    p.nominal = remaining > 100 ? kRows[row].large : kRows[row].small;
+    if (!WeaponKinds::Has(row)) return p;
+    const WeaponKind::Boss& b = WeaponKinds::Row(row).boss;
+    p.nominal = remaining > 100 ? b.volleyLarge : b.volleySmall;
     p.perVisual = remaining <= 20 ? 1.0f : remaining <= 50 ? 2.0f : remaining <= 100 ? 2.5f : 3.0f;
     if (p.perVisual < static_cast<float>(p.nominal)) {
         p.visuals = std::max(1, RoundHalfEven(static_cast<float>(p.nominal) / p.perVisual));

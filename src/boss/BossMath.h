@@ -6,10 +6,11 @@
 
 namespace gp::BossMath {
 
-// Pool name of a row's projectile visual; "" for a row outside 0..10.
+// Pool name of a row's projectile visual; "" for a row outside the weapon table.
 const char* PoolName(int row);
 
-// One volley of a held row with `remaining` weapons left.
+// One volley of a held row with `remaining` weapons left; nothing for a row
+// outside the weapon table.
 struct VolleyPlan {
     int nominal = 0;        // a: visuals a volley would show
     float perVisual = 1;    // b: weapons one visual stands for

@@ -1,5 +1,6 @@
 #include "hole/WeaponSpawner.h"
 
+#include "hole/WeaponKinds.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Prefabs.h"
 #include "services/ABTest.h"
@@ -8,10 +9,7 @@
 namespace gp {
 
 float WeaponSpawner::NewItemSizeFactor(WeaponType t) {
-    static constexpr float kFactors[kWeaponRows] = {1.0f,  1.0f, 0.73f, 0.78f, 0.8f,  0.645f,
-                                                    0.58f, 0.6f, 0.7f,  0.85f, 0.975f};
-    int i = static_cast<int>(t);
-    return (i >= 0 && i < kWeaponRows) ? kFactors[i] : 1.0f;
+    return WeaponKinds::Row(static_cast<int>(t)).spawnScale;
 }
 
 void WeaponSpawner::Awake() {

@@ -1,7 +1,8 @@
 #pragma once
-// The two weapon enumerations. Row i of every per-weapon table is the kind
-// whose WeaponType value is i; Weapons is the same list without Bullet.
-#include <glm/glm.hpp>
+// Names for the authored weapon kinds. Row i of the weapon table is the kind
+// whose WeaponType value is i; a table may add kinds past the last name, so
+// counts and bounds come from WeaponKinds, never from here. Weapons is the
+// same list without Bullet.
 
 namespace gp {
 
@@ -32,20 +33,9 @@ enum class Weapons {
     Nuke = 9,
 };
 
-constexpr int kWeaponRows = 11;
-
-// Names as authored in data files ("Bullet" … "Nuke"); -1 when unknown.
+// The kind's name in the weapon table ("Bullet" …); "Unknown" past its end.
 const char* WeaponTypeName(WeaponType t);
+// Row of the kind so named; -1 when the table has none.
 int WeaponTypeFromName(const char* name);
-
-// How a weapon is drawn on buttons and unlock cards: a coloured shape
-// (a sprite name the interface renderer knows) with a short mark on it.
-struct WeaponLook {
-    const char* sprite;
-    glm::vec4 colour;
-    const char* mark;
-};
-// Row by WeaponType value; an unknown row gets a neutral grey card.
-const WeaponLook& WeaponIconLook(int row);
 
 }  // namespace gp

@@ -5,6 +5,7 @@
 
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
+#include "hole/WeaponKinds.h"
 #include "march/EnemyStickman.h"
 #include "march/MarchMath.h"
 #include "march/Multiplier.h"
@@ -277,14 +278,12 @@ int EolManager::GetWeaponCount() const {
 }
 
 std::string EolManager::FetchWeaponName() const {
-    static const char* names[kWeaponRows] = {"Bullet",   "ShotgunShells", "Shuriken", "Grenade",  "CherryBomb", "Pistol",
-                                             "Landmine", "Uzi",           "JerryCan", "C4",       "Nuke"};
     PlayerStickman* man = _playerStickman.get();
-    if (!man) return names[0];
     size_t best = 0;
-    for (size_t i = 1; i < man->weaponValues.size(); ++i)
-        if (man->weaponValues[i] > man->weaponValues[best]) best = i;
-    return names[best];
+    if (man)
+        for (size_t i = 1; i < man->weaponValues.size(); ++i)
+            if (man->weaponValues[i] > man->weaponValues[best]) best = i;
+    return WeaponKinds::Row(static_cast<int>(best)).analyticsName;
 }
 
 void EolManager::SetupBestScoreWall() {
@@ -315,8 +314,9 @@ void EolManager::SetupUnlockHolder() {
     _unlockIndex = std::max(0, n - 1);
     bool tutorial = gm && gm->isLevel0;
     WeaponUnlockData& entry = tutorial ? level0_unlockDataPerLevel : unlockDataPerLevel[static_cast<size_t>(_unlockIndex)];
-    // Sprite number _unlockIndex + 2 of the weapon icons, kept inside the set.
-    int sprite = tutorial ? 1 : std::min(_unlockIndex + 2, kWeaponRows);
+    // The picture of the kind this entry unlocks (the one after the level's
+    // number), kept inside the table.
+    int sprite = WeaponKinds::Row(tutorial ? 0 : std::min(_unlockIndex + 1, WeaponKinds::Count() - 1)).icon.spriteSlot;
     if (GameObject* icon = entry.icon.get()) {
         for (Image* img : icon->GetComponentsInChildren<Image>(true))
             img->sprite = "SpriteSet_Weapons_Default_" + std::to_string(sprite);

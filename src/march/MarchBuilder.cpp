@@ -1,5 +1,4 @@
 #include "march/MarchBuilder.h"
-#include "hole/WeaponType.h"
 
 #include "platform/ui/UIBuild.h"
 #include "services/RVLoadingOverlay.h"
@@ -8,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hole/WeaponType.h"
+#include "hole/WeaponKinds.h"
 #include "march/EnemyStickman.h"
 #include "march/EolManager.h"
 #include "march/Multiplier.h"
@@ -233,14 +232,8 @@ void RegisterTemplates(const json& enemies, const json& values, float pathLength
         }
         return go;
     });
-    struct Row {
-        const char* pool;
-        bool explodes;
-    };
-    const Row rows[] = {{"Bullet", false}, {"Shotgun", false}, {"Shuriken", false}, {"Grenade", true},
-                        {"CherryBomb", true}, {"Pistol", false}, {"Landmine", true}, {"SMG", false},
-                        {"Jerrycan", true}, {"C4", true}, {"Nuke", true}};
-    for (const Row& r : rows) {
+    for (int row = 0; row < WeaponKinds::Count(); ++row) {
+        const WeaponKind::March& r = WeaponKinds::Row(row).march;
         std::string name = std::string(PlayerStickman::kPoolPrefix) + r.pool;
         bool explodes = r.explodes;
         Prefabs::Register(name, [name, explodes](Transform* parent) {
@@ -278,7 +271,7 @@ WeaponUnlockData UnlockEntry(const json& j, RectTransform* holder, const std::st
     d.startValue = j.value("startValue", 0.0f);
     d.endValue = j.value("endValue", 0.0f);
     RectTransform* icon = uibuild::Place(UI::CreateElement(name + "_icon", holder, {260, 260}), {0.5f, 0.5f}, {0, 20});
-    const WeaponLook& look = WeaponIconLook(WeaponTypeFromName(j.value("weapon", std::string()).c_str()));
+    const WeaponKind::Icon& look = WeaponKinds::Row(WeaponKinds::Find(j.value("weapon", std::string()))).icon;
     icon->gameObject()->AddComponent<Image>()->color = look.colour;
     uibuild::Label(name + "_mark", icon, look.mark, {200, 200}, 56, {0.5f, 0.5f}, {0, 0});
     icon->gameObject()->SetActive(false);
@@ -402,23 +395,26 @@ EolManager* BuildMarch(GameManager& gm) {
     man->_weaponBasedWalkingSpeed = {values.value("walkingSpeed", 1.6f)};
     man->throwDistance = values.value("throwDistance", 30.0f);
     man->finalTargetOffset = values.value("finalTargetOffset", 2.0f);
-    for (int i = 0; i < kWeaponRows; ++i) {
+    const size_t kinds = static_cast<size_t>(WeaponKinds::Count());
+    man->_props.assign(kinds, {});
+    man->_weaponSpawnPoints.assign(kinds, {});
+    for (size_t i = 0; i < kinds; ++i) {
         GameObject* prop = GameObject::Create("prop", &model->transform);
         prop->transform.localPosition = {0.35f, 1.4f, 0.4f};
         prop->transform.localScale = glm::vec3(0.3f);
         prop->AddComponent<MeshRenderer>()->material.color = {0.2f, 0.2f, 0.2f, 1};
         prop->SetActive(false);
-        man->_props[static_cast<size_t>(i)] = prop;
+        man->_props[i] = prop;
         GameObject* sp = GameObject::Create("spawnPoint", &manGo->transform);
         sp->transform.localPosition = {0.35f, 1.5f, 0.8f};
-        man->_weaponSpawnPoints[static_cast<size_t>(i)] = sp;
+        man->_weaponSpawnPoints[i] = sp;
     }
     man->_weaponParent = manGo;
     eol->_playerStickman = man;
-    for (int i = 0; i < kWeaponRows; ++i)
-        if (Button* b = gm.weaponButtons[static_cast<size_t>(i)].get()) {
+    for (size_t i = 0; i < gm.weaponButtons.size(); ++i)
+        if (Button* b = gm.weaponButtons[i].get()) {
             auto* hold = b->gameObject()->AddComponent<MarchButtonHold>();
-            hold->value = i + 1;
+            hold->value = static_cast<int>(i) + 1;
             hold->stickman = man;
         }
 

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hole/WeaponKinds.h"
 #include "platform/core/Log.h"
 
 namespace gp {
 
-int MarchMath::GetWeaponCount(const std::array<int, kWeaponRows>& counts) {
+int MarchMath::GetWeaponCount(const std::vector<int>& counts) {
     int total = 0;
-    for (int row = 0; row < kWeaponRows; ++row) {
-        int c = std::max(0, counts[static_cast<size_t>(row)]);
-        switch (static_cast<WeaponType>(row)) {
-            case WeaponType::Bullet: total += c / 9 + (c % 9 >= 2 ? 1 : 0); break;
-            case WeaponType::ShotgunShell: total += c / 8 + (c % 8 >= 2 ? 1 : 0); break;
-            case WeaponType::Shuriken:
-            case WeaponType::Grenade: total += c / 2; break;
-            default: total += c; break;
-        }
+    for (size_t row = 0; row < counts.size(); ++row) {
+        int c = std::max(0, counts[row]);
+        const WeaponKind::March& m = WeaponKinds::Row(static_cast<int>(row)).march;
+        const int per = std::max(1, m.perVolley);
+        total += c / per + (m.onePerWeapon && c % per >= 2 ? 1 : 0);
     }
     return total;
 }

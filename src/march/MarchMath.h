@@ -2,17 +2,18 @@
 // The march's numbers, kept apart from the scene so they can be checked
 // alone: how far the stickman gets, how many volleys it fires, how often,
 // and the arcs its throws and launched projectiles fly on.
-#include <array>
+#include <vector>
 
 #include <glm/glm.hpp>
 
-#include "hole/WeaponType.h"
 
 namespace gp {
 
 struct MarchMath {
-    // Volleys the collected weapons make, per row counts in WeaponType order.
-    static int GetWeaponCount(const std::array<int, kWeaponRows>& counts);
+    // Volleys the collected weapons make, from per-row counts in weapon-table
+    // order: a row spends its volley size at a time, and a one-visual-per-weapon
+    // row fires its last few (two or more) as one more volley.
+    static int GetWeaponCount(const std::vector<int>& counts);
     // Whole 10-unit steps inside `distance` (0 for none or a negative one).
     static int StepsOfTen(float distance);
     // Walkable distance: the whole span on a win, else the power's share of it.

@@ -6,6 +6,7 @@
 #include "economy/CurrencyManager.h"
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
+#include "hole/WeaponKinds.h"
 #include "march/EnemyStickman.h"
 #include "march/EolManager.h"
 #include "march/MarchMath.h"
@@ -29,19 +30,6 @@
 namespace gp {
 
 namespace {
-struct RowShot {
-    int perVolley;
-    bool onePerWeapon;
-    const char* pool;
-    int xMin, xMax;  // integer offsets, max exclusive
-    bool explodes;
-};
-constexpr RowShot kShots[kWeaponRows] = {
-    {9, true, "Bullet", -7, 7, false},     {8, true, "Shotgun", -3, 3, false}, {2, false, "Shuriken", -3, 3, false},
-    {2, false, "Grenade", -3, 3, true},    {1, false, "CherryBomb", -3, 3, true}, {1, false, "Pistol", -3, 3, false},
-    {1, false, "Landmine", -3, 3, true},   {1, false, "SMG", -3, 3, false},    {1, false, "Jerrycan", -3, 3, true},
-    {1, false, "C4", -3, 3, true},         {1, false, "Nuke", -3, 3, true},
-};
 GameManager* Gm() { return GameManager::gm; }
 void SetChildActive(GameObject* go, int index, bool active) {
     if (go && index < go->transform.childCount()) go->transform.GetChild(index)->gameObject()->SetActive(active);
@@ -60,7 +48,7 @@ void PlayerStickman::FetchAllWeapons() {
     for (Weapon* w : pc->collectedWeapons)
         if (w) _allWeapons.push_back(w);
     for (Weapon* w : _allWeapons) {
-        int row = std::clamp(w->level - 1, 0, kWeaponRows - 1);
+        int row = std::clamp(w->level - 1, 0, static_cast<int>(_weaponsCount.size()) - 1);
         _weaponsCount[static_cast<size_t>(row)] += 1;
         weaponValues[static_cast<size_t>(row)] += w->CollectibleScore;
     }
@@ -144,7 +132,7 @@ void PlayerStickman::KillTest() {
 
 void PlayerStickman::OnWeaponButtonDown(int value) {
     GameManager* gm = Gm();
-    if (!gm || gm->isBossLevel || value < 1 || value > kWeaponRows) return;
+    if (!gm || gm->isBossLevel || value < 1 || value > static_cast<int>(gm->weaponButtons.size())) return;
     PlayerController* pc = gm->pc.get();
     _currentWeapons.clear();
     _hasCurrentWeapons = true;
@@ -199,13 +187,14 @@ void PlayerStickman::AutoFireVisuals() {
         OnWeaponButtonUp();
     }
     int row = -1;
-    for (int i = 0; i < kWeaponRows; ++i)
-        if (_weaponsCount[static_cast<size_t>(i)] > 0) {
-            row = i;
+    for (size_t i = 0; i < _weaponsCount.size(); ++i)
+        if (_weaponsCount[i] > 0) {
+            row = static_cast<int>(i);
             break;
         }
     if (row >= 0) _currentWeaponIndex = row;
-    if (gm) _currentButton = gm->weaponButtons[static_cast<size_t>(_currentWeaponIndex)];
+    if (gm && static_cast<size_t>(_currentWeaponIndex) < gm->weaponButtons.size())
+        _currentButton = gm->weaponButtons[static_cast<size_t>(_currentWeaponIndex)];
     if (_currentWeaponIndex != _currentlyAutoFiringIndex || row < 0) {
         _currentlyAutoFiringIndex = _currentWeaponIndex;
         _currentWeapons.clear();
@@ -253,7 +242,7 @@ void PlayerStickman::ShowProp(int row) {
 
 void PlayerStickman::ThrowVisual(int row, float delay) {
     ObjectPool* pool = ObjectPool::instance;
-    const RowShot& shot = kShots[row];
+    const WeaponKind::March& shot = WeaponKinds::Row(row).march;
     GameObject* spawnPoint = _weaponSpawnPoints[static_cast<size_t>(row)].get();
     glm::vec3 at = spawnPoint ? spawnPoint->transform.position() : transform().position() + glm::vec3(0, 1.5f, 1);
     GameObject* go = pool ? pool->Spawn(std::string(kPoolPrefix) + shot.pool, at, glm::quat(1, 0, 0, 0),
@@ -264,9 +253,9 @@ void PlayerStickman::ThrowVisual(int row, float delay) {
     go->transform.SetParent(nullptr, true);
     GameObject* model = _model.get();
     float x = (model ? model->transform.position().x : transform().position().x) +
-              static_cast<float>(Random::Range(shot.xMin, shot.xMax));
+              static_cast<float>(Random::Range(shot.spreadMin, shot.spreadMax));
     glm::vec3 to(x, 0, transform().position().z + throwDistance);
-    float duration = row == 1 ? Random::Range(0.35f, 0.4f) : 0.4f;
+    float duration = shot.flightMin < shot.flightMax ? Random::Range(shot.flightMin, shot.flightMax) : shot.flightMin;
     if (shot.explodes) {
         SetChildActive(go, 0, true);
         SetChildActive(go, 1, false);
@@ -290,7 +279,7 @@ void PlayerStickman::ThrowVisual(int row, float delay) {
 
 void PlayerStickman::FireWeaponsVisual() {
     int row = _currentWeaponIndex;
-    const RowShot& shot = kShots[row];
+    const WeaponKind::March& shot = WeaponKinds::Row(row).march;
     int taken = 0;
     while (taken < shot.perVolley && !_currentWeapons.empty()) {
         Weapon* w = _currentWeapons.front();
@@ -299,8 +288,7 @@ void PlayerStickman::FireWeaponsVisual() {
         w->isFired = true;
         ++taken;
         if (shot.onePerWeapon) {
-            float maxDelay = row == 0 ? 0.1f : 0.15f;
-            ThrowVisual(row, Random::Range(0.0f, maxDelay));
+            ThrowVisual(row, Random::Range(0.0f, shot.throwDelayMax));
         }
     }
     if (!shot.onePerWeapon && taken > 0) ThrowVisual(row, 0);
@@ -311,8 +299,8 @@ void PlayerStickman::FireWeaponsVisual() {
 }
 
 void PlayerStickman::ForceFire() {
-    for (int row = 0; row < kWeaponRows; ++row) {
-        if (_weaponsCount[static_cast<size_t>(row)] < 1 || row == static_cast<int>(WeaponType::Shuriken)) continue;
+    for (int row = 0; row < static_cast<int>(_weaponsCount.size()); ++row) {
+        if (_weaponsCount[static_cast<size_t>(row)] < 1 || !WeaponKinds::Row(row).march.forceFire) continue;
         ThrowVisual(row, 0);
     }
 }

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "hole/WeaponType.h"
+#include "hole/WeaponKinds.h"
 #include "platform/core/Component.h"
 
 namespace gp {
@@ -47,15 +47,15 @@ public:
     bool _hasCurrentWeapons = false;  // _currentWeapons exists (it is gathered at least once)
     std::vector<Weapon*> _currentWeapons, _allWeapons;
     Ref<Button> _currentButton;
-    std::array<Ref<GameObject>, kWeaponRows> _props;
+    std::vector<Ref<GameObject>> _props = std::vector<Ref<GameObject>>(WeaponKinds::Count());
     std::vector<float> _weaponFireRadius{12};
     std::vector<float> _weaponBasedWalkingSpeed{1.6f};
-    std::array<int, kWeaponRows> _weaponsCount{};
-    std::array<int, kWeaponRows> weaponValues{};
+    std::vector<int> _weaponsCount = std::vector<int>(WeaponKinds::Count());
+    std::vector<int> weaponValues = std::vector<int>(WeaponKinds::Count());
     int _currentWeaponIndex = 0;
     int _currentlyAutoFiringIndex = -1;
     int _oldWeaponIndex = -1;
-    std::array<Ref<GameObject>, kWeaponRows> _weaponSpawnPoints;
+    std::vector<Ref<GameObject>> _weaponSpawnPoints = std::vector<Ref<GameObject>>(WeaponKinds::Count());
     Ref<GameObject> _weaponParent;
     Ref<EolManager> eolManager;
     bool shouldPlayerWin = true;

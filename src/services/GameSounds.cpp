@@ -1,5 +1,9 @@
 #include "services/GameSounds.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "platform/audio/Synth.h"
 #include "services/AudioManager.h"
 
@@ -45,9 +49,9 @@ void Whoosh(Synth& s, float at, float seconds, float volume) {
           at);
 }
 
-AudioClipPtr Pickup(int row) {
+AudioClipPtr MakePickup(int row, float note) {
     Synth s(100 + static_cast<uint32_t>(row));
-    const float f = Hz(64.0f + 2.0f * static_cast<float>(row));  // a whole tone higher per row
+    const float f = Hz(note);
     s.Add({.wave = Wave::Square,
            .frequency = f,
            .frequencyEnd = f * 1.5f,
@@ -444,7 +448,6 @@ AudioClipPtr MusicBoss() {
 
 GameSounds GameSounds::Build() {
     GameSounds g;
-    for (int r = 0; r < kWeaponRows; ++r) g.pickups[static_cast<size_t>(r)] = Pickup(r);
     for (int k = 0; k < 3; ++k) g.explosions[static_cast<size_t>(k)] = Explosion(k);
     g.bonusPickup = BonusPickup();
     g.coin = Coin();
@@ -465,22 +468,31 @@ GameSounds GameSounds::Build() {
     return g;
 }
 
+AudioClipPtr GameSounds::Pickup(int row, float note) {
+    static std::mutex lock;
+    static std::map<std::pair<int, float>, AudioClipPtr> made;
+    std::lock_guard<std::mutex> hold(lock);
+    AudioClipPtr& clip = made[{row, note}];
+    if (!clip) clip = MakePickup(row, note);
+    return clip;
+}
+
 const GameSounds& GameSounds::Shared() {
     static const GameSounds sounds = Build();
     return sounds;
 }
 
 std::vector<AudioClipPtr> GameSounds::All() const {
-    std::vector<AudioClipPtr> all(pickups.begin(), pickups.end());
-    all.insert(all.end(), explosions.begin(), explosions.end());
+    std::vector<AudioClipPtr> all(explosions.begin(), explosions.end());
     for (const AudioClipPtr& c : {bonusPickup, coin, timerBeep, upgradeTimer, upgradePower, upgradeSize, magnet, unlock,
                                   sizeUp, winFanfare, loseSting, bossRoar, bossThud, uiClick, musicGameplay, musicBoss})
         all.push_back(c);
     return all;
 }
 
-void GameSounds::Configure(AudioManager& m) const {
-    m.audioData = {{AudioType::ItemCollect, pickups[0]},
+void GameSounds::Configure(AudioManager& m, const std::vector<WeaponSound>& weapons) const {
+    AudioClipPtr firstPickup = weapons.empty() ? nullptr : Pickup(weapons[0].row, weapons[0].pickupNote);
+    m.audioData = {{AudioType::ItemCollect, firstPickup},
                    {AudioType::BonusItemCollect, bonusPickup},
                    {AudioType::Coin, coin},
                    {AudioType::Upgrade_Timer, upgradeTimer},
@@ -491,16 +503,14 @@ void GameSounds::Configure(AudioManager& m) const {
                    {AudioType::Unlock, unlock},
                    {AudioType::Success, winFanfare},
                    {AudioType::SizeUp, sizeUp}};
-    m.weaponAudioData.assign(kWeaponRows, {});
-    for (int r = 0; r < kWeaponRows; ++r) {
-        WeaponAudioData& w = m.weaponAudioData[static_cast<size_t>(r)];
-        w.audioClipData.push_back({pickups[static_cast<size_t>(r)], 0.7f});
-        w.playDelay = 0.08f;
-        if (r >= kWeaponRows - 3) {
-            const int k = r - (kWeaponRows - 3);
-            w.audioClipData.push_back({explosions[static_cast<size_t>(k)], 0.5f + 0.15f * static_cast<float>(k)});
-            w.playDelay = 0.4f;  // a rumble takes longer to die away than a blip
-        }
+    m.weaponAudioData.assign(weapons.size(), {});
+    for (size_t r = 0; r < weapons.size(); ++r) {
+        const WeaponSound& ws = weapons[r];
+        WeaponAudioData& w = m.weaponAudioData[r];
+        w.audioClipData.push_back({Pickup(ws.row, ws.pickupNote), 0.7f});
+        if (ws.explosion >= 0 && ws.explosion < static_cast<int>(explosions.size()))
+            w.audioClipData.push_back({explosions[static_cast<size_t>(ws.explosion)], ws.explosionVolume});
+        w.playDelay = ws.delay;  // a rumble takes longer to die away than a blip
     }
     m.bgMusicGameplay = musicGameplay;
     m.bgMusicBoss = musicBoss;

@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "hole/WeaponKinds.h"
 #include "hole/WeaponType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -106,7 +107,7 @@ public:
     std::vector<int> bonusLevelHoleSizeLevels;
     int timerPowerupValue = 10;
     float speedPowerupValue = 1.3f;
-    std::array<float, kWeaponRows> weaponWiseDamage{};
+    std::vector<float> weaponWiseDamage = std::vector<float>(WeaponKinds::Count());
     std::vector<WeaponData> weaponData;
     float reviveTimer = 5;
 
@@ -139,7 +140,7 @@ public:
     float totalGameplayInSeconds = 0;
     std::map<std::string, std::vector<Weapon*>> weaponsOnLevel;
     std::map<std::string, std::vector<Weapon*>> weaponsEaten;
-    std::array<int, kWeaponRows> weaponsCount{};
+    std::vector<int> weaponsCount = std::vector<int>(WeaponKinds::Count());
     std::vector<int> levelsAttributionEvents{5,   10,  20,  30,  40,  50,  60,  70,  80,  90,
                                              100, 130, 160, 190, 250, 300, 400, 500, 600, 700};
     bool isTimerBeeping = false;
@@ -193,9 +194,9 @@ public:
     Ref<Text> bestAttackPowerValue;
     Ref<Joystick> floatingJoystick;
     std::vector<Ref<GameObject>> timerImages, fuelImages, unlockWeaponSprites, objectsToDisable;
-    std::array<Ref<Button>, kWeaponRows> weaponButtons;
-    std::array<Ref<Text>, kWeaponRows> weaponCount;
-    std::array<Ref<Image>, kWeaponRows> weaponButtonIcons;
+    std::vector<Ref<Button>> weaponButtons = std::vector<Ref<Button>>(WeaponKinds::Count());
+    std::vector<Ref<Text>> weaponCount = std::vector<Ref<Text>>(WeaponKinds::Count());
+    std::vector<Ref<Image>> weaponButtonIcons = std::vector<Ref<Image>>(WeaponKinds::Count());
 
     // ---- life cycle ----
     void Awake() override;

@@ -42,19 +42,19 @@ void GameManager::DetermineAvailableWeapons() {
     std::set<int> rows;
     if (LevelManager* lm = levelManager.get())
         for (Weapon* w : lm->totalWeapons) rows.insert(w->level - 1);
-    for (int i = 0; i < kWeaponRows; ++i)
-        if (Button* b = weaponButtons[static_cast<size_t>(i)].get()) b->gameObject()->SetActive(rows.count(i) > 0);
+    for (size_t i = 0; i < weaponButtons.size(); ++i)
+        if (Button* b = weaponButtons[i].get()) b->gameObject()->SetActive(rows.count(static_cast<int>(i)) > 0);
 }
 
 void GameManager::WeaponsOfEachType(int weaponLevel) {
     int row = weaponLevel - 1;
-    if (row < 0 || row >= kWeaponRows) {
+    if (row < 0 || row >= static_cast<int>(weaponsCount.size())) {
         Log::Warning("Weapon level " + std::to_string(weaponLevel) + " has no row; not counted");
         return;
     }
     weaponsCount[static_cast<size_t>(row)] += 1;
-    for (int i = 0; i < kWeaponRows; ++i)
-        if (Text* t = weaponCount[static_cast<size_t>(i)].get()) t->text = std::to_string(weaponsCount[static_cast<size_t>(i)]);
+    for (size_t i = 0; i < weaponCount.size() && i < weaponsCount.size(); ++i)
+        if (Text* t = weaponCount[i].get()) t->text = std::to_string(weaponsCount[i]);
 }
 
 void GameManager::EnableWeaponsButtons() {
@@ -64,9 +64,9 @@ void GameManager::EnableWeaponsButtons() {
     bool skip = tuning && tuning->skipEndOfLevelButton && stored >= tuning->SkipEndOfLevelButtonStartingLevel() - 1 &&
                 LevelAttempts() >= tuning->SkipEndOfLevelButtonStartingAttempt();
     SetActive(skipEndOfLevelButton, skip);
-    for (int i = 0; i < kWeaponRows; ++i) {
-        Button* b = weaponButtons[static_cast<size_t>(i)].get();
-        if (!b || weaponsCount[static_cast<size_t>(i)] <= 0) continue;
+    for (size_t i = 0; i < weaponButtons.size() && i < weaponsCount.size(); ++i) {
+        Button* b = weaponButtons[i].get();
+        if (!b || weaponsCount[i] <= 0) continue;
         b->interactable = true;
         if (GameObject* cover = CoverOf(b)) cover->SetActive(false);
     }

@@ -8,7 +8,6 @@
 #include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
 #include "hole/PlayerController.h"
-#include "hole/WeaponType.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -28,7 +27,7 @@
 #include "session/LevelManager.h"
 #include "session/MenuManager.h"
 #include "session/UIManager.h"
-#include "session/WeaponButtonHold.h"
+#include "session/WeaponBarBuilder.h"
 
 namespace gp {
 
@@ -234,34 +233,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     banner->gameObject()->SetActive(false);
     gm.timeUpText = banner;
 
-    // Weapon buttons for the finales: icon, count, (two spare slots), cover.
-    // Clear of the banner advert along the bottom edge.
-    RectTransform* weapons = Place(UI::CreateElement("weaponsPanel", canvas, {1060, 260}), {0.5f, 0}, {0, 260});
-    for (int i = 0; i < kWeaponRows; ++i) {
-        float x = -480.0f + static_cast<float>(i) * 96.0f;
-        Button* b = MakeButton(std::string("weaponButton_") + WeaponTypeName(static_cast<WeaponType>(i)), weapons,
-                               {90, 200}, {1, 1, 1, 0.9f}, "", {0.5f, 0.5f}, {x, 0});
-        b->GetComponent<Image>()->sprite = kRounded;
-        b->interactable = false;
-        RectTransform* rt = RectOf(b);
-        const WeaponLook& look = WeaponIconLook(i);
-        Image* icon = Panel("icon", rt, {74, 74}, look.colour, {0.5f, 0.5f}, {0, 34});
-        icon->sprite = look.sprite;
-        icon->raycastTarget = false;
-        Label("iconMark", RectOf(icon), look.mark, {74, 74}, 21, {0.5f, 0.5f}, {0, 0});
-        gm.weaponButtonIcons[static_cast<size_t>(i)] = icon;
-        gm.weaponCount[static_cast<size_t>(i)] = Label("count", rt, "0", {90, 50}, 36, {0.5f, 0}, {0, 30});
-        gm.weaponCount[static_cast<size_t>(i)]->color = {0.15f, 0.2f, 0.35f, 1};
-        UI::CreateElement("spare1", rt, {1, 1});
-        UI::CreateElement("spare2", rt, {1, 1});
-        Image* cover = Panel("cover", rt, {90, 200}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});
-        cover->sprite = kRounded;
-        cover->raycastTarget = false;
-        b->gameObject()->AddComponent<WeaponButtonHold>()->row = i;
-        gm.weaponButtons[static_cast<size_t>(i)] = b;
-    }
-    weapons->gameObject()->SetActive(false);
-    gm.weaponsPanel = weapons->gameObject();
+    BuildWeaponBar(gm, canvas);
 
     // The boss claim panel: a boss battle for a rewarded video.
     RectTransform* claimPanel = UI::CreateCanvas("bossLevelClaimPanel", 35);

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "hole/WeaponKinds.h"
 #include "menus/LocalizationManager.h"
 #include "menus/RatingManager.h"
 #include "services/ABTest.h"
@@ -28,7 +29,12 @@ void BuildBootScene(Scene&) {
     GameObject* audio = GameObject::Create("AudioManager");
     AudioManager* manager = audio->AddComponent<AudioManager>();
     manager->bgMusicSource = audio->AddComponent<AudioSource>();
-    GameSounds::Shared().Configure(*manager);
+    std::vector<WeaponSound> weaponSounds;
+    for (int row = 0; row < WeaponKinds::Count(); ++row) {
+        const WeaponKind::Sound& s = WeaponKinds::Row(row).sound;
+        weaponSounds.push_back({row, s.pickupNote, s.explosion, s.explosionVolume, s.delay});
+    }
+    GameSounds::Shared().Configure(*manager, weaponSounds);
     GameObject::Create("BootGame")->AddComponent<BootGame>();
 }
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
+#include "hole/WeaponKinds.h"
 #include "hole/WeaponSpawner.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
@@ -223,7 +224,7 @@ void ReadWeapon(Reader& r, const json& t, TemplateSpec& tmpl) {
     std::string type;
     r.String(w, "type", type);
     int row = type.empty() ? -1 : WeaponTypeFromName(type.c_str());
-    if (r.ok() && row < 0) return r.Fail("weapon type '" + type + "' is not one of Bullet … Nuke");
+    if (r.ok() && row < 0) return r.Fail("weapon type '" + type + "' is not one of the weapon table's kinds (" + WeaponKinds::NameList() + ")");
     ws.type = static_cast<WeaponType>(row);
     ws.level = row + 1;
     r.Int(w, "CollectibleScore", ws.CollectibleScore);
@@ -274,7 +275,7 @@ std::string ReadTemplate(const json& t, TemplateSpec& tmpl, std::vector<std::str
         std::string type;
         r.String(t, "weaponType", type);
         int row = type.empty() ? -1 : WeaponTypeFromName(type.c_str());
-        if (r.ok() && row < 0) r.Fail("a spawner needs 'weaponType', one of Bullet … Nuke");
+        if (r.ok() && row < 0) r.Fail("a spawner needs 'weaponType', one of the weapon table's kinds (" + WeaponKinds::NameList() + ")");
         tmpl.spawnType = static_cast<WeaponType>(std::max(row, 0));
     }
     if (r.ok() && tmpl.kind == TemplateKind::Pickup) {
@@ -361,8 +362,11 @@ float PhysicsShape::FootprintRadius() const {
 
 int TemplateLibrary::LoadAll() {
     Clear();  // a reload reads the files afresh rather than finding every name taken
+    // Templates name their weapon kind, so the kinds come first.
+    WeaponKinds::Load();
     int count = 0;
     std::vector<std::string> files = Assets::ListFiles("prefabs", ".json");
+    files.erase(std::remove(files.begin(), files.end(), std::string(WeaponKinds::kFile)), files.end());
     if (files.empty()) Log::Error("No template files in " + Assets::PathOf("prefabs"));
     for (const std::string& f : files) count += LoadFile(f);
     return count;
@@ -422,7 +426,7 @@ std::vector<std::string> TemplateLibrary::Names() { return Lib().order; }
 
 std::vector<gp::WeaponData> TemplateLibrary::WeaponData() {
     std::vector<gp::WeaponData> out;
-    for (int row = 0; row < kWeaponRows; ++row) {
+    for (int row = 0; row < WeaponKinds::Count(); ++row) {
         for (const std::string& name : Lib().order) {
             const TemplateSpec& s = Lib().byName[name];
             if (s.kind != TemplateKind::Weapon || s.weapon.isBonusItem || static_cast<int>(s.weapon.type) != row)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "hole/WeaponKinds.h"
 #include "march/MarchMath.h"
 
 namespace gp {
@@ -11,7 +12,7 @@ TEST(MarchMath, VolleysPerRow) {
     const Case cases[] = {{0, 10, 1}, {0, 11, 2}, {0, 20, 3}, {0, 1, 0}, {1, 9, 1}, {1, 10, 2},
                           {2, 3, 1}, {3, 4, 2}, {10, 3, 3}, {5, -2, 0}};
     for (const Case& c : cases) {
-        std::array<int, kWeaponRows> counts{};
+        std::vector<int> counts(static_cast<size_t>(WeaponKinds::Count()));
         counts[static_cast<size_t>(c.row)] = c.count;
         EXPECT_EQ(MarchMath::GetWeaponCount(counts), c.volleys) << "row " << c.row << " count " << c.count;
     }

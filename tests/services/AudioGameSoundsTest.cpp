@@ -15,13 +15,31 @@ const GameSounds& Sounds() {
     return GameSounds::Shared();
 }
 
+// Rows as a weapon table gives them: a whole tone higher per row, the last
+// three going off with rumbles that grow.
+std::vector<WeaponSound> Rows(int n) {
+    std::vector<WeaponSound> rows;
+    for (int r = 0; r < n; ++r) {
+        WeaponSound w{r, 64.0f + 2.0f * static_cast<float>(r)};
+        if (r >= n - 3) {
+            w.explosion = r - (n - 3);
+            w.explosionVolume = 0.5f + 0.15f * static_cast<float>(w.explosion);
+            w.delay = 0.4f;
+        }
+        rows.push_back(w);
+    }
+    return rows;
+}
+AudioClipPtr PickupOf(const WeaponSound& w) { return GameSounds::Pickup(w.row, w.pickupNote); }
+
 TEST(AudioGameSounds, EveryClipIsAudibleUnclippedAndAsLongAsItsPurpose) {
     struct Case {
         const AudioClipPtr& clip;
         float minSeconds, maxSeconds;
     };
     const GameSounds& g = Sounds();
-    const Case cases[] = {{g.pickups[0], 0.05f, 0.2f},   {g.pickups[10], 0.05f, 0.2f}, {g.explosions[0], 0.3f, 1.0f},
+    const AudioClipPtr low = PickupOf(Rows(11)[0]), high = PickupOf(Rows(11)[10]);
+    const Case cases[] = {{low, 0.05f, 0.2f},            {high, 0.05f, 0.2f},          {g.explosions[0], 0.3f, 1.0f},
                           {g.explosions[2], 1.0f, 2.0f}, {g.bonusPickup, 0.1f, 0.4f},  {g.coin, 0.1f, 0.4f},
                           {g.timerBeep, 0.1f, 0.4f},     {g.upgradeTimer, 0.3f, 1.0f}, {g.upgradePower, 0.3f, 1.0f},
                           {g.upgradeSize, 0.3f, 1.0f},   {g.magnet, 0.3f, 1.0f},       {g.unlock, 0.5f, 1.5f},
@@ -42,7 +60,8 @@ TEST(AudioGameSounds, EveryClipIsAudibleUnclippedAndAsLongAsItsPurpose) {
 
 TEST(AudioGameSounds, PickupBlipsRiseWithTheWeaponRow) {
     float last = 0;
-    for (const AudioClipPtr& c : Sounds().pickups) {
+    for (const WeaponSound& w : Rows(12)) {
+        const AudioClipPtr c = PickupOf(w);
         // The first 30 ms: the square's own pitch, before the overtone joins.
         const float rate = test::CrossingRate(c->samples(), 0, 1323);
         EXPECT_GT(rate, last) << c->name();
@@ -80,7 +99,7 @@ TEST(AudioGameSounds, ConfigureGivesEveryKindAClipAndEveryRowACooldown) {
         GameObject* go = GameObject::Create("AudioManager");
         m = go->AddComponent<AudioManager>();
         m->bgMusicSource = go->AddComponent<AudioSource>();
-        Sounds().Configure(*m);
+        Sounds().Configure(*m, Rows(11));
     }
     for (int k = 0; k <= static_cast<int>(AudioType::SizeUp); ++k)
         EXPECT_NE(m->audioDict[static_cast<AudioType>(k)], nullptr) << AudioTypeName(static_cast<AudioType>(k));
@@ -88,7 +107,7 @@ TEST(AudioGameSounds, ConfigureGivesEveryKindAClipAndEveryRowACooldown) {
     for (size_t r = 0; r < 11; ++r) {
         const WeaponAudioData& w = m->weaponAudioData[r];
         EXPECT_EQ(w.audioClipData.size(), r >= 8 ? 2u : 1u) << r;
-        EXPECT_EQ(w.audioClipData[0].clip, Sounds().pickups[r]);
+        EXPECT_EQ(w.audioClipData[0].clip, PickupOf(Rows(11)[r]));
         EXPECT_GT(w.playDelay, 0.0f);
     }
     EXPECT_TRUE(m->bgMusicSource->loop);

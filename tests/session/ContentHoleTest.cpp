@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hole/WeaponKinds.h"
 #include "hole/HoleFixture.h"
 #include "hole/WeaponSpawner.h"
 #include "platform/physics/BoxCollider.h"
@@ -72,7 +73,7 @@ TEST_P(ContentInTheHole, EachWeaponIsSwallowedAndScoredAtItsOwnSize) {
     EXPECT_EQ(gm->weaponsCount[static_cast<size_t>(row)], 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ContentWeaponRows, ContentInTheHole, ::testing::Range(0, kWeaponRows));
+INSTANTIATE_TEST_SUITE_P(ContentWeaponRows, ContentInTheHole, ::testing::Range(0, WeaponKinds::Count()));
 
 TEST_F(ContentWorld, BuildingsStayAndSpawnersMakeTheirWeapon) {
     gm->weaponData = TemplateLibrary::WeaponData();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/UpgradeSO.h"
+#include "hole/WeaponKinds.h"
 #include "hole/WeaponType.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -258,5 +259,5 @@ TEST(ContentMarch, UnlockCardsFillEachWeaponWithoutGaps) {
         last = end;
     }
     EXPECT_FLOAT_EQ(last, 1.0f);
-    EXPECT_EQ(weapons, kWeaponRows - 1);
+    EXPECT_EQ(weapons, WeaponKinds::Count() - 1);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "hole/WeaponKinds.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
 #include "hole/WeaponSpawner.h"
@@ -51,6 +52,8 @@ struct TemplateBadInput : TemplateLibraryTest {
         savedRoot = Assets::Root();
         root = MakeTempDir("gulpora-templates");
         std::filesystem::create_directories(root + "/prefabs");
+        // Weapon templates name the shipped kinds.
+        std::filesystem::copy_file(savedRoot + "/" + WeaponKinds::kFile, root + "/" + WeaponKinds::kFile);
         Assets::SetRoot(root);
     }
     void TearDown() override {
@@ -106,18 +109,18 @@ TEST_F(TemplateLibraryTest, EveryWeaponInstantiatesWithTheFieldsOfItsFile) {
         EXPECT_NEAR(weapon->model->transform.position().y, 0, 1e-6);
         ++seen;
     }
-    EXPECT_EQ(seen, kWeaponRows);
+    EXPECT_EQ(seen, WeaponKinds::Count());
     EXPECT_TRUE(Prefabs::Exists("PowerText"));
 }
 
 TEST_F(TemplateLibraryTest, WeaponsGrowInScoreAndFitTheHoleThatCanSwallowThem) {
     TemplateLibrary::LoadAll();
     std::vector<gp::WeaponData> table = TemplateLibrary::WeaponData();
-    ASSERT_EQ(table.size(), static_cast<size_t>(kWeaponRows));
+    ASSERT_EQ(table.size(), static_cast<size_t>(WeaponKinds::Count()));
     // The hole's opening has radius 0.5 x scale; the scales it passes through.
     const float steps[] = {0.12f, 0.16f, 0.25f, 0.35f, 0.43f, 0.51f, 0.59f, 0.67f, 0.75f, 0.83f, 0.91f};
     const TemplateSpec* previous = nullptr;
-    for (int row = 0; row < kWeaponRows; ++row) {
+    for (int row = 0; row < WeaponKinds::Count(); ++row) {
         ASSERT_EQ(static_cast<int>(table[static_cast<size_t>(row)].type), row);
         const TemplateSpec* s = TemplateLibrary::Find(table[static_cast<size_t>(row)].weaponPrefab);
         ASSERT_NE(s, nullptr);

@@ -67,6 +67,7 @@ GameConfig GameHarness::MakeConfig() const {
     c.seed = _options.seed;
     c.lang = _options.lang;
     c.bot = _options.bot;
+    c.extraAssetsDir = _options.extraAssetsDir;
     if (!_options.tuning.empty()) {
         c.tuningFile = SavePath("harness-tuning.json");
         WriteFile(c.tuningFile, _options.tuning.dump());

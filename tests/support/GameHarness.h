@@ -29,6 +29,7 @@ struct HarnessOptions {
     std::string lang;
     bool bot = false;
     std::string inputScript;  // text of an --input file
+    std::string extraAssetsDir;  // content searched before assets/
 };
 
 class GameHarness {

@@ -12,6 +12,12 @@
 namespace gp {
 namespace {
 std::string g_root;
+std::string g_overlay;
+int g_generation = 0;
+bool IsFile(const std::string& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 bool IsDir(const std::string& p) {
     struct stat st {};
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -27,9 +33,24 @@ std::string Assets::Root() {
     return g_root = "assets";
 }
 
-void Assets::SetRoot(const std::string& root) { g_root = root; }
+void Assets::SetRoot(const std::string& root) {
+    g_root = root;
+    ++g_generation;
+}
 
-std::string Assets::PathOf(const std::string& relative) { return Root() + "/" + relative; }
+int Assets::Generation() { return g_generation; }
+
+void Assets::SetOverlay(const std::string& dir) {
+    g_overlay = dir;
+    ++g_generation;
+}
+
+const std::string& Assets::Overlay() { return g_overlay; }
+
+std::string Assets::PathOf(const std::string& relative) {
+    if (!g_overlay.empty() && IsFile(g_overlay + "/" + relative)) return g_overlay + "/" + relative;
+    return Root() + "/" + relative;
+}
 
 std::optional<std::string> Assets::ReadText(const std::string& relative, std::string* error) {
     // Resource paths come from our own tables, but never let one climb out of the folder.
@@ -64,14 +85,19 @@ std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative) {
 
 std::vector<std::string> Assets::ListFiles(const std::string& folder, const std::string& extension) {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(PathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
-        if (name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-            out.push_back(folder + "/" + name);
+    for (const std::string& base : {Root(), g_overlay}) {
+        if (base.empty()) continue;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(base + "/" + folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            std::string name = it->path().filename().string();
+            if (name.size() >= extension.size() &&
+                name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+                out.push_back(folder + "/" + name);
+        }
     }
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());  // an overlay's file stands in for the folder's
     return out;
 }
 

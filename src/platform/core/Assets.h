@@ -14,6 +14,14 @@ public:
     // else "assets" next to the executable's working directory.
     static std::string Root();
     static void SetRoot(const std::string& root);  // tests
+    // An extra content folder searched before the assets folder, file by
+    // file (a game's config names it; "" for none). Listings hold both.
+    static void SetOverlay(const std::string& dir);
+    static const std::string& Overlay();
+    // Changes whenever the root or the overlay does: tables read from assets
+    // know to read again.
+    static int Generation();
+    // The overlay's file when it has one, else the assets folder's.
     static std::string PathOf(const std::string& relative);
     // Reads assets/<relative>; nullopt (and `error`) when missing or unreadable.
     static std::optional<std::string> ReadText(const std::string& relative, std::string* error = nullptr);
