@@ -57,10 +57,7 @@ bool IsActive(const Ref<GameObject>& r) {
     GameObject* g = r.get();
     return g && g->activeInHierarchy();
 }
-ABTest& Tuning() {
-    static ABTest fallback;  // defaults when no settings object exists (unit tests)
-    return ABTest::instance ? *ABTest::instance : fallback;
-}
+ABTest& Tuning() { return ABTest::Get(); }
 }  // namespace
 
 int GameManager::LevelAttempts() const { return SaveManager::LoadInt(KEY_LEVELATTEMPTS, 1); }

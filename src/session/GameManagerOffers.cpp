@@ -25,10 +25,7 @@
 namespace gp {
 
 namespace {
-ABTest& Tuning() {
-    static ABTest fallback;  // defaults when no settings object exists (unit tests)
-    return ABTest::instance ? *ABTest::instance : fallback;
-}
+ABTest& Tuning() { return ABTest::Get(); }
 
 // Depth-first over one object and everything under it, inactive ones too.
 template <class F>

@@ -28,10 +28,7 @@ namespace {
 constexpr int kSeedOffset = 1121997;
 // Beyond this a stored level is corrupt (and level + 1 would soon overflow).
 constexpr int kHighestLevel = 1000000;
-ABTest& Tuning() {
-    static ABTest fallback;
-    return ABTest::instance ? *ABTest::instance : fallback;
-}
+ABTest& Tuning() { return ABTest::Get(); }
 }  // namespace
 
 int LevelManager::maxLevel() const {
