@@ -2,8 +2,9 @@
 // The designer's numbers of the level scene (assets/scene/level.json): power
 // targets, rewards, march sections, hole speed, ground and sky looks. Every
 // value has a default; a bad one is logged and the default kept. The numbers
-// a component also keeps take their default from that component's definition
-// (SceneDefaults, PlayerController), so the two never disagree.
+// GameManager also keeps start from SceneDefaults and the hole's speed from
+// PlayerController::kBaseSpeed, so a component made without the scene starts
+// where the scene would.
 #include <string>
 #include <vector>
 
