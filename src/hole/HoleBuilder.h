@@ -14,11 +14,12 @@
 
 #include <glm/glm.hpp>
 
+#include "hole/PlayerController.h"
+
 namespace gp {
 
 class Transform;
 class GameObject;
-class PlayerController;
 class Rigidbody;
 class SphereCollider;
 class BoxCollider;
@@ -35,7 +36,7 @@ constexpr int kPlayAreaLayer = 9;   // walls that keep the mover on the ground
 
 struct HoleSettings {
     glm::vec3 position{0};
-    float speed = 0.6f;           // units per second at full deflection, before the level's factor
+    float speed = PlayerController::kBaseSpeed;
     float scale = 0.12f;          // scene value until the first size step
     float distanceCheckBuffer = 0.0004f;  // units², added to squared range bounds
     float collMulFactor = 50;     // rim boxes are 2 x this wide, so their inner edges sit 0.5 x scale out

@@ -38,7 +38,10 @@ public:
     // movement
     Ref<Joystick> floatingJoystick;
     Ref<Rigidbody> _rbMover;
-    float speed = 0.6f;  // world units per second at full deflection
+    // World units per second at full deflection, before the level's factor;
+    // the level scene's "speed" value, which its file sets to this.
+    static constexpr float kBaseSpeed = 1.0f;
+    float speed = kBaseSpeed;
     float speedMultiplier = 1;
     float speedPerk = 0;
     float x = 0, y = 0;

@@ -61,10 +61,6 @@ bool IsActive(const Ref<GameObject>& r) {
     GameObject* g = r.get();
     return g && g->activeInHierarchy();
 }
-ABTest& Tuning() {
-    static ABTest fallback;  // defaults when no settings object exists (unit tests)
-    return ABTest::instance ? *ABTest::instance : fallback;
-}
 }  // namespace
 
 int GameManager::LevelAttempts() const { return SaveManager::LoadInt(KEY_LEVELATTEMPTS, 1); }
@@ -172,7 +168,7 @@ void GameManager::Update() {
 void GameManager::Play() {
     _hasGameStarted = true;
     ResetPowerupStatus();
-    if (Tuning().footerMenu) SetActive(footerMenu, false);
+    if (ABTest::Get().footerMenu) SetActive(footerMenu, false);
     SetActive(gameStartBlocker, false);
     GameAnalytics::Design("GamePlay_Started", totalGameplayInSeconds);
     SetActive(gemPlusButton, false);
@@ -241,7 +237,7 @@ void GameManager::AddTestMoney(int value) {
 void GameManager::RestartGame() {
     if (AdvertController::instance) AdvertController::instance->AddAttempt();
     else SaveManager::SaveInt(AdvertController::KEY_ATTEMPTS, SaveManager::LoadInt(AdvertController::KEY_ATTEMPTS, 0) + 1);
-    bool stars = Tuning().is_star_system_active;
+    bool stars = ABTest::Get().is_star_system_active;
     LevelMenuManager* menu = levelMenuManager.get();
     if (isWin) {
         if (RatingManager::Instance) RatingManager::Instance->IncrementLevel();

@@ -16,6 +16,7 @@
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
 #include "rewards/RoundResult.h"
+#include "session/SceneDefaults.h"
 
 namespace gp {
 
@@ -86,30 +87,30 @@ public:
     static constexpr const char* KEY_UNLOCKPLAYS = "UnlockPlays";
 
     // ---- tuning (scene values; defaults are those of a new component) ----
-    int sizeTestLevel = -1;
+    int sizeTestLevel = SceneDefaults::sizeTestLevel;
     float holeSizeupThresholdMultiplier = 1;
     float noThanksDelay = 1.5f;
     int powerupOnboarding = 6;
     float holeProgression = 1.4f;
-    float holeSpeed = 1.3f;
+    float holeSpeed = SceneDefaults::holeSpeed;
     int gemsReward = 2;
     int gemsFrequency = 3;
     int rvGems = 2;
     float time = 30;
     float gravity = 10;
     std::vector<int> upgradeRequirement{12, 40, 60, 84, 110, 140, 170, 200, 230, 260};
-    float playerHoleSizeUpThreshold = 300;
-    bool isFuelBased = false;
+    float playerHoleSizeUpThreshold = SceneDefaults::playerHoleSizeUpThreshold;
+    bool isFuelBased = SceneDefaults::isFuelBased;
     std::vector<int> powerRequiredList;
-    int level0_reward = 500;
-    float level0_multiplier = 1;
+    int level0_reward = SceneDefaults::level0_reward;
+    float level0_multiplier = SceneDefaults::level0_multiplier;
     std::vector<int> rewardsList;
     std::vector<int> bonusLevelHoleSizeLevels;
-    int timerPowerupValue = 10;
-    float speedPowerupValue = 1.3f;
+    int timerPowerupValue = SceneDefaults::timerPowerupValue;
+    float speedPowerupValue = SceneDefaults::speedPowerupValue;
     std::vector<float> weaponWiseDamage = std::vector<float>(WeaponKinds::Count());
     std::vector<WeaponData> weaponData;
-    float reviveTimer = 5;
+    float reviveTimer = SceneDefaults::reviveTimer;
 
     // ---- run state ----
     bool started = false;

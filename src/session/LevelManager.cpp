@@ -28,15 +28,11 @@ namespace {
 constexpr int kSeedOffset = 1121997;
 // Beyond this a stored level is corrupt (and level + 1 would soon overflow).
 constexpr int kHighestLevel = 1000000;
-ABTest& Tuning() {
-    static ABTest fallback;
-    return ABTest::instance ? *ABTest::instance : fallback;
-}
 }  // namespace
 
 int LevelManager::maxLevel() const {
-    if (Tuning().slideLevels) return _maxLevelWhenSliderProgression;
-    if (Tuning().slowerLevelProgression) return _maxLevelWhenSlowerProgression;
+    if (ABTest::Get().slideLevels) return _maxLevelWhenSliderProgression;
+    if (ABTest::Get().slowerLevelProgression) return _maxLevelWhenSlowerProgression;
     return _maxLevel;
 }
 
@@ -61,7 +57,7 @@ Routine LevelManager::LevelLoad() {
     if (gm && gm->isBonusLevel) {
         int sum = 0;
         CollectActiveWeapons(sum);
-        if (Tuning().is_star_system_active) {
+        if (ABTest::Get().is_star_system_active) {
             totalWeapons.insert(totalWeapons.end(), weapons.begin(), weapons.end());
             gm->maxLevelPower = sum;
             gm->powerRequiredForThisLevel = sum;
@@ -80,9 +76,9 @@ Routine LevelManager::LevelLoad() {
 }
 
 std::string LevelManager::PatternResourcePath() const {
-    std::string folder = Tuning().slideLevels                ? "LevelPatternsSlide"
-                         : Tuning().slowerLevelProgression   ? "levelPatterns Slower"
-                         : Tuning().newItemsSizesProgression ? "LevelPatternsNewItemsSizes"
+    std::string folder = ABTest::Get().slideLevels                ? "LevelPatternsSlide"
+                         : ABTest::Get().slowerLevelProgression   ? "levelPatterns Slower"
+                         : ABTest::Get().newItemsSizesProgression ? "LevelPatternsNewItemsSizes"
                                                              : "levelPatterns";
     bool bonus = GameManager::gm && GameManager::gm->isBonusLevel;
     return folder + "/Level_" + (bonus ? std::string("bonus") : std::to_string(levelIndex));
@@ -234,7 +230,7 @@ void LevelManager::SetUnlockableWeaponSprite() {
     if (!gm) return;
     int n = GetLevelNumberExcludingBonus(level);
     if (n > static_cast<int>(gm->unlockWeaponSprites.size())) return;
-    bool slide = Tuning().slideLevels;
+    bool slide = ABTest::Get().slideLevels;
     // Slots hold one weapon each; the sprite set is ordered by weapon row, so a
     // weapon of Weapons value w has sprite w + 1 (ShotgunShell is sprite 1).
     int slot = slide ? levelData.weaponToUnlockAtTheEol : (gm->isLevel0 ? 0 : n - 1);

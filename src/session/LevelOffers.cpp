@@ -24,10 +24,6 @@
 namespace gp {
 
 namespace {
-ABTest& Tuning() {
-    static ABTest fallback;  // defaults when no settings object exists (unit tests)
-    return ABTest::instance ? *ABTest::instance : fallback;
-}
 
 // Depth-first over one object and everything under it, inactive ones too.
 template <class F>
@@ -132,7 +128,7 @@ void LevelOffers::PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel
 
 void LevelOffers::AnimateBossLevelBanner() {
     GameManager* g = gm.get();
-    if (!g || !Tuning().boss_battle_animate_banner) return;
+    if (!g || !ABTest::Get().boss_battle_animate_banner) return;
     PlayBanner(_bossBanner, g->boss_mainPanel, g->boss_topText, g->boss_bottomText, g->boss_topPanel,
                g->boss_bottomPanel);
 }
@@ -163,11 +159,11 @@ Routine LevelOffers::ShowTrialSkinOnceStartScreenIsSet(int check) {
     co_await Until([this] { return !gm || gm->canStartGameplay; });
     GameManager* g = gm.get();
     if (!g || check != _trialSkinCheck || !g->canShopShop) co_return;
-    int f = Tuning().trial_skin_frequency;
+    int f = ABTest::Get().trial_skin_frequency;
     if (f == 0) f = 1;
     int stored = g->levelManager ? g->levelManager->level : 1;
     if (!OnFrequency(stored, f)) co_return;
-    if (Tuning().trial_skin_once_per_level && SaveManager::LoadInt(GameManager::KEY_TRIALSKINLEVEL, -1) != -1)
+    if (ABTest::Get().trial_skin_once_per_level && SaveManager::LoadInt(GameManager::KEY_TRIALSKINLEVEL, -1) != -1)
         co_return;
     if (GameObject* o = g->trialSkin.get())
         if (TrialSkin* t = o->GetComponent<TrialSkin>()) t->EnableTrialSkin();
@@ -262,7 +258,7 @@ void LevelOffers::SetTreasureKey() {
     g->treasureKey = key;
     SetActive(g->treasureKey, false);
     SetActive(g->chestRewardButtonNewTag, false);
-    const int f = Tuning().treasure_chest_key_frequency;
+    const int f = ABTest::Get().treasure_chest_key_frequency;
     SetActive(g->chestRewardButton, f != 0);
     if (f == 0 || !g->chestRewardButton) return;
     int stored = g->levelManager ? g->levelManager->level : 1;
@@ -285,7 +281,7 @@ void LevelOffers::HomescreenGemRVClicked() {
 }
 
 void LevelOffers::HomescreenGemRVCallback() {
-    const int value = Tuning().homescreen_gems_rv_value;
+    const int value = ABTest::Get().homescreen_gems_rv_value;
     if (value <= 0) {
         Log::Warning("homescreen_gems_rv_value is " + std::to_string(value) + "; the gem video pays nothing");
         return;

@@ -31,10 +31,6 @@ bool IsActive(const Ref<GameObject>& r) {
     GameObject* g = r.get();
     return g && g->activeInHierarchy();
 }
-ABTest& Tuning() {
-    static ABTest fallback;  // defaults when no settings object exists (unit tests)
-    return ABTest::instance ? *ABTest::instance : fallback;
-}
 }  // namespace
 
 void LevelStart::Begin() { StartRoutine(StartSequence()); }
@@ -43,7 +39,7 @@ void LevelStart::ApplyStartScreenRule() {
     GameManager* g = gm.get();
     if (!g) return;
     SetActive(g->upgradePanel, !g->isBonusLevel);
-    SetActive(g->footerMenu, Tuning().footerMenu && !g->isBonusLevel && !g->isLevel0);
+    SetActive(g->footerMenu, ABTest::Get().footerMenu && !g->isBonusLevel && !g->isLevel0);
 }
 
 // The session, the level manager and the hole belong to the same scene as this
@@ -74,7 +70,7 @@ Routine LevelStart::StartSequence() {
     // offered once per stored level and remembered.
     _bossBranchA = false;
     if (!g->isBonusLevel && g->bossLevelFrequency > 0 && storedLevel % g->bossLevelFrequency == 0) {
-        if (!Tuning().boss_battle_needs_rv || g->isLevel0) {
+        if (!ABTest::Get().boss_battle_needs_rv || g->isLevel0) {
             g->isBossLevel = storedLevel != 1;
             _bossBranchA = true;
         } else if (SaveManager::LoadInt(GameManager::KEY_CURRENTBOSSLEVEL, -1) == storedLevel) {
@@ -114,7 +110,7 @@ Routine LevelStart::StartSequence() {
     if (storedLevel >= 4 && !g->bonusLevelHoleSizeLevels.empty())
         bonusSizeIndex = std::min(storedLevel / 4 - 1, static_cast<int>(g->bonusLevelHoleSizeLevels.size()) - 1);
     // Slide levels name the smallest size track level they can be played with.
-    if (Tuning().slideLevels && lm) {
+    if (ABTest::Get().slideLevels && lm) {
         // The routine stops with this component, so `this` outlives the wait.
         co_await Until([this] { return !gm || !gm->levelManager || gm->levelManager->levelDataLoaded; });
         g = gm.get();
@@ -215,7 +211,7 @@ Routine LevelStart::StartSequence() {
         if (_loadCount != 2 && onboarding && onboarding->IsOnboardingDone()) {
             if (DailyRewardsHandler* d = g->dailyRewardHandler.get()) d->Init(false, false);
             SetActive(g->fortuneWheelButton, true);
-            SetActive(g->chestRewardButton, Tuning().treasure_chest_key_frequency != 0);
+            SetActive(g->chestRewardButton, ABTest::Get().treasure_chest_key_frequency != 0);
             ApplyStartScreenRule();
             SetActive(g->powerupPanel, _loadCount >= g->powerupOnboarding);
             if (_loadCount == g->powerupOnboarding) onboarding->ShowPowerupOnboarding();
@@ -270,7 +266,7 @@ Routine LevelStart::LevelMenuSetup() {
     if (!g) co_return;
     SetActive(g->_transitionScreen, false);
     LevelMenuManager* menu = g->levelMenuManager.get();
-    if (SaveManager::LoadBool(GameManager::KEY_TUTORIAL_LEVEL_COMPLETE, false) && Tuning().is_star_system_active) {
+    if (SaveManager::LoadBool(GameManager::KEY_TUTORIAL_LEVEL_COMPLETE, false) && ABTest::Get().is_star_system_active) {
         SetActive(g->levelMenuButton, true);
     } else {
         SetActive(g->levelMenuButton, false);

@@ -1,11 +1,17 @@
 #pragma once
 // The designer's numbers of the level scene (assets/scene/level.json): power
 // targets, rewards, march sections, hole speed, ground and sky looks. Every
-// value has a default; a bad one is logged and the default kept.
+// value has a default; a bad one is logged and the default kept. The numbers
+// GameManager also keeps start from SceneDefaults and the hole's speed from
+// PlayerController::kBaseSpeed, so a component made without the scene starts
+// where the scene would.
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "hole/PlayerController.h"
+#include "session/SceneDefaults.h"
 
 namespace gp {
 
@@ -24,16 +30,16 @@ struct SceneValues {
     std::vector<int> eolSectionData{3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
     std::vector<int> rewardsList{800, 1000, 1200, 1200, 1300, 1400, 1500, 2000, 2250, 2500};
     std::vector<int> bonusLevelHoleSizeLevels{4};
-    int level0_reward = 300;
-    float level0_multiplier = 1.5f;
-    float playerHoleSizeUpThreshold = 300;
-    int timerPowerupValue = 10;
-    float speedPowerupValue = 1.3f;
-    float reviveTimer = 5;
-    bool isFuelBased = false;
-    int sizeTestLevel = -1;
-    float holeSpeed = 1.3f;  // factor on the hole's base speed
-    float speed = 1.5f;      // the hole's base speed, world units per second
+    int level0_reward = SceneDefaults::level0_reward;
+    float level0_multiplier = SceneDefaults::level0_multiplier;
+    float playerHoleSizeUpThreshold = SceneDefaults::playerHoleSizeUpThreshold;
+    int timerPowerupValue = SceneDefaults::timerPowerupValue;
+    float speedPowerupValue = SceneDefaults::speedPowerupValue;
+    float reviveTimer = SceneDefaults::reviveTimer;
+    bool isFuelBased = SceneDefaults::isFuelBased;
+    int sizeTestLevel = SceneDefaults::sizeTestLevel;
+    float holeSpeed = SceneDefaults::holeSpeed;  // factor on the hole's base speed
+    float speed = PlayerController::kBaseSpeed;  // the hole's base speed, world units per second
     std::vector<std::string> groundMaterials{"Ground_Asphalt"};
     std::vector<EnvironmentOption> environmentOptions{{"Sky_Day", {0.53f, 0.81f, 0.98f, 1.0f}, {}}};
 

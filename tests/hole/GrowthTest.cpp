@@ -33,14 +33,12 @@ struct HoleGrowth : HoleFixture {
         GameObject* textParent = GameObject::Create("powerTextParent");
         pc->powerTextParent = textParent;
         pc->powerValueText = GameObject::Create("powerValue")->AddComponent<Text>();
-        tuning = GameObject::Create("ABTest")->AddComponent<ABTest>();
     }
     // Camera distance from its pivot.
     float CamDistance() const { return glm::length(rig.cameraController->transform().localPosition); }
     Weapon* MakeWeapon(int level, int score) { return MakeItem("W", {2, 0, 4}, 0.05f, level, score)->weapon; }
 
     ObjectPool* pool = nullptr;
-    ABTest* tuning = nullptr;
 };
 
 struct GrowthStep {

@@ -1,7 +1,7 @@
 #pragma once
 // A level-sized world for the hole: stores, analytics, tweens, input with the
 // event system, a physics world wired into the fixed step, a 6 x 10 ground at
-// y = 0, a GameManager and the hole built by BuildHole. Every frame is one
+// y = 0, the tuning settings, a GameManager and the hole built by BuildHole. Every frame is one
 // fixed step of 0.02 s unless told otherwise.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "platform/storage/StorageTestUtil.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/EventSystem.h"
+#include "services/ABTest.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 
@@ -78,6 +79,8 @@ struct HoleFixture : ::testing::Test {
             box->SetSize(glm::vec3(6, 1, 10));
             box->isGround = true;
 
+            // The boot scene's tuning settings, which the level's managers read.
+            tuning = GameObject::Create("ABTest")->AddComponent<ABTest>();
             GameObject* gmGo = GameObject::Create("GameManager");
             gm = gmGo->AddComponent<GameManager>();
             lm = gmGo->AddComponent<LevelManager>();
@@ -136,6 +139,7 @@ struct HoleFixture : ::testing::Test {
     std::unique_ptr<EventSystem> events;
     HoleSettings settings;
     HoleRig rig;
+    ABTest* tuning = nullptr;
     GameManager* gm = nullptr;
     LevelManager* lm = nullptr;
     PlayerController* pc = nullptr;

@@ -24,8 +24,6 @@ struct HoleWeapons : HoleFixture {
             return root;
         });
         gm->weaponData = {{WeaponType::Pistol, "PistolItem"}};
-        Engine::ConstructionScope scope;
-        tuning = GameObject::Create("ABTest")->AddComponent<ABTest>();
     }
     WeaponSpawner* Spawn(WeaponType type, glm::vec3 at) {
         Engine::ConstructionScope scope;
@@ -36,7 +34,6 @@ struct HoleWeapons : HoleFixture {
         s->type = type;
         return s;
     }
-    ABTest* tuning = nullptr;
 };
 
 }  // namespace

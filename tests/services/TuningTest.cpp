@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +64,64 @@ TEST_F(TuningTest, WithoutRemoteValuesEveryFieldHasItsBuiltInDefault) {
         EXPECT_TRUE(tuning.boss_battle_needs_rv);
         EXPECT_EQ(tuning.levelwise_rewards, DVR::LEVELWISE_REWARDS());
     }
+}
+
+// The key prefix the remote configuration reads as each row type.
+template <class T>
+std::string PrefixOf();
+template <>
+std::string PrefixOf<bool>() { return "B_"; }
+template <>
+std::string PrefixOf<int>() { return "I_"; }
+template <>
+std::string PrefixOf<double>() { return "F_"; }
+template <>
+std::string PrefixOf<std::string>() { return "S_"; }
+
+// A value of the row's type that differs from its default.
+bool Changed(bool v) { return !v; }
+int Changed(int v) { return v + 7; }
+double Changed(double v) { return v + 0.25; }
+std::string Changed(const std::string& v) { return v + " changed"; }
+
+TEST_F(TuningTest, EveryRowIsAKnownKeyOfItsTypeAndReachesItsField) {
+    RemoteConfig config;
+    config.SetKnownKeys(DVR::Keys());
+    ABTest tuning;
+    tuning.Awake();
+    std::set<std::string> seen;
+
+    // Each row alone on the service: its getter and, at the next load, its
+    // field see the value; the row before it is back to its default.
+#define GP_TUNING_ROW(Type, NAME, key, defaultValue, fieldBefore, fieldAfter)                          \
+    {                                                                                                 \
+        SCOPED_TRACE(key);                                                                            \
+        const Type builtIn = static_cast<Type>(defaultValue);                                         \
+        const Type changed = Changed(builtIn);                                                        \
+        EXPECT_TRUE(seen.insert(key).second) << "two rows with one key";                              \
+        EXPECT_EQ(std::string(key).substr(0, 2), PrefixOf<Type>());                                   \
+        EXPECT_EQ(DVR::NAME(), builtIn);                                                              \
+        fieldBefore;                                                                                  \
+        Log::ClearCaptured();                                                                         \
+        ASSERT_TRUE(config.LoadJson({{key, changed}}));                                               \
+        EXPECT_TRUE(Log::Captured().empty()) << "unknown to the service or not of its prefix's type"; \
+        EXPECT_EQ(DVR::NAME(), changed);                                                              \
+        tuning.LoadABTests();                                                                         \
+        fieldAfter;                                                                                   \
+    }
+#define GP_TUNING(Type, NAME, key, defaultValue, field) \
+    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.field, builtIn), EXPECT_EQ(tuning.field, changed))
+#define GP_TUNING_FLOAT(Type, NAME, key, defaultValue, field)                                        \
+    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_FLOAT_EQ(tuning.field, static_cast<float>(builtIn)), \
+                  EXPECT_FLOAT_EQ(tuning.field, static_cast<float>(changed)))
+#define GP_TUNING_PROPERTY(Type, NAME, key, defaultValue, Property, member)                  \
+    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.Property(), builtIn),       \
+                  EXPECT_EQ(tuning.Property(), changed))
+#define GP_TUNING_DECLARED(Type, NAME, key, defaultValue, field, designValue)                    \
+    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.field, designValue),            \
+                  EXPECT_EQ(tuning.field, designValue) << "a declared-only variable is never loaded")
+#include "services/TuningVariables.def"
+#undef GP_TUNING_ROW
 }
 
 TEST_F(TuningTest, LevelwiseRewardsDefaultIsTheIndentedRewardTable) {
