@@ -17,8 +17,7 @@ namespace gp {
 }  // namespace gp
 
 #if defined(GULPORA_ASSERTS)
-#define GP_ASSERT(cond, msg) \
-    ((cond) ? static_cast<void>(0) : ::gp::AssertFailed(__FILE__, __LINE__, #cond, msg))
+#define GP_ASSERT(cond, msg) ((cond) ? static_cast<void>(0) : ::gp::AssertFailed(__FILE__, __LINE__, #cond, msg))
 #else
 // Unevaluated, so the condition still has to compile and its names count as used.
 #define GP_ASSERT(cond, msg) static_cast<void>(sizeof(!(cond)))

@@ -74,8 +74,7 @@ private:
         return id;
     }
     void Compact() {
-        _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(),
-                                        [](const Entry& l) { return !l.Live(); }),
+        _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), [](const Entry& l) { return !l.Live(); }),
                          _listeners.end());
         _dirty = false;
     }

@@ -36,8 +36,7 @@ public:
         if (p) _life = p->LifeToken();
     }
     // Up-casts only; a down-cast is RefCast, which checks the object's type.
-    template <class U>
-        requires std::is_convertible_v<U*, T*>
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return (_ptr && !_life.expired()) ? _ptr : nullptr; }
