@@ -137,7 +137,7 @@ BossArena BuildBossArena(GameManager& gm) {
     hand->gameObject()->SetActive(false);
     battle->_bossTutorialHand = hand->gameObject();
     Button* skip = MakeButton("skipEndOfLevelButton", canvas, {260, 110}, {1, 1, 1, 0.85f}, "SKIP", {0.9f, 0}, {0, 440});
-    skip->onClick.Add([battle] { battle->Skip(); });
+    skip->onClick.Add(battle, [battle] { battle->Skip(); });
     skip->gameObject()->SetActive(false);
     gm.skipEndOfLevelButton = skip->gameObject();
 
@@ -150,13 +150,13 @@ BossArena BuildBossArena(GameManager& gm) {
     confetti->SetActive(false);
     battle->_weaponUnlockConfetti = confetti;
     Button* claim = MakeButton("_weaponClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f}, {0, -200});
-    claim->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
+    claim->onClick.Add(battle, [battle] { battle->NewWeaponClaimClicked(); });
     Button* rv = VideoButton("_weaponRvClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "CLAIM", {0.5f, 0.5f},
                              {0, -200});
-    rv->onClick.Add([battle] { battle->WeaponClaimRVClicked(); });
+    rv->onClick.Add(battle, [battle] { battle->WeaponClaimRVClicked(); });
     CoverWhileNoVideo(rv);
     Button* no = MakeButton("_weaponNoThanksButton", popup, {400, 100}, {0, 0, 0, 0}, "No thanks", {0.5f, 0.5f}, {0, -380});
-    no->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
+    no->onClick.Add(battle, [battle] { battle->NewWeaponClaimClicked(); });
     // One entry per unlockable weapon; entries and name keys stay the same length.
     if (values.contains("unlocks") && values["unlocks"].is_array()) {
         int k = 0;

@@ -17,6 +17,7 @@
 namespace gp {
 
 class BossReferences;
+class GameManager;
 class Animator;
 class Rigidbody;
 class Collider;
@@ -83,8 +84,8 @@ public:
     bool _canBeHit = true, _isHoldToFire = false, _isFiring = false;
     int _currentWeaponIndex = -1;
     float _fireRate = 0.5f;
-    // Counts that bursts and volleys spend: the session's own array.
-    std::array<int, kWeaponRows>* _allWeaponCounts = nullptr;
+    // The session whose weapon counts bursts and volleys spend.
+    Ref<GameManager> _countsOwner;
     int endScreensShown = 0;  // hand-overs to the result, for the once-only guard
 
     // ---- entries ----

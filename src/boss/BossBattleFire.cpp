@@ -46,8 +46,7 @@ void BossBattle::CalculateWeaponDamage() {
 
 int BossBattle::FetchWeaponCount(int row) const {
     if (!ValidRow(row)) return 0;
-    if (_allWeaponCounts) return (*_allWeaponCounts)[Row(row)];
-    GameManager* gm = GameManager::gm;
+    GameManager* gm = _countsOwner ? _countsOwner.get() : GameManager::gm;
     return gm ? gm->weaponsCount[Row(row)] : 0;
 }
 
@@ -108,7 +107,7 @@ void BossBattle::FireVisualsOnHold() {
     GameManager* gm = GameManager::gm;
     int row = _currentWeaponIndex;
     if (!gm || !ValidRow(row)) return;
-    int& count = (_allWeaponCounts ? *_allWeaponCounts : gm->weaponsCount)[Row(row)];
+    int& count = (_countsOwner ? _countsOwner->weaponsCount : gm->weaponsCount)[Row(row)];
     BossMath::VolleyPlan plan = BossMath::PlanVolley(row, count);
     int spawned = 0;
     for (int i = 0; i < plan.visuals; ++i) {

@@ -24,12 +24,13 @@ void RVLoadingOverlay::Resubscribe() {
     GameManager* gm = GameManager::gm;
     if (!gm) return;
     _subscribedTo = gm;
-    _listenerId = gm->OnRVAvailabiltyChanged.Add([this] { CheckIfRVIsAvailable(); });
+    _listenerId = gm->OnRVAvailabiltyChanged.Add(this, [this] { CheckIfRVIsAvailable(); });
 }
 
 void RVLoadingOverlay::Unsubscribe() {
-    if (_subscribedTo && _subscribedTo == GameManager::gm) _subscribedTo->OnRVAvailabiltyChanged.Remove(_listenerId);
-    _subscribedTo = nullptr;
+    // A freed hub reads as null here, even when a new one took its address.
+    if (GameManager* gm = _subscribedTo.get()) gm->OnRVAvailabiltyChanged.Remove(_listenerId);
+    _subscribedTo.reset();
 }
 
 void RVLoadingOverlay::CheckIfRVIsAvailable() {

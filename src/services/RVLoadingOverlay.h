@@ -27,7 +27,7 @@ private:
     void Resubscribe();
     void Unsubscribe();
     uint64_t _listenerId = 0;
-    GameManager* _subscribedTo = nullptr;  // only while it is GameManager::gm
+    Ref<GameManager> _subscribedTo;  // the hub listened to, while it lives
 };
 
 class Button;

@@ -112,8 +112,9 @@ void GameManager::ApplyStartScreenRule() {
 Routine GameManager::StartSequence() {
     co_await NextFrame();
     co_await NextFrame();
-    LevelManager* lm = levelManager.get();
-    PlayerController* hole = pc.get();
+    // Handles: the waits below can outlast any of these objects.
+    Ref<LevelManager> lm = levelManager;
+    Ref<PlayerController> hole = pc;
     int storedLevel = lm ? lm->level : 1;
 
     // 3. tuning
@@ -160,8 +161,8 @@ Routine GameManager::StartSequence() {
         }
     }
 
-    IncrementalUpgrade* size = sizeUpgrade.get();
-    IncrementalUpgrade* timer = timerUpgrade.get();
+    Ref<IncrementalUpgrade> size = sizeUpgrade;
+    Ref<IncrementalUpgrade> timer = timerUpgrade;
     // 12. one-time size test
     if (sizeTestLevel != -1 && !SaveManager::KeyExists(KEY_LALA) && size) {
         size->SetValue(sizeTestLevel);
@@ -174,7 +175,7 @@ Routine GameManager::StartSequence() {
     // 14. slide-levels minimum size
     if (Tuning().slideLevels && lm) {
         co_await Until([this] { return !levelManager || levelManager->levelDataLoaded; });
-        if (size && lm->levelDataLoaded && size->GetLevel() < lm->levelData.miniSizeUpgrade)
+        if (size && lm && lm->levelDataLoaded && size->GetLevel() < lm->levelData.miniSizeUpgrade)
             size->SetValue(lm->levelData.miniSizeUpgrade);
     }
     // 15. starting scale
@@ -241,7 +242,7 @@ Routine GameManager::StartSequence() {
     // 22
     co_await NextFrame();
 
-    OnboardingManager* onboarding = onboardingManager.get();
+    Ref<OnboardingManager> onboarding = onboardingManager;
     if (isLevel0) {
         // 23. Branch A: the tutorial level
         time = _totalTime = 99999;

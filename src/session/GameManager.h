@@ -131,8 +131,8 @@ public:
     bool rvUpgradeUsed = false;
     float gameplayDuration = 0;
     float totalGameplayInSeconds = 0;
-    std::map<std::string, std::vector<Weapon*>> weaponsOnLevel;
-    std::map<std::string, std::vector<Weapon*>> weaponsEaten;
+    std::map<std::string, std::vector<Ref<Weapon>>> weaponsOnLevel;
+    std::map<std::string, std::vector<Ref<Weapon>>> weaponsEaten;
     std::array<int, kWeaponRows> weaponsCount{};
     std::vector<int> levelsAttributionEvents{5,   10,  20,  30,  40,  50,  60,  70,  80,  90,
                                              100, 130, 160, 190, 250, 300, 400, 500, 600, 700};

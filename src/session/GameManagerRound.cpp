@@ -43,7 +43,8 @@ int64_t RoundMoney(double v) { return std::isfinite(v) ? static_cast<int64_t>(st
 void GameManager::DetermineAvailableWeapons() {
     std::set<int> rows;
     if (LevelManager* lm = levelManager.get())
-        for (Weapon* w : lm->totalWeapons) rows.insert(w->level - 1);
+        for (const Ref<Weapon>& w : lm->totalWeapons)
+            if (w) rows.insert(w->level - 1);
     for (int i = 0; i < kWeaponRows; ++i)
         if (Button* b = weaponButtons[static_cast<size_t>(i)].get()) b->gameObject()->SetActive(rows.count(i) > 0);
 }
@@ -76,8 +77,8 @@ void GameManager::EnableWeaponsButtons() {
 
 void GameManager::UpdateSkin(int weaponLevel, int skinIndex) {
     if (LevelManager* lm = levelManager.get())
-        for (Weapon* w : lm->totalWeapons)
-            if (w->level == weaponLevel) w->AssignSkin(skinIndex);
+        for (const Ref<Weapon>& w : lm->totalWeapons)
+            if (w && w->level == weaponLevel) w->AssignSkin(skinIndex);
 }
 
 std::string GameManager::FetchWeaponByType(WeaponType type) const {
@@ -171,8 +172,9 @@ void GameManager::CalculateMoneyEarned() {
     CurrencyManager* coins = coinManager.get();
     PlayerController* p = pc.get();
     if (!coins || !p) return;
-    for (Weapon* w : p->collectedWeapons)
-        coins->UpdateCurrency(isBonusLevel ? w->bonusScore : w->collectibleCoinsValue, false, true, false);
+    for (const Ref<Weapon>& r : p->collectedWeapons)
+        if (Weapon* w = r.get())
+            coins->UpdateCurrency(isBonusLevel ? w->bonusScore : w->collectibleCoinsValue, false, true, false);
 }
 
 void GameManager::LoadBonusRewardScreen() {

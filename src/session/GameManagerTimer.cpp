@@ -190,7 +190,7 @@ Routine GameManager::StartFinishSequence(bool timeup) {
     weaponsEaten.clear();
 
     float total = p ? p->totalPower : 0.0f;
-    RectTransform* banner = timeUpText.get();
+    Ref<RectTransform> banner = timeUpText;  // read again after the wait
     if (banner) banner->gameObject()->SetActive(true);
     if (Text* label = timeUpLabel.get()) {
         if (!timeup || total >= static_cast<float>(powerRequiredForThisLevel)) {
