@@ -155,7 +155,7 @@ public:
     void SetLevelAttempts(int n);
 
     // ---- references (set by the scene builder) ----
-    MenuManager* ui = nullptr;  // registered by MenuManager itself
+    Ref<MenuManager> ui;  // registered by MenuManager itself
     Ref<LevelManager> levelManager;
     Ref<PlayerController> pc;
     Ref<CameraController> cam;
