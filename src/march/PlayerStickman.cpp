@@ -60,6 +60,7 @@ void PlayerStickman::FetchAllWeapons() {
     for (const Ref<Weapon>& w : pc->collectedWeapons)
         if (w) _allWeapons.push_back(w);
     for (const Ref<Weapon>& w : _allWeapons) {
+        if (!w) continue;
         int row = std::clamp(w->level - 1, 0, kWeaponRows - 1);
         _weaponsCount[static_cast<size_t>(row)] += 1;
         weaponValues[static_cast<size_t>(row)] += w->CollectibleScore;
