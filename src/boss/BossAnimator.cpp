@@ -161,10 +161,10 @@ Animator* AddBossAnimator(GameObject& root, const std::vector<Transform*>& bones
 
     // The behaviours of the idle and landing states; the listeners live as
     // long as the animator that owns them.
-    a->onStateEnter.Add([a](const std::string& state) {
+    a->onStateEnter.Add(a, [a](const std::string& state) {
         if (state == BossIdleState::kState) BossIdleState::OnStateEnter(*a);
     });
-    a->onStateExit.Add([a](const std::string& state) {
+    a->onStateExit.Add(a, [a](const std::string& state) {
         if (state == BossIdleState::kState) BossIdleState::OnStateExit(*a);
         else if (state == BossLandingState::kState) BossLandingState::OnStateExit(*a);
     });

@@ -138,7 +138,7 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_bossTutorialHand = hand->gameObject();
     Button* skip =
         MakeButtonKey("skipEndOfLevelButton", canvas, {260, 110}, {1, 1, 1, 0.85f}, "common.skip", {0.9f, 0}, {0, 440});
-    skip->onClick.Add([battle] { battle->Skip(); });
+    skip->onClick.Add(battle, [battle] { battle->Skip(); });
     skip->gameObject()->SetActive(false);
 
     // The weapon-unlock panel.
@@ -151,14 +151,14 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_weaponUnlockConfetti = confetti;
     Button* claim = MakeButtonKey("_weaponClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "common.claim",
                                   {0.5f, 0.5f}, {0, -200});
-    claim->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
+    claim->onClick.Add(battle, [battle] { battle->NewWeaponClaimClicked(); });
     Button* rv = VideoButtonKey("_weaponRvClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "common.claim",
                                 {0.5f, 0.5f}, {0, -200});
-    rv->onClick.Add([battle] { battle->WeaponClaimRVClicked(); });
+    rv->onClick.Add(battle, [battle] { battle->WeaponClaimRVClicked(); });
     CoverWhileNoVideo(rv);
     Button* no = MakeButtonKey("_weaponNoThanksButton", popup, {400, 100}, {0, 0, 0, 0}, "common.no_thanks",
                                {0.5f, 0.5f}, {0, -380});
-    no->onClick.Add([battle] { battle->NewWeaponClaimClicked(); });
+    no->onClick.Add(battle, [battle] { battle->NewWeaponClaimClicked(); });
     // One entry per unlockable weapon; entries and name keys stay the same length.
     if (values.contains("unlocks") && values["unlocks"].is_array()) {
         int k = 0;

@@ -143,7 +143,7 @@ void BossBattle::AdoptBossRefs() {
 }
 
 Routine BossBattle::BossSpawnSequence() {
-    GameManager* gm = GameManager::gm;
+    Ref<GameManager> gm = GameManager::gm;  // handles: read again after every wait
     if (!gm) co_return;
     if (ABTest::instance && ABTest::instance->can_show_new_bosses) AssignBossRefs();
     else AdoptBossRefs();  // the scene's boss, unchanged
@@ -175,7 +175,7 @@ Routine BossBattle::BossSpawnSequence() {
                     if (GameObject* g = ref.get()) g->SetActive(false);
                 });
             }
-        for (Weapon* w : lm->totalWeapons) {
+        for (const Ref<Weapon>& w : lm->totalWeapons) {
             GameObject* go = w ? w->gameObject() : nullptr;
             if (!go || !go->activeInHierarchy()) continue;
             for (Collider* c : go->GetComponentsInChildren<Collider>()) c->SetEnabled(false);
@@ -194,11 +194,11 @@ Routine BossBattle::BossSpawnSequence() {
         DOFieldOfView(*cam, _camFOV, 0.5f).SetEase(Ease::Linear);
     }
     PlayerController* pc = gm->pc.get();
-    GameObject* visuals = pc ? pc->visuals.get() : nullptr;
+    Ref<GameObject> visuals = pc ? pc->visuals : nullptr;
     if (visuals) DOScale(visuals->transform, _holeScale, 1).SetEase(Ease::Linear);
     co_await Seconds(2);
 
-    BossReferences* refs = _bossRefs.get();
+    Ref<BossReferences> refs = _bossRefs;
     if (GameObject* boss = _boss.get()) {
         if (visuals) boss->transform.SetParent(&visuals->transform, false);
         boss->transform.localPosition = {0, 0, 10};
@@ -212,7 +212,7 @@ Routine BossBattle::BossSpawnSequence() {
     co_await Seconds(firstWait);
     if (Animator* a = _bossAnimator.get()) a->SetBool("Idle", true);
     co_await Seconds(std::clamp((refs ? refs->landingDelay : 1.0f) - firstWait, 0.0f, 999.0f));
-    gm->EnableWeaponsButtons();
+    if (gm) gm->EnableWeaponsButtons();
     co_await Seconds(0.5);
     SetActive(_bossFightHeader, true);
     if (Slider* s = _bossHp.get()) {
@@ -379,14 +379,14 @@ void BossBattle::GreyAllButtons() {
 }
 
 Routine BossBattle::EatGiant() {
-    GameManager* gm = GameManager::gm;
+    Ref<GameManager> gm = GameManager::gm;
     GreyAllButtons();
     co_await Seconds(1);
     if (gm && gm->environmentHandler) gm->environmentHandler->SeparateEnvironment();
     if (Collider* floor = _floorCollider.get()) floor->SetEnabled(false);
     if (GameObject* boss = _boss.get()) boss->transform.SetParent(nullptr, true);
     PlayerController* pc = gm ? gm->pc.get() : nullptr;
-    GameObject* visuals = pc ? pc->visuals.get() : nullptr;
+    Ref<GameObject> visuals = pc ? pc->visuals : nullptr;
     glm::vec3 target = !_bossRbs.empty() && _bossRbs[0] ? _bossRbs[0]->position() : glm::vec3(0);
     if (visuals) target.y = visuals->transform.position().y;
     std::vector<Ref<Rigidbody>> coins;
@@ -548,7 +548,7 @@ void BossBattle::EnableUnlockedWeapon() {
 }
 
 Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {
-    GameManager* gm = GameManager::gm;
+    Ref<GameManager> gm = GameManager::gm;
     isShowingWeaponUnlockPanelOrEndScreen = true;
     if (gm) SetActive(gm->skipEndOfLevelButton, false);
     if (delay > 0.001f) co_await Seconds(delay);

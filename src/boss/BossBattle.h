@@ -17,6 +17,7 @@
 namespace gp {
 
 class BossReferences;
+class GameManager;
 class Animator;
 class Rigidbody;
 class Collider;
@@ -85,7 +86,6 @@ public:
     bool _canBeHit = true, _isHoldToFire = false, _isFiring = false;
     int _currentWeaponIndex = -1;
     float _fireRate = 0.5f;
-    // Counts that bursts and volleys spend: the session's own array.
     // The run's weapon counts, copied when the fight begins; the fight spends
     // its own copy and never writes the session's tallies.
     std::vector<int> _weaponCounts;

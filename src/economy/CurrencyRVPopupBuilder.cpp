@@ -35,12 +35,12 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
 
     Button* watch = VideoButton("gemRVPopupWatchButton", cardRt, {520, 160}, {0.22f, 0.8f, 0.35f, 1}, "WATCH",
                                 {0.5f, 0}, {0, 130});
-    watch->onClick.Add([popup] { popup->RVPopupClaimClicked(); });
+    watch->onClick.Add(popup, [popup] { popup->RVPopupClaimClicked(); });
     CoverWhileNoVideo(watch, "gemRVPopupWatchLoading");
 
     Button* close = MakeButton("_closeButton", cardRt, {110, 110}, {0.95f, 0.3f, 0.35f, 1}, "X", {1, 1}, {-20, -20});
     close->GetComponent<Image>()->sprite = "circle";
-    close->onClick.Add([popup] { popup->CloseButtonClicked(); });
+    close->onClick.Add(popup, [popup] { popup->CloseButtonClicked(); });
     close->transform().localScale = glm::vec3(0);
     close->gameObject()->SetActive(false);
 

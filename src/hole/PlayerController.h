@@ -60,7 +60,7 @@ public:
     Ref<GameObject> magnetVFX;
     float magnetBasePercent = 5.0f / 7.0f;
     float magnetRangeFactor = 0;
-    std::vector<Weapon*> collectedWeapons;  // a set: each weapon once, in swallow order
+    std::vector<Ref<Weapon>> collectedWeapons;  // a set: each weapon once, in swallow order
     int scoreMultiplier = 1;
     bool _canPlayHaptic = true;
     float _hapticDelay = 0.1f;

@@ -13,7 +13,7 @@ float WeaponSpawner::NewItemSizeFactor(WeaponType t) {
 }
 
 void WeaponSpawner::Awake() {
-    spawned = nullptr;
+    spawned.reset();
     GameManager* gm = GameManager::gm;
     std::string templateName = gm ? gm->FetchWeaponByType(type) : std::string();
     if (templateName.empty()) {

@@ -9,7 +9,7 @@ namespace gp {
 class WeaponSpawner : public Component {
 public:
     WeaponType type = WeaponType::Bullet;
-    GameObject* spawned = nullptr;  // valid for the frame it was made; null when nothing was made
+    Ref<GameObject> spawned;  // what Awake made; null when nothing was made or it is gone
     void Awake() override;
 
     // Scale factor of newer item sizes for a kind (1 for an unknown kind).

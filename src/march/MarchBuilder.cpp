@@ -461,12 +461,12 @@ EolManager* BuildMarch(GameManager& gm) {
     const glm::vec4 green{0.22f, 0.8f, 0.35f, 1};
     Button* claim = uibuild::CardButtonKey("weaponClaimButton", holder, {520, 160}, green, "common.claim", {0.5f, 0},
                                            {0, -130}, 64, 0);
-    claim->onClick.Add([eol] { eol->ClaimButtonClicked(); });
+    claim->onClick.Add(eol, [eol] { eol->ClaimButtonClicked(); });
     claim->gameObject()->SetActive(false);
     eol->claimButton = claim->gameObject();
     Button* rv =
         uibuild::VideoButtonKey("weaponRvButton", holder, {520, 160}, green, "common.claim", {0.5f, 0}, {0, -130});
-    rv->onClick.Add([eol] { eol->WeaponClaimRVClicked(); });
+    rv->onClick.Add(eol, [eol] { eol->WeaponClaimRVClicked(); });
     CoverWhileNoVideo(rv);
     rv->gameObject()->SetActive(false);
     eol->weaponRvButton = rv->gameObject();
@@ -474,7 +474,7 @@ EolManager* BuildMarch(GameManager& gm) {
     uibuild::LabelKey("weaponNoThanksLabel", uibuild::RectOf(no), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f},
                       {0, 0})
         ->color = {1, 1, 1, 0.7f};
-    no->onClick.Add([eol] { eol->ClaimButtonClicked(); });
+    no->onClick.Add(eol, [eol] { eol->ClaimButtonClicked(); });
     no->gameObject()->SetActive(false);
     eol->weaponNoThanksButton = no->gameObject();
     holder->gameObject()->SetActive(false);

@@ -45,9 +45,10 @@ void PlayerStickman::FetchAllWeapons() {
     GameManager* gm = Gm();
     PlayerController* pc = gm ? gm->pc.get() : nullptr;
     if (!pc) return;
-    for (Weapon* w : pc->collectedWeapons)
+    for (const Ref<Weapon>& w : pc->collectedWeapons)
         if (w) _allWeapons.push_back(w);
-    for (Weapon* w : _allWeapons) {
+    for (const Ref<Weapon>& w : _allWeapons) {
+        if (!w) continue;
         int row = std::clamp(w->level - 1, 0, static_cast<int>(_weaponsCount.size()) - 1);
         _weaponsCount[static_cast<size_t>(row)] += 1;
         weaponValues[static_cast<size_t>(row)] += w->CollectibleScore;
@@ -137,7 +138,7 @@ void PlayerStickman::OnWeaponButtonDown(int value) {
     _currentWeapons.clear();
     _hasCurrentWeapons = true;
     if (pc)
-        for (Weapon* w : pc->collectedWeapons)
+        for (const Ref<Weapon>& w : pc->collectedWeapons)
             if (w && w->level == value && !w->isFired) _currentWeapons.push_back(w);
     int previous = _currentWeaponIndex;
     _currentWeaponIndex = value - 1;
@@ -200,8 +201,8 @@ void PlayerStickman::AutoFireVisuals() {
         _currentWeapons.clear();
         _hasCurrentWeapons = true;
         if (row >= 0)
-            for (Weapon* w : _allWeapons)
-                if (w->level == row + 1 && !w->isFired) _currentWeapons.push_back(w);
+            for (const Ref<Weapon>& w : _allWeapons)
+                if (w && w->level == row + 1 && !w->isFired) _currentWeapons.push_back(w);
     }
     AnimationStep(_currentWeaponIndex);
     if (!_currentWeapons.empty()) {
@@ -282,9 +283,10 @@ void PlayerStickman::FireWeaponsVisual() {
     const WeaponKind::March& shot = WeaponKinds::Row(row).march;
     int taken = 0;
     while (taken < shot.perVolley && !_currentWeapons.empty()) {
-        Weapon* w = _currentWeapons.front();
+        Ref<Weapon> w = _currentWeapons.front();
         _currentWeapons.erase(_currentWeapons.begin());
         _allWeapons.erase(std::remove(_allWeapons.begin(), _allWeapons.end(), w), _allWeapons.end());
+        if (!w) continue;  // gone since it was gathered: nothing to throw
         w->isFired = true;
         ++taken;
         if (shot.onePerWeapon) {
@@ -357,7 +359,7 @@ Routine PlayerStickman::LevelEndSequence() {
         a->SetTrigger("Walk");
     }
     ShowProp(-1);
-    EolManager* eol = eolManager.get();
+    Ref<EolManager> eol = eolManager;  // may go during the waits below
     if (eol) eol->ReachedLevelEnd();
     Transform& t = transform();
     if (eol && eol->holeTarget) {
@@ -370,10 +372,10 @@ Routine PlayerStickman::LevelEndSequence() {
         p.z = eol->jumpTarget->transform.position().z;
         DOMove(t, p, 0.6f).SetEase(Ease::OutSine);
         co_await Seconds(0.6);
-        if (eol->canShowDiamond) co_await Seconds(0.5);
+        if (eol && eol->canShowDiamond) co_await Seconds(0.5);
     }
     Time::SetTimeScale(1);
-    if ((eol = eolManager.get())) eol->ShowProgress();
+    if ((eol = eolManager)) eol->ShowProgress();
 }
 
 void PlayerStickman::ReachedEnd() {

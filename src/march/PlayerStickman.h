@@ -45,7 +45,7 @@ public:
     bool _isFiring = false;
     bool _isShootingAnim = false, _isSwitchingAnim = false;
     bool _hasCurrentWeapons = false;  // _currentWeapons exists (it is gathered at least once)
-    std::vector<Weapon*> _currentWeapons, _allWeapons;
+    std::vector<Ref<Weapon>> _currentWeapons, _allWeapons;
     Ref<Button> _currentButton;
     std::vector<Ref<GameObject>> _props = std::vector<Ref<GameObject>>(WeaponKinds::Count());
     std::vector<float> _weaponFireRadius{12};

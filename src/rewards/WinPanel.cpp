@@ -79,7 +79,7 @@ void WinPanel::ShowBanner(const RoundResult& round) {
 }
 
 Routine WinPanel::Presentation() {
-    GameManager* gm = GameManager::gm;
+    Ref<GameManager> gm = GameManager::gm;  // may go during any wait below
     const bool bonus = gm && gm->isBonusLevel;
     co_await NextFrame();  // the labels lay out once the screen is visible
     SetKey(multiplierText, "reward.multiplier", {F1(result.multiplier)});
@@ -108,7 +108,7 @@ Routine WinPanel::Presentation() {
     } else {
         SetText(levelBonusText, "<sprite=0>" + std::to_string(base));
     }
-    RewardMultiplier* bar = rewardMultiplier.get();
+    Ref<RewardMultiplier> bar = rewardMultiplier;
     if (bar) bar->baseCoinsEarned = std::isfinite(result.coinsEarned) ? static_cast<int64_t>(result.coinsEarned) : 0;
     canShowReward = true;
     Haptics::Play(HapticPreset::Success);
@@ -140,7 +140,7 @@ Routine WinPanel::Presentation() {
     }
     if (!bonus) {
         if (boss) {
-            BossBattle* battle = gm->bossBattleManager.get();
+            BossBattle* battle = gm ? gm->bossBattleManager.get() : nullptr;
             const int target = battle ? battle->FetchPercentDamage() : 0;
             for (int step = 1; step <= target; ++step) {
                 SetText(bossDamageText, std::to_string(step) + "%");
@@ -306,8 +306,8 @@ Routine WinPanel::HideUnlockedItem(bool claimClicked) {
             if (Image* to = fakeFooterMenuIcons[i].get()) to->sprite = from->sprite;
     // The footer's shop button only while the footer exists; else the result screen's own.
     const bool footer = FooterMenuOn() && shopButton_footer && skinContainerTarget_footer;
-    RectTransform* button = footer ? shopButton_footer.get() : shopButton.get();
-    RectTransform* target = footer ? skinContainerTarget_footer.get() : skinContainerTarget.get();
+    Ref<RectTransform> button = footer ? shopButton_footer : shopButton;
+    Ref<RectTransform> target = footer ? skinContainerTarget_footer : skinContainerTarget;
     if (footer && Ads::current) Ads::current->HideBanner();
     if (button) button->gameObject()->SetActive(true);
     co_await Seconds(0.5);

@@ -52,8 +52,8 @@ void AdvertController::Subscribe() {
     if (!ads || _ads == ads) return;
     Unsubscribe();
     _ads = ads;
-    _adEventId = ads->OnAdEvent.Add([this](const AdEvent& e) { OnAdEvent(e); });
-    _availabilityId = ads->OnAvailabilityChanged.Add([this](AdKind kind, bool available) {
+    _adEventId = ads->OnAdEvent.Add(this, [this](const AdEvent& e) { OnAdEvent(e); });
+    _availabilityId = ads->OnAvailabilityChanged.Add(this, [this](AdKind kind, bool available) {
         if (IsRewardedKind(kind)) OnRewardedAvailability(available);
     });
     ads->LoadBanner();

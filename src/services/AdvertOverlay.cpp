@@ -129,7 +129,7 @@ void BuildAppCard(AdvertOverlay& o, RectTransform* panel) {
         MakeButton("advertInstallButton", panel, {720, 150}, kGreen, "", {0.5f, 0}, {0, 330});
     install->GetComponent<Image>()->sprite = "panel";
     LabelKey("advertInstallLabel", RectOf(install), "advert.install", {720, 150}, 58, {0.5f, 0.5f}, {0, 0});
-    install->onClick.Add([&o] { o.InstallClicked(); });
+    install->onClick.Add(&o, [&o] { o.InstallClicked(); });
     LabelKey("advertFooter", panel, "advert.footer", {1000, 50}, 30, {0.5f, 0}, {0, 180})
         ->color = {0.5f, 0.53f, 0.6f, 1};
     o.advertInstallButton = install->gameObject();
@@ -154,7 +154,7 @@ void BuildTopBar(AdvertOverlay& o, RectTransform* panel) {
         bar->raycastTarget = false;
         bar->gameObject()->transform.SetLocalEulerAngles({0, 0, turn});
     }
-    close->onClick.Add([&o] { o.CloseClicked(); });
+    close->onClick.Add(&o, [&o] { o.CloseClicked(); });
     o.advertCloseButton = close->gameObject();
 }
 

@@ -23,7 +23,7 @@ void RVLoadingOverlay::Resubscribe() {
     AdvertController* adverts = AdvertController::instance;
     if (!adverts) return;
     _subscribedTo = adverts;
-    _listenerId = adverts->OnRVAvailabiltyChanged.Add([this] { CheckIfRVIsAvailable(); });
+    _listenerId = adverts->OnRVAvailabiltyChanged.Add(this, [this] { CheckIfRVIsAvailable(); });
 }
 
 void RVLoadingOverlay::Unsubscribe() {

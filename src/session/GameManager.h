@@ -139,8 +139,8 @@ public:
     bool rvUpgradeUsed = false;
     float gameplayDuration = 0;
     float totalGameplayInSeconds = 0;
-    std::map<std::string, std::vector<Weapon*>> weaponsOnLevel;
-    std::map<std::string, std::vector<Weapon*>> weaponsEaten;
+    std::map<std::string, std::vector<Ref<Weapon>>> weaponsOnLevel;
+    std::map<std::string, std::vector<Ref<Weapon>>> weaponsEaten;
     std::vector<int> weaponsCount = std::vector<int>(WeaponKinds::Count());
     std::vector<int> levelsAttributionEvents{5,   10,  20,  30,  40,  50,  60,  70,  80,  90,
                                              100, 130, 160, 190, 250, 300, 400, 500, 600, 700};
@@ -161,7 +161,7 @@ public:
     void SetLevelAttempts(int n);
 
     // ---- references (set by the scene builder) ----
-    MenuManager* ui = nullptr;  // registered by MenuManager itself
+    Ref<MenuManager> ui;  // registered by MenuManager itself
     Ref<LevelManager> levelManager;
     Ref<PlayerController> pc;
     Ref<CameraController> cam;

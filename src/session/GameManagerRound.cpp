@@ -41,7 +41,8 @@ GameObject* CoverOf(Button* b) {
 void GameManager::DetermineAvailableWeapons() {
     std::set<int> rows;
     if (LevelManager* lm = levelManager.get())
-        for (Weapon* w : lm->totalWeapons) rows.insert(w->level - 1);
+        for (const Ref<Weapon>& w : lm->totalWeapons)
+            if (w) rows.insert(w->level - 1);
     for (size_t i = 0; i < weaponButtons.size(); ++i)
         if (Button* b = weaponButtons[i].get()) b->gameObject()->SetActive(rows.count(static_cast<int>(i)) > 0);
 }
@@ -74,8 +75,8 @@ void GameManager::EnableWeaponsButtons() {
 
 void GameManager::UpdateSkin(int weaponLevel, int skinIndex) {
     if (LevelManager* lm = levelManager.get())
-        for (Weapon* w : lm->totalWeapons)
-            if (w->level == weaponLevel) w->AssignSkin(skinIndex);
+        for (const Ref<Weapon>& w : lm->totalWeapons)
+            if (w && w->level == weaponLevel) w->AssignSkin(skinIndex);
 }
 
 std::string GameManager::FetchWeaponByType(WeaponType type) const {

@@ -67,7 +67,7 @@ void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTrans
     band->raycastTarget = false;
     track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {0, 54});
     IncrementalUpgrade* t = track;
-    b->onClick.Add([t] {
+    b->onClick.Add(t, [t] {
         if (t->clickable) t->UpgradeClicked();
     });
 }
@@ -206,13 +206,13 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     // In-run buttons.
     Button* restart = CardButton("restartButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "R", {0.92f, 1}, {0, -330}, 56, 0);
     GameManager* g = &gm;
-    restart->onClick.Add([g] { g->RestartGameClicked(); });
+    restart->onClick.Add(g, [g] { g->RestartGameClicked(); });
     restart->gameObject()->SetActive(false);
     gm.restartButton = restart->gameObject();
     Button* zoom = CardButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "Z", {0.08f, 1}, {0, -330}, 56, 0);
     zoom->gameObject()->SetActive(false);
     gm.zoomButton = zoom->gameObject();
-    zoom->onClick.Add([g] {
+    zoom->onClick.Add(g, [g] {
         if (g->cam) g->cam->ZoomOutButton();
     });
     // The level and attempt labels the catalogue writes.
@@ -252,13 +252,13 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
           {0, 40});
     Button* bossClaim =
         VideoButton("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "FIGHT", {0.5f, 0.5f}, {0, -170}, 68);
-    bossClaim->onClick.Add([g] { g->BossLevelClaimClicked(); });
+    bossClaim->onClick.Add(g, [g] { g->BossLevelClaimClicked(); });
     CoverWhileNoVideo(bossClaim);
     Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f},
                                 {0, -310});
     Label("bossLevelnoThanksLabel", RectOf(bossNo), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {
         1, 1, 1, 0.7f};
-    bossNo->onClick.Add([g] { g->BossLevelNoThanksClicked(); });
+    bossNo->onClick.Add(g, [g] { g->BossLevelNoThanksClicked(); });
     bossNo->gameObject()->SetActive(false);
     // Its taps answer the offer and never start the run underneath.
     SetLayerRecursively(claimPanel->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
@@ -278,7 +278,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     holeIcon->raycastTarget = false;
     Label("tutorialText", tutorial, "SWALLOW EVERY WEAPON!", {820, 200}, 76, {0.5f, 0.5f}, {0, 80});
     Button* okay = CardButton("firstTutorialOkayButton", tutorial, {460, 150}, kGreen, "OK", {0.5f, 0.5f}, {0, -120}, 72);
-    okay->onClick.Add([g] { g->FirstTutorialOkayClicked(); });
+    okay->onClick.Add(g, [g] { g->FirstTutorialOkayClicked(); });
     tutorial->gameObject()->SetActive(false);
     gm._firstTutorialCanvas = tutorial->gameObject();
 

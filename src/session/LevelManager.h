@@ -36,8 +36,8 @@ public:
     std::vector<int> eolSectionData;
     int eolSections = 0;
     Ref<GameObject> spawnedLevelPattern;
-    std::vector<Weapon*> weapons;       // active weapons left in the level
-    std::vector<Weapon*> totalWeapons;  // every weapon of the level
+    std::vector<Ref<Weapon>> weapons;       // active weapons left in the level
+    std::vector<Ref<Weapon>> totalWeapons;  // every weapon of the level
     int level = 1;
     int testLevel = 1;
     bool shouldTestLevels = false;

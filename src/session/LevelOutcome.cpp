@@ -122,8 +122,9 @@ void LevelOutcome::CalculateMoneyEarned() {
     CurrencyManager* coins = g ? g->coinManager.get() : nullptr;
     PlayerController* p = g ? g->pc.get() : nullptr;
     if (!coins || !p) return;
-    for (Weapon* w : p->collectedWeapons)
-        coins->UpdateCurrency(g->isBonusLevel ? w->bonusScore : w->collectibleCoinsValue, false, true, false);
+    for (const Ref<Weapon>& r : p->collectedWeapons)
+        if (Weapon* w = r.get())
+            coins->UpdateCurrency(g->isBonusLevel ? w->bonusScore : w->collectibleCoinsValue, false, true, false);
 }
 
 void LevelOutcome::LoadBonusRewardScreen() {

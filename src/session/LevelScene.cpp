@@ -113,8 +113,8 @@ void BuildLevelScene(Scene&) {
     gm->timerUpgrade = time;
     gm->powerUpgrade = power;
     GameManager* g = gm;
-    time->upgradeCallback.Add([g] { g->UpgradeTimer(); });
-    power->upgradeCallback.Add([g] { g->UpgradePowerOnClick(); });
+    time->upgradeCallback.Add(g, [g] { g->UpgradeTimer(); });
+    power->upgradeCallback.Add(g, [g] { g->UpgradePowerOnClick(); });
 
     // Meta managers this level consults.
     GameObject* meta = GameObject::Create("Meta");
@@ -147,7 +147,7 @@ void BuildLevelScene(Scene&) {
     gm->cam = rig.cameraController;
     look->camera = rig.camera;
     PlayerController* pc = rig.pc;
-    size->upgradeCallback.Add([pc] { pc->UpgradeScale(); });
+    size->upgradeCallback.Add(pc, [pc] { pc->UpgradeScale(); });
 
     // Interface: HUD, joystick, result screen.
     HudRefs hud = BuildHud(*gm, size, time, power);

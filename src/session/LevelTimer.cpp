@@ -104,7 +104,7 @@ void LevelTimer::Tick() {
     GameManager* g = gm.get();
     if (!g) return;
     float& time = g->time;
-    if (MenuManager* ui = g->ui; ui && ui->timerText && time > totalTime - 1) {
+    if (MenuManager* ui = g->ui.get(); ui && ui->timerText && time > totalTime - 1) {
         if (Transform* p = ui->timerText->transform().parent()) p->gameObject()->SetActive(true);
     }
     if (!(g->isFuelBased && g->pc && g->pc->isInteracting)) return;

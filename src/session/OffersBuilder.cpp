@@ -123,11 +123,11 @@ void BuildTrialSkinPopup(GameManager& gm) {
     picture->sprite = "circle";
     Button* claim = VideoButton("trialHoleSkinClaimButton", popup, {560, 170}, kGreen, Say("KeepIt", "KEEP IT"),
                                 {0.5f, 0}, {0, 200});
-    claim->onClick.Add([g] { g->TrialSkinClaimClicked(); });
+    claim->onClick.Add(g, [g] { g->TrialSkinClaimClicked(); });
     CoverWhileNoVideo(claim);
     Button* no = MakeButton("trialHoleSkinNoThanksButton", panel, {400, 110}, {0, 0, 0, 0},
                             Say("NoThanks", "No thanks"), {0.5f, 0.5f}, {0, -560});
-    no->onClick.Add([g] { g->TrialSkinNoThanksClicked(); });
+    no->onClick.Add(g, [g] { g->TrialSkinNoThanksClicked(); });
     no->gameObject()->SetActive(false);
     panel->gameObject()->SetActive(false);
     gm.trialHoleSkinClaimPanel = panel->gameObject();
@@ -159,7 +159,7 @@ void BuildStartScreenButtons(GameManager& gm, RectTransform* canvas) {
     Text* label = Label("homescreenGemRVText", RectOf(gems), "+" + std::to_string(value) + " <sprite=0>", {220, 110},
                         54, {0.5f, 0.5f}, {0, 0});
     label->spriteAsset = "gems";
-    gems->onClick.Add([g] { g->HomescreenGemRVClicked(); });
+    gems->onClick.Add(g, [g] { g->HomescreenGemRVClicked(); });
     gems->gameObject()->SetActive(false);
     CoverWhileNoVideo(gems);
     gm.homescreenGemRVButton = gems->gameObject();

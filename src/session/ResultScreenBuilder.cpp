@@ -172,14 +172,14 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     win.skinContainer = container;
 
     Button* claim = VideoButton("skinClaimButton", popup, {560, 170}, kGreen, "CLAIM", {0.5f, 0}, {0, 125}, 68);
-    claim->onClick.Add([w] { w->Skin_ClaimClicked(); });
+    claim->onClick.Add(w, [w] { w->Skin_ClaimClicked(); });
     CoverWhileNoVideo(claim);
     claim->gameObject()->SetActive(false);
     win.skinClaimButton = claim->gameObject();
     Button* noThanks = MakeButton("skinNoThanksButton", panel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -470});
     Label("skinNoThanksLabel", RectOf(noThanks), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
         {1, 1, 1, 0.7f};
-    noThanks->onClick.Add([w] { w->Skin_NoThanksClicked(); });
+    noThanks->onClick.Add(w, [w] { w->Skin_NoThanksClicked(); });
     noThanks->gameObject()->SetActive(false);
     win.skinNoThanksButton = noThanks->gameObject();
 
@@ -312,12 +312,12 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     bar->gemReward = gemBadge;
     Button* claim = VideoButton("claimButton", barRoot, {560, 170}, kGreen, "CLAIM", {0.5f, 0.5f}, {0, -190}, 68);
     RewardMultiplier* b = bar;
-    claim->onClick.Add([b] { b->ClaimClicked(); });
+    claim->onClick.Add(b, [b] { b->ClaimClicked(); });
     bar->claimButton = claim->gameObject();
     CoverWhileNoVideo(claim);
     Button* noThanks = MakeButton("noThanksButton", barRoot, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -360});
     Label("noThanksLabel", RectOf(noThanks), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {1, 1, 1, 0.7f};
-    noThanks->onClick.Add([b] { b->NoThanksClicked(); });
+    noThanks->onClick.Add(b, [b] { b->NoThanksClicked(); });
     noThanks->gameObject()->SetActive(false);
     bar->noThanksButton = noThanks->gameObject();
     Image* blocker = Panel("touchBlocker", card, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});

@@ -40,7 +40,7 @@ void ButtonAnimator::RegisterWithButton() {
     Button* b = _button.get();
     if (!b) return;
     Ref<ButtonAnimator> self(this);
-    _listenerId = b->onClick.Add([self] {
+    _listenerId = b->onClick.Add(this, [self] {
         if (ButtonAnimator* a = self.get()) a->OnPress();
     });
 }

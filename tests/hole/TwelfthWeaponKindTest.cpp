@@ -68,7 +68,7 @@ void BootAndCheckTheKind(GameHarness& h) {
     ASSERT_NE(AudioManager::instance, nullptr);
     EXPECT_EQ(AudioManager::instance->weaponAudioData.size(), 12u);
     int placed = 0;
-    for (Weapon* w : gm->levelManager->totalWeapons) placed += w && w->level == kLaser + 1 ? 1 : 0;
+    for (const Ref<Weapon>& w : gm->levelManager->totalWeapons) placed += w && w->level == kLaser + 1 ? 1 : 0;
     EXPECT_EQ(placed, kPlaced);
 }
 

@@ -79,7 +79,7 @@ TEST_F(ContentWorld, BuildingsStayAndSpawnersMakeTheirWeapon) {
     gm->weaponData = TemplateLibrary::WeaponData();
     GameObject* spawner = Prefabs::Instantiate("Spawner_Grenade", &pattern->transform);
     ASSERT_NE(spawner, nullptr);
-    GameObject* made = spawner->GetComponent<WeaponSpawner>()->spawned;
+    GameObject* made = spawner->GetComponent<WeaponSpawner>()->spawned.get();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name, "Grenade(Clone)");
     EXPECT_EQ(made->GetComponent<Weapon>()->level, static_cast<int>(WeaponType::Grenade) + 1);

@@ -1,9 +1,9 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,7 +15,7 @@ namespace gp {
 Engine* Engine::current = nullptr;
 
 Engine::Engine() {
-    assert(!current && "one game at a time");
+    GP_ASSERT(!current, "one game at a time");
     current = this;
     Time::Reset();
 }
@@ -87,8 +87,11 @@ void Engine::ForEachLive(F&& f) {
 }
 
 void Engine::Frame(float unscaledDt) {
-    assert(std::isfinite(unscaledDt) && unscaledDt >= 0 && "frame delta must be finite and >= 0");
+    GP_ASSERT(!_inFrame, "Engine::Frame is not re-entrant");
+    if (_inFrame) return;
+    GP_ASSERT(std::isfinite(unscaledDt) && unscaledDt >= 0, "frame delta must be finite and >= 0");
     if (!std::isfinite(unscaledDt) || unscaledDt < 0) unscaledDt = 0;
+    _inFrame = true;
     float dt = Time::BeginFrame(unscaledDt);
 
     // 1. input
@@ -154,6 +157,7 @@ void Engine::Frame(float unscaledDt) {
     _scenes.Process(*this);
     FlushDestroys();
     for (auto& h : endOfFrame) h();
+    _inFrame = false;
 }
 
 void Engine::QueueDestroy(GameObject* go) {

@@ -96,6 +96,7 @@ private:
     double _fixedAccumulator = 0;
     bool _componentsDirty = false;
     bool _shuttingDown = false;
+    bool _inFrame = false;  // Frame() is running: a nested call is refused
 };
 
 }  // namespace gp

@@ -1,7 +1,7 @@
 #include "platform/core/GameObject.h"
 
-#include <cassert>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -11,7 +11,7 @@
 namespace gp {
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
-    assert(Engine::current && "objects are created inside a running engine");
+    GP_ASSERT(Engine::current, "objects are created inside a running engine");
     Scene* scene = parent ? parent->gameObject()->scene() : Engine::current->scenes().activeScene();
     std::unique_ptr<GameObject> owned(new GameObject());
     GameObject* go = owned.get();

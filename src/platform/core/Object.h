@@ -1,10 +1,12 @@
 #pragma once
 // Base of everything that lives in a scene, and the weak handle that reads as
 // null once its object has been destroyed.
-#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+
+#include "platform/core/Assert.h"
 
 namespace gp {
 
@@ -33,13 +35,14 @@ public:
     Ref(T* p) : _ptr(p) {
         if (p) _life = p->LifeToken();
     }
-    template <class U>
+    // Up-casts only; a down-cast is RefCast, which checks the object's type.
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return (_ptr && !_life.expired()) ? _ptr : nullptr; }
     T* operator->() const {
         T* p = get();
-        assert(p && "dereferencing a Ref whose object is gone");
+        GP_ASSERT(p, "dereferencing a Ref whose object is gone");
         return p;
     }
     T& operator*() const { return *operator->(); }
@@ -55,5 +58,11 @@ private:
     T* _ptr = nullptr;
     std::weak_ptr<void> _life;
 };
+
+// The object as a T, or null when it is gone or is not a T.
+template <class T, class U>
+Ref<T> RefCast(const Ref<U>& r) {
+    return Ref<T>(dynamic_cast<T*>(r.get()));
+}
 
 }  // namespace gp

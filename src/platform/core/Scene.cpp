@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -28,7 +29,7 @@ void Scene::Adopt(std::unique_ptr<GameObject> go) {
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
     size_t i = go->_sceneIndex;
-    assert(i < _objects.size() && _objects[i].get() == go);
+    GP_ASSERT(i < _objects.size() && _objects[i].get() == go, "the object is released by the scene that holds it");
     std::unique_ptr<GameObject> out = std::move(_objects[i]);
     // Swap-remove keeps removal O(1); object order in a scene carries no meaning.
     if (i + 1 != _objects.size()) {

@@ -1,10 +1,10 @@
 #include "platform/input/Input.h"
 
-#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <utility>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticReset.h"
 
@@ -83,7 +83,7 @@ void Screen::SetSize(int width, int height) {
 }
 
 Input::Input() {
-    assert(!current && "one Input per game");
+    GP_ASSERT(!current, "one Input per game");
     current = this;
 }
 

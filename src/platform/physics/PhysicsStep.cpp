@@ -1,9 +1,9 @@
 // The step: sync from Transforms, simulate, write back, triggers, events.
 // Also the hole's contact pruning and the broad-phase pair rule.
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -15,7 +15,7 @@
 namespace gp {
 
 void PhysicsWorldImpl::Step(float dt) {
-    assert(!locked && "PhysicsWorld::Step is not re-entrant");
+    GP_ASSERT(!locked, "PhysicsWorld::Step is not re-entrant");
     if (locked) return;
     if (!std::isfinite(dt) || dt <= 0) {
         Log::Warning("PhysicsWorld::Step skipped: the step must be positive and finite");

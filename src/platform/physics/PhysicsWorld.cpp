@@ -1,9 +1,9 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -72,7 +72,7 @@ Collider* BodyRec::ColliderAt(int childIndex) const {
 // ---- PhysicsWorld -----------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<PhysicsWorldImpl>(*this)) {
-    assert(!current && "one physics world at a time");
+    GP_ASSERT(!current, "one physics world at a time");
     current = this;
 }
 
@@ -189,8 +189,8 @@ void PhysicsWorldImpl::SetLayerPair(int a, int b, bool collide) {
 }
 
 bool PhysicsWorldImpl::Deferred(std::function<void()> op) {
+    GP_ASSERT(!locked, "physics components may not change while the world steps");
     if (!locked) return false;
-    assert(!"physics components may not change while the world steps");
     Log::Error("Physics change during a step; applied after it");
     _afterStep.push_back(std::move(op));
     return true;

@@ -65,7 +65,7 @@ void Dropdown::Show() {
         text->text = options[i];
         text->raycastTarget = false;
         int index = static_cast<int>(i);
-        button->onClick.Add([self, index] {
+        button->onClick.Add(this, [self, index] {
             if (!self) return;
             self->SetValue(index);
             self->Hide();

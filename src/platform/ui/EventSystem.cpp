@@ -1,8 +1,8 @@
 #include "platform/ui/EventSystem.h"
 
-#include <cassert>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -75,7 +75,7 @@ void CollectHits(GameObject* go, const RectTransform::Resolved& parent, glm::vec
 }  // namespace
 
 EventSystem::EventSystem() {
-    assert(!current && "one EventSystem per game");
+    GP_ASSERT(!current, "one EventSystem per game");
     current = this;
 }
 
