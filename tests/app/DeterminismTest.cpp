@@ -1,0 +1,93 @@
+// Whole-game determinism: a seed, a player (the bot or an input script) and a
+// number of seconds give one state hash, to the bit, on every run.
+//
+// The table below holds the expected hash of each row. When a change alters
+// play on purpose (a rule, a tuning default, a level, the bot), the rows it
+// touches fail and print the value they now give; put those values in the
+// table in the same commit as the change, and say in the commit why play
+// changed. A change that should not alter play (a refactor, a new screen, a
+// rebuilt UI tree) must leave every row as it is: the hash reads the world,
+// the hole, the balances, the save and the event names, never the UI layout.
+// To print every row's value at once, run
+//     GULPORA_PRINT_HASHES=1 ./gulpora_tests --gtest_filter='Determinism.*'
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "app/StateHash.h"
+#include "platform/storage/DateTime.h"
+#include "support/GameHarness.h"
+
+using namespace gp;
+
+namespace {
+
+// The wall clock is pinned: the save keeps clock readings, and a session
+// counts from the last quit.
+class Determinism : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WallClock::SetNow([] { return DateTime(std::chrono::seconds(1798000000LL)); });
+    }
+    void TearDown() override { WallClock::SetNow(nullptr); }
+};
+
+struct Row {
+    const char* what;
+    unsigned long long seed;
+    bool bot;
+    const char* script;  // an --input file's text when not the bot
+    int level;           // stored "level" before the boot; 0: a fresh install (the tutorial)
+    bool adsFill;
+    double seconds;
+    uint64_t expected;
+};
+
+const char* const kTutorialScript =
+    "# close the first-launch card, start, steer in a square\n"
+    "1.0 tap firstTutorialOkayButton\n"
+    "1.6 down 0.5 0.45\n1.7 up 0.5 0.45\n"
+    "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
+
+const Row kRows[] = {
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0x0e0ea3f9a46f5ea4ull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x6190d378714e8d01ull},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x346bd7e1e45c3d8full},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xc5dcda24cf86000cull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0xd42bfb68461c283dull},
+};
+
+uint64_t Play(const Row& row, unsigned long long seed) {
+    HarnessOptions o;
+    o.seed = seed;
+    o.bot = row.bot;
+    o.inputScript = row.script;
+    o.adsFill = row.adsFill;
+    GameHarness h(o);
+    if (row.level > 0) h.PresetSave({{"level", {{"int", row.level}}}, {"Level0", {{"int", 1}}}});
+    h.Boot();
+    h.StepSeconds(row.seconds);
+    return h.StateHash();
+}
+
+}  // namespace
+
+TEST_F(Determinism, EachRowGivesItsExpectedHash) {
+    const bool print = std::getenv("GULPORA_PRINT_HASHES") != nullptr;
+    for (const Row& row : kRows) {
+        uint64_t got = Play(row, row.seed);
+        if (print) std::printf("%-28s %s\n", row.what, StateHashText(got).c_str());
+        EXPECT_EQ(StateHashText(got), StateHashText(row.expected))
+            << row.what << ": play changed; if on purpose, put " << StateHashText(got) << "ull in its row";
+    }
+}
+
+TEST_F(Determinism, TheSameSeedTwiceGivesTheSameHashAndAnotherSeedAnother) {
+    for (const Row& row : {kRows[2], kRows[3]}) {
+        uint64_t first = Play(row, row.seed);
+        EXPECT_EQ(StateHashText(Play(row, row.seed)), StateHashText(first)) << row.what;
+        EXPECT_NE(StateHashText(Play(row, row.seed + 1)), StateHashText(first)) << row.what;
+    }
+}
