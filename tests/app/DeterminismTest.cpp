@@ -91,3 +91,21 @@ TEST_F(Determinism, TheSameSeedTwiceGivesTheSameHashAndAnotherSeedAnother) {
         EXPECT_NE(StateHashText(Play(row, row.seed + 1)), StateHashText(first)) << row.what;
     }
 }
+
+// The command line prints the same hash for the same run, so two builds or
+// two machines can be compared without the suite.
+TEST(DeterminismCommandLine, TwoRunsOfTheGamePrintTheSameStateHash) {
+    std::string dir = MakeTempDir("gulpora-hash");
+    std::string lines[2];
+    for (int run = 0; run < 2; ++run) {
+        std::string save = dir + "/save" + std::to_string(run), out = dir + "/out" + std::to_string(run);
+        std::string cmd = std::string(GULPORA_BINARY) + " --headless --bot --seconds 20 --seed 5 --save-dir " + save +
+                          " --state-hash >" + out + " 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        lines[run] = ReadFile(out);
+    }
+    RemoveTree(dir);
+    EXPECT_EQ(lines[0].rfind("state hash 0x", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].size(), std::string("state hash 0x0123456789abcdef\n").size()) << lines[0];
+    EXPECT_EQ(lines[0], lines[1]);
+}
