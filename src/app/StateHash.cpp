@@ -99,9 +99,19 @@ void HashWorld(StateHasher& h, const GameObject* go) {
     for (const Transform* child : go->transform.children()) HashWorld(h, child->gameObject());
 }
 
+// Roots by name, so building the same world in another order (a builder
+// split in two, a holder made earlier) hashes the same; equal names keep
+// their order of creation.
+std::vector<GameObject*> RootsByName(const Scene& scene) {
+    std::vector<GameObject*> roots = scene.GetRootGameObjects();
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const GameObject* a, const GameObject* b) { return a->name < b->name; });
+    return roots;
+}
+
 void HashScene(StateHasher& h, const Scene& scene) {
     h.Str(scene.name());
-    for (const GameObject* root : scene.GetRootGameObjects()) HashWorld(h, root);
+    for (const GameObject* root : RootsByName(scene)) HashWorld(h, root);
 }
 
 // A date, or a string that reads back as one, is a reading of the wall

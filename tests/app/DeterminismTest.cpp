@@ -17,6 +17,12 @@
 #include <string>
 
 #include "app/StateHash.h"
+#include "hole/PlayerController.h"
+#include "platform/core/GameObject.h"
+#include "platform/storage/SaveFile.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UIFind.h"
 #include "platform/storage/DateTime.h"
 #include "support/GameHarness.h"
 
@@ -52,11 +58,11 @@ const char* const kTutorialScript =
     "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
 
 const Row kRows[] = {
-    {"bot, tutorial", 1, true, "", 0, true, 40, 0x0e0ea3f9a46f5ea4ull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x6190d378714e8d01ull},
-    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x346bd7e1e45c3d8full},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xc5dcda24cf86000cull},
-    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0xd42bfb68461c283dull},
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0x9b674f1b814cd368ull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x2b5f99692e8d8557ull},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x03b00d48c72717d9ull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xc3f0258f7cedf6a8ull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x8b4c0edd5c35b7a9ull},
 };
 
 uint64_t Play(const Row& row, unsigned long long seed) {
@@ -108,4 +114,32 @@ TEST(DeterminismCommandLine, TwoRunsOfTheGamePrintTheSameStateHash) {
     EXPECT_EQ(lines[0].rfind("state hash 0x", 0), 0u) << lines[0];
     EXPECT_EQ(lines[0].size(), std::string("state hash 0x0123456789abcdef\n").size()) << lines[0];
     EXPECT_EQ(lines[0], lines[1]);
+}
+
+// The hash reads play, not the screen: a label, a new element or a moved
+// panel leave it as it was; the hole moving or a save entry change it.
+TEST_F(Determinism, TheUiTreeIsNotPartOfTheHashButTheWorldAndTheSaveAre) {
+    GameHarness h;
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    ASSERT_TRUE(h.BootToStartScreen());
+    const uint64_t start = h.StateHash();
+    EXPECT_EQ(h.StateHash(), start) << "reading the hash changes nothing";
+
+    UIElement label = UIFind::ByName("levelLabel");
+    ASSERT_TRUE(label);
+    label.gameObject->GetComponent<gp::Text>()->text = "LEVEL 99";
+    label.rect->anchoredPosition += glm::vec2(40, 0);
+    UI::CreateElement("newPanel", UI::CreateCanvas("newCanvas", 50), {300, 300});
+    EXPECT_EQ(StateHashText(h.StateHash()), StateHashText(start));
+
+    ASSERT_NE(PlayerController::Instance, nullptr);
+    Transform& hole = PlayerController::Instance->transform();
+    const glm::vec3 at = hole.position();
+    hole.SetPosition(at + glm::vec3(0.01f, 0, 0));
+    EXPECT_NE(StateHashText(h.StateHash()), StateHashText(start));
+    hole.SetPosition(at);
+    EXPECT_EQ(StateHashText(h.StateHash()), StateHashText(start));
+
+    h.Save().SetInt("attempts", 41);
+    EXPECT_NE(StateHashText(h.StateHash()), StateHashText(start));
 }
