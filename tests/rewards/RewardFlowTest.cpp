@@ -202,11 +202,12 @@ TEST(RewardFlow, QuittingWhileCoinsFlyKeepsTheWholeBurst) {
     GameHarness h;
     ASSERT_TRUE(h.BootToStartScreen());
     CurrencyManager* coins = GameManager::gm->coinManager.get();
-    int64_t before = coins->GetTotalCurrencyOwned();
+    int64_t before = Coins(h);
     coins->SpawnCoins2D(glm::vec3(0), 45);
     h.Step(3);
     EXPECT_EQ(coins->FlyingObjects(), 20);
-    EXPECT_EQ(coins->DisplayedCurrency(), before);  // the counter waits for the coins
+    EXPECT_EQ(Coins(h), before + 45) << "credited at once";
+    EXPECT_EQ(coins->DisplayedCurrency(), before);  // the counter (hidden on the tutorial) waits for the coins
     h.Relaunch();
     EXPECT_EQ(Coins(h), before + 45);
 }

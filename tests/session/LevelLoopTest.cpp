@@ -38,6 +38,7 @@ TEST(LevelLoop, FreshInstallPlaysTheTutorialUntilEveryWeaponIsSwallowed) {
     ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("startPanel"); }, 5));
     h.StepSeconds(3);
     EXPECT_FALSE(gm->IsInvoking("UpdateTimer"));  // no timer on the tutorial
+    EXPECT_FALSE(h.IsShown("levelTimerText"));
     EXPECT_GT(gm->time, 90000);
     ASSERT_TRUE(h.StepUntilEvent("FTUE:AfterPlayableTutorial", 120));
     EXPECT_TRUE(gm->levelManager->weapons.empty());
@@ -71,6 +72,7 @@ TEST(LevelLoop, OrdinaryLevelRunsItsTimerAndGrowsAtTheScaledThresholds) {
     ASSERT_TRUE(h.StepUntil([&] { return gm->isTimerBeeping; }, total));
     EXPECT_LE(gm->time + 1, std::min(0.3f * total, 10.0f));
     ASSERT_TRUE(h.StepUntil([&] { return gm->gameOver; }, total + 2));
+    EXPECT_EQ(h.Text("levelTimerText"), "0:00");
 
     // Weapons were counted per row as they were swallowed.
     int counted = 0;
