@@ -1,8 +1,9 @@
 #pragma once
 // Boots the real game headless, the same way `gulpora --headless` does, with a
 // temporary save directory, a tuning map and service settings. Steps frames
-// or seconds of the virtual clock, presses UI by name, and reads events,
-// save entries and the scene.
+// or seconds of the virtual clock, presses UI by name as a finger would, and
+// reads what a player has: the screen (texts, what is shown), the events,
+// the save entries, and a hash of the whole state of play.
 #include <cstdint>
 #include <functional>
 #include <map>
