@@ -38,7 +38,8 @@ const char* UsageText() {
     return "usage: gulpora [--headless] [--save-dir DIR] [--tuning FILE] [--events FILE] [--log FILE]\n"
            "               [--input FILE | --bot] [--seconds S | --frames N] [--until EVENT_PREFIX]\n"
            "               [--services-ready-after S|never] [--ads fill|nofill] [--seed N]\n"
-           "               [--lang CODE] [--window WxH] [--fixed-dt] [--screenshot FILE] [--version] [--help]\n"
+           "               [--lang CODE] [--window WxH] [--fixed-dt] [--screenshot FILE] [--state-hash]\n"
+           "               [--version] [--help]\n"
            "\n"
            "  --headless            play without a window, GPU or audio, on a virtual clock (1/60 s a frame)\n"
            "  --save-dir DIR        where save.json and prefs.json live (default $XDG_DATA_HOME/gulpora)\n"
@@ -59,6 +60,7 @@ const char* UsageText() {
            "  --window WxH          window size (default 540x960)\n"
            "  --fixed-dt            in a window, every frame is 1/60 s of game time\n"
            "  --screenshot FILE     in a window, write a PNG of the last frame before exit\n"
+           "  --state-hash          at exit, print the state of play as one number: 'state hash 0x…'\n"
            "  --version             print the version and exit\n"
            "  --help                print this help and exit\n"
            "\n"
@@ -98,6 +100,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             c.bot = true;
         } else if (a == "--fixed-dt") {
             c.fixedDt = true;
+        } else if (a == "--state-hash") {
+            c.printStateHash = true;
         } else if (a == "--version") {
             c.showVersion = true;
         } else if (a == "--help" || a == "-h") {

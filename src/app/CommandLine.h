@@ -26,6 +26,7 @@ struct GameConfig {
     int windowWidth = 540, windowHeight = 960;
     bool fixedDt = false;
     std::string screenshotFile;
+    bool printStateHash = false;  // at exit, on stdout
     bool showVersion = false;
     bool showHelp = false;
 };

@@ -1,4 +1,5 @@
 #include "app/Game.h"
+#include "app/StateHash.h"
 
 #include <csignal>
 #include <cstdio>
@@ -266,6 +267,8 @@ int RunGame(int argc, const char* const* argv) {
     }
     int exitStatus = Application::quitStatus >= 0 ? Application::quitStatus : 0;
     std::string reason = Application::quitReason;
+    // Read before the quit: quitting writes the logout time and tears the world down.
+    if (config.printStateHash) std::printf("state hash %s\n", StateHashText(GameStateHash(game)).c_str());
     game.Quit();
     if (exitStatus != 0) std::fprintf(stderr, "gulpora: %s\n", reason.c_str());
     return exitStatus;

@@ -34,7 +34,8 @@ RunResult RunGulpora(const std::string& args, const std::string& env = "") {
 
 TEST(CommandLine, GoodArgumentsFillTheConfig) {
     ParseResult r = Parse({"--headless", "--save-dir", "/tmp/x", "--seconds=7", "--services-ready-after", "never",
-                           "--ads", "nofill", "--seed", "42", "--lang", "he", "--until", "FTUE:", "--bot"});
+                           "--ads", "nofill", "--seed", "42", "--lang", "he", "--until", "FTUE:", "--bot",
+                           "--state-hash"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.config.headless);
     EXPECT_EQ(r.config.saveDir, "/tmp/x");
@@ -45,6 +46,7 @@ TEST(CommandLine, GoodArgumentsFillTheConfig) {
     EXPECT_EQ(r.config.lang, "Hebrew");
     EXPECT_EQ(r.config.untilPrefix, "FTUE:");
     EXPECT_TRUE(r.config.bot);
+    EXPECT_TRUE(r.config.printStateHash);
     EXPECT_TRUE(Parse({"--window", "720x1280"}).ok());
 }
 

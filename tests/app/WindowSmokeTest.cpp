@@ -58,7 +58,7 @@ TEST(WindowSmoke, FreshSaveTapsDragsAndShowsTheGroundUnderTheHud) {
         GTEST_SKIP() << "no GL context can be made here: " << log;
     ASSERT_TRUE(WIFEXITED(raw)) << log;
     ASSERT_EQ(WEXITSTATUS(raw), 0) << log;
-    EXPECT_EQ(log.find("no active UI element named"), std::string::npos) << "the script's tap missed: " << log;
+    EXPECT_EQ(log.find("input script line"), std::string::npos) << "the script's tap missed: " << log;
 
     Pixels px = ReadPng(shot);
     ASSERT_EQ(px.width, 270) << log;

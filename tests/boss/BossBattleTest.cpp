@@ -35,7 +35,6 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     ASSERT_TRUE(h.StepUntilEvent("FTUE:AfterPlayableTutorial", 120));
     Ref<BossBattle> b = Battle();
     ASSERT_TRUE(b);
-    EXPECT_TRUE(GameManager::gm->isBossLevel);
     // The giant lands, waits idle for the first press, then walks.
     ASSERT_TRUE(h.StepUntil([&] { return b->_canInteract || b->_hasFightStarted; }, 30));
     Ref<Animator> anim = b->_bossAnimator;
@@ -46,6 +45,7 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     h.Step(2);
     EXPECT_TRUE(anim->CurrentState() == "Walk" || anim->CurrentState() == "Hit") << anim->CurrentState();
     EXPECT_FALSE(anim->GetBool("Idle"));
+    EXPECT_TRUE(h.StepUntil([&] { return h.IsShown("_bossFightHeader"); }, 5)) << "the tutorial ends in the boss fight";
     ASSERT_TRUE(h.StepUntil([&] { return b->_hasBossDied; }, 30));
     EXPECT_FALSE(anim->enabled());  // the ragdoll has the bones now
     EXPECT_TRUE(b->shouldPlayerWin);
@@ -53,11 +53,11 @@ TEST(BossBattle, TutorialEndsWithTheGiantDefeatedAndSwallowed) {
     ASSERT_FALSE(b->_bossRbs.empty());
     Ref<Rigidbody> hips = b->_bossRbs[0];
     // The tutorial unlocks the first weapon of the panel's table.
-    ASSERT_TRUE(h.StepUntil([&] { return b->_weaponUnlockedPanel->activeSelf(); }, 10));
-    EXPECT_EQ(b->_weaponNameText->text, "SHOTGUN");
-    EXPECT_TRUE(b->_unlockDataPerLevel.at(0).model->activeSelf());
-    EXPECT_FALSE(b->_unlockDataPerLevel.at(1).model->activeSelf());
-    ASSERT_TRUE(h.StepUntil([&] { return GameManager::gm->isRoundDone; }, 10));
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("_weaponUnlockedPanel"); }, 10));
+    EXPECT_EQ(h.Text("_weaponNameText"), "SHOTGUN");
+    EXPECT_TRUE(h.IsShown("unlockModel_ShotgunShell"));
+    EXPECT_FALSE(h.IsShown("unlockModel_Shuriken"));
+    ASSERT_TRUE(h.StepUntilEvent("Level:1_Attempt:", 10));
     // The fall is real physics: the bodies left the floor and sank into the opening.
     ASSERT_TRUE(hips);
     EXPECT_FALSE(hips->isKinematic());
@@ -75,9 +75,9 @@ TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
                    {"BossLevelActive", {{"int", 1}}}, {"LevelAttempts", {{"int", 3}}}});
     ASSERT_TRUE(h.BootToStartScreen());
     Ref<GameManager> gm = GameManager::gm;
-    ASSERT_TRUE(gm->isBossLevel);
+    EXPECT_FALSE(h.IsShown("bossLevelClaimPanel")) << "a paid boss level offers nothing";
     h.TapScreen(0.5f, 0.4f);
-    ASSERT_TRUE(h.StepUntil([&] { return gm->gameOver; }, 60));
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("_bossFightHeader"); }, 60)) << "time up: the fight";
     Ref<BossBattle> b = Battle();
     ASSERT_TRUE(b);
     ASSERT_TRUE(h.StepUntil([&] { return b->_hasFightEnded; }, 15));
@@ -95,17 +95,19 @@ TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
     Ref<Animator> anim = b->_bossAnimator;
     ASSERT_TRUE(anim);
     EXPECT_TRUE(h.StepUntil([&] { return anim->CurrentState() == "Kick"; }, 5));
-    ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 10));
-    EXPECT_FALSE(gm->isWin);
+    ASSERT_TRUE(h.StepUntilEvent("Level:3_Attempt:3", 10));
     EXPECT_FLOAT_EQ(eol->_playerStickman->multiplierValue, b->_multiplier);
-    ASSERT_TRUE(h.StepUntil([&] { return gm->winPanel && gm->winPanel->shown; }, 10));
-    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_LEVELATTEMPTS, -1), 4);  // the loss counted an attempt
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("resultBackground"); }, 10));
+    EXPECT_TRUE(h.HasEventOfType("level_failed"));
+    EXPECT_FALSE(h.HasEventOfType("level_completed"));
+    EXPECT_EQ(h.Save().GetInt("LevelAttempts"), 4);  // the loss counted an attempt
     // The result screen's way out: its no-thanks button, once it shows.
-    ASSERT_TRUE(h.StepUntil([&] { return h.Find("noThanksButton") && h.Find("noThanksButton")->activeInHierarchy(); }, 15));
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("noThanksButton"); }, 15));
     ASSERT_TRUE(h.Tap("noThanksButton"));
-    ASSERT_TRUE(h.StepUntil([&] { return !gm && GameManager::gm && GameManager::gm->canStartGameplay; }, 15));
-    EXPECT_EQ(GameManager::gm->levelManager->level, 2);  // the same level again
-    EXPECT_EQ(GameManager::gm->LevelAttempts(), 4);
+    ASSERT_TRUE(h.StepUntil([&] { return !gm && h.AtStartScreen(); }, 15));
+    EXPECT_EQ(h.Save().GetInt("level"), 2);  // the same level again
+    EXPECT_EQ(h.Text("levelLabel"), "LEVEL 3");
+    EXPECT_EQ(h.Save().GetInt("LevelAttempts"), 4);
 }
 
 // Level 1 offers the boss for a video: declined (no fill) it marches,
@@ -118,23 +120,27 @@ TEST(BossBattle, TheBossOfferDecidesTheFinaleAndARetryKeepsTheAnswer) {
         GameHarness h(o);
         h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
         ASSERT_TRUE(h.BootToStartScreen());
-        GameManager* gm = GameManager::gm;
-        EXPECT_TRUE(gm->bossLevelClaimPanel->activeSelf()) << fill;
-        ASSERT_TRUE(h.StepUntil([&] { return !gm->bossLevelClaimPanel->activeSelf(); }, 10)) << fill;
-        EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, -1), fill ? 1 : 0);
-        EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_CURRENTBOSSLEVEL, -1), 1);
+        EXPECT_TRUE(h.IsShown("bossLevelClaimPanel")) << fill;
+        ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("bossLevelClaimPanel"); }, 10)) << fill;
+        EXPECT_EQ(h.Save().GetInt("BossLevelActive"), fill ? 1 : 0);
+        EXPECT_EQ(h.Save().GetInt("CurrentBossLevel"), 1);
 
         // Quit mid-run: the next launch is a retry of level 1.
         h.StepSeconds(3);
         h.Relaunch();
-        ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
-        gm = GameManager::gm;
-        ASSERT_EQ(gm->levelManager->level, 1);
+        ASSERT_TRUE(h.StepUntil([&] { return h.AtStartScreen(); }, 5));
+        ASSERT_EQ(h.Text("levelLabel"), "LEVEL 2");
         h.Step(2);
-        EXPECT_FALSE(gm->bossLevelClaimPanel->activeSelf()) << fill;
-        ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 90)) << fill;
-        EXPECT_EQ(gm->isBossLevel, fill);
-        EXPECT_EQ(Battle()->_hasFightStarted, fill) << "the boss fights only after the video";
-        EXPECT_EQ(gm->eolManager->marchStarted(), !fill) << "a declined offer ends in the march";
+        EXPECT_FALSE(h.IsShown("bossLevelClaimPanel")) << fill;
+        bool fought = false;
+        ASSERT_TRUE(h.StepUntil(
+            [&] {
+                fought = fought || h.IsShown("_bossFightHeader");
+                return h.FindEvent("Level:2_Attempt:") != nullptr;
+            },
+            90))
+            << fill;
+        EXPECT_EQ(fought, fill) << "the boss fights only after the video";
+        EXPECT_EQ(h.FindEvent("Runner_Levels:") != nullptr, !fill) << "a declined offer ends in the march";
     }
 }

@@ -33,7 +33,8 @@ struct PopupGame {
         GameObject* g = h.Find(name);
         return g && g->activeInHierarchy();
     }
-    int64_t Gems() const { return gm->diamondManager->GetTotalCurrencyOwned(); }
+    // The balance as saved: credited at once, before the burst lands.
+    int64_t Gems() const { return std::stoll(h.Save().GetString("DiamondsOwned").value_or("0")); }
 
     GameHarness h;
     GameManager* gm = nullptr;
@@ -66,7 +67,7 @@ TEST(CurrencyRVPopup, OpensWithTheOfferAndClosesOnlyOnceTheCloseButtonIsShown) {
     g.h.StepSeconds(0.4);
     EXPECT_FALSE(g.Active("_RVPanel"));
     EXPECT_FALSE(g.popup->_closeButton->activeSelf());
-    EXPECT_FALSE(g.gm->started);  // taps on the popup never start the run
+    EXPECT_TRUE(g.h.IsShown("startPanel"));  // taps on the popup never start the run
 
     // Opened again, its close button comes back visible and works.
     g.popup->EnableRVPopup("Weapons");
@@ -98,8 +99,8 @@ TEST(CurrencyRVPopup, WatchedVideoPaysTheGemsThroughABurstAndThePopupStaysOpen) 
     EXPECT_FALSE(g.Active("_touchBlocker"));
     EXPECT_TRUE(g.Active("_RVPanel"));
     EXPECT_TRUE(g.Active("gemRVPopupWatchButton"));
-    EXPECT_EQ(g.gm->diamondManager->DisplayedCurrency(), before + 25);
-    EXPECT_FALSE(g.gm->started);
+    EXPECT_EQ(g.h.Text("gemCounterText"), std::to_string(before + 25));
+    EXPECT_TRUE(g.h.IsShown("startPanel"));
     for (const AnalyticsEvent& e : g.h.Events()) EXPECT_FALSE(e.type == "resource" && e.fields["currency"] == "Diamonds");
 }
 

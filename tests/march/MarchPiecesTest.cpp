@@ -19,6 +19,7 @@
 #include "platform/scene/ObjectPool.h"
 #include "platform/scene/Prefabs.h"
 #include "session/GameManager.h"
+#include "platform/storage/SaveFile.h"
 #include "support/GameHarness.h"
 
 using namespace gp;
@@ -101,18 +102,18 @@ TEST(PlayerStickman, FinishWalksThenJumpsAndRunsOnceHoweverOftenItIsTouched) {
     // The unlock display (if any) is claimed; twice still ends the round once.
     g.eol->ClaimButtonClicked();
     g.eol->ClaimButtonClicked();
-    ASSERT_TRUE(g.h.StepUntil([&] { return g.gm->isRoundDone; }, 5));
+    ASSERT_TRUE(g.h.StepUntilEvent("Level:2_Attempt:", 5));
     g.h.StepSeconds(1);
     EXPECT_EQ(g.CountEvents("Level:2_Attempt:"), 1);
-    EXPECT_TRUE(g.gm->isWin);
+    EXPECT_TRUE(g.h.HasEventOfType("level_completed"));
 }
 
 TEST(PlayerStickman, DiamondPaysItsRewardOnceForTwoContacts) {
     MarchGame g;
     ASSERT_TRUE(g.eol->canShowDiamond);
     Collider& diamond = g.ColliderOf("diamond");
-    CurrencyManager* gems = g.gm->diamondManager.get();
-    const int64_t before = gems->GetTotalCurrencyOwned();
+    auto gems = [&g] { return std::stoll(g.h.Save().GetString("DiamondsOwned").value_or("0")); };
+    const int64_t before = gems();
     g.man->OnTriggerEnter(diamond);  // before the march starts: ignored
     EXPECT_EQ(g.man->gemsCollected, 0);
     g.man->StartMovement();
@@ -122,7 +123,7 @@ TEST(PlayerStickman, DiamondPaysItsRewardOnceForTwoContacts) {
     g.man->OnTriggerEnter(diamond);
     g.h.StepSeconds(1.2);
     EXPECT_EQ(g.man->gemsCollected, g.gm->gemsReward);
-    EXPECT_EQ(gems->GetTotalCurrencyOwned(), before + g.gm->gemsReward);
+    EXPECT_EQ(gems(), before + g.gm->gemsReward);
     EXPECT_FALSE(g.eol->diamond->activeSelf());
 }
 
@@ -232,7 +233,7 @@ TEST(EolManager, WeaponClaimByVideoClaimsOnlyWhenTheVideoWasWatched) {
         EXPECT_FALSE(g.eol->ended());  // nothing before the video ends
         g.h.StepSeconds(6);
         EXPECT_EQ(g.eol->ended(), fill);
-        EXPECT_EQ(g.gm->isRoundDone, fill);
+        EXPECT_EQ(g.h.FindEvent("Level:2_Attempt:") != nullptr, fill) << "the round ends only after the video";
         EXPECT_EQ(g.eol->weaponRvButton->activeSelf(), !fill);
         if (!fill) {
             EXPECT_TRUE(Log::Contains("Rewarded video \"WeaponClaim\" requested; none ready"));

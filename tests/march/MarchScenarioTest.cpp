@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/storage/SaveFile.h"
 #include "platform/ui/Text.h"
 #include "rewards/WinPanel.h"
 #include "services/ABTest.h"
@@ -15,6 +16,11 @@
 #include "support/GameHarness.h"
 
 using namespace gp;
+
+namespace {
+// The gem balance as the save holds it.
+int64_t SavedGems(GameHarness& h) { return std::stoll(h.Save().GetString("DiamondsOwned").value_or("0")); }
+}  // namespace
 
 TEST(MarchScenario, OrdinaryLevelEndsInTheMarchAndTheRoundEndsOnce) {
     HarnessOptions o;
@@ -25,9 +31,15 @@ TEST(MarchScenario, OrdinaryLevelEndsInTheMarchAndTheRoundEndsOnce) {
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return ABTest::instance != nullptr; }, 2));
     ABTest::instance->boss_battle_needs_rv = true;  // the boss battle must be claimed; unclaimed levels march
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
-    EXPECT_FALSE(GameManager::gm->isBossLevel);
-    bool done = h.StepUntil([] { return GameManager::gm && GameManager::gm->isRoundDone; }, 120);
+    ASSERT_TRUE(h.StepUntil([&] { return h.AtStartScreen(); }, 5));
+    bool fought = false;
+    bool done = h.StepUntil(
+        [&] {
+            fought = fought || h.IsShown("_bossFightHeader");
+            return h.FindEvent("Level:3_Attempt:") != nullptr;
+        },
+        120);
+    EXPECT_FALSE(fought) << "an unclaimed level has no boss";
     if (!done)
         for (const auto& n : h.EventNames()) std::printf("%s\n", n.c_str());
     ASSERT_TRUE(done);
@@ -49,9 +61,11 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
     ASSERT_TRUE(h.BootToStartScreen());
     GameManager* gm = GameManager::gm;
-    gm->BossLevelNoThanksClicked();
-    gm->Play();
-    h.Step(2);
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("bossLevelnoThanksButton"); }, 10));
+    ASSERT_TRUE(h.Tap("bossLevelnoThanksButton"));
+    ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("bossLevelClaimPanel"); }, 5));
+    h.TapScreen(0.5f, 0.4f);
+    ASSERT_FALSE(h.IsShown("startPanel"));
     gm->pc->totalPower = static_cast<float>(gm->powerRequiredForThisLevel);
     ASSERT_TRUE(h.StepUntil([gm] { return gm->eolManager && gm->eolManager->_canPlayerMove; }, 90));
     EolManager* eol = gm->eolManager.get();
@@ -62,22 +76,24 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     EXPECT_EQ(RenderSettings::current().fogColor, sky);
     EXPECT_EQ(glm::vec3(Camera::main()->backgroundColor), sky);
     EXPECT_FLOAT_EQ(RenderSettings::current().fogStart, 60);
-    const int64_t gemsBefore = gm->diamondManager->GetTotalCurrencyOwned();
+    const int64_t gemsBefore = SavedGems(h);
     h.TapScreen(0.5f, 0.55f);
     auto claimShown = [&] {
         for (const char* name : {"weaponClaimButton", "weaponNoThanksButton"})
             if (GameObject* b = h.Find(name)) return b->activeInHierarchy();
         return false;
     };
-    ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone || claimShown(); }, 60));
-    if (!gm->isRoundDone) {
+    auto roundDone = [&] { return h.FindEvent("Level:2_Attempt:") != nullptr; };
+    ASSERT_TRUE(h.StepUntil([&] { return roundDone() || claimShown(); }, 60));
+    if (!roundDone()) {
         ASSERT_TRUE(h.Tap("weaponClaimButton") || h.Tap("weaponNoThanksButton"));
     }
     ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->presentationDone; }, 20));
-    EXPECT_TRUE(gm->isWin);
-    EXPECT_EQ(eol->_playerStickman->gemsCollected, gm->gemsReward);
-    EXPECT_EQ(gm->winPanel->result.gemsEarned, gm->gemsReward);
-    EXPECT_TRUE(gm->winPanel->gemsEarnedText->gameObject()->activeSelf());
-    EXPECT_EQ(gm->winPanel->gemsEarnedText->text, "+ <sprite=0>" + std::to_string(gm->gemsReward));
-    EXPECT_GE(gm->diamondManager->GetTotalCurrencyOwned(), gemsBefore + gm->gemsReward);
+    EXPECT_TRUE(h.HasEventOfType("level_completed"));
+    const int gems = eol->_playerStickman->gemsCollected;
+    EXPECT_GT(gems, 0) << "the marcher walked over the diamond";
+    EXPECT_EQ(gm->winPanel->result.gemsEarned, gems);
+    EXPECT_TRUE(h.IsShown("gemsEarnedText"));
+    EXPECT_EQ(h.Text("gemsEarnedText"), "+ " + std::to_string(gems));
+    EXPECT_GE(SavedGems(h), gemsBefore + gems);
 }

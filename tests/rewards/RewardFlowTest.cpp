@@ -53,6 +53,12 @@ int Count(GameHarness& h, const std::string& type) {
     for (const AnalyticsEvent& e : h.Events()) n += e.type == type;
     return n;
 }
+// The coins the result screen says this run earned ("+ 800").
+int64_t ShownCoins(GameHarness& h) {
+    std::string t = h.Text("moneyEarnedText");
+    size_t digit = t.find_first_of("0123456789");
+    return digit == std::string::npos ? -1 : std::stoll(t.substr(digit));
+}
 bool Active(GameHarness& h, const std::string& name) {
     GameObject* g = h.Find(name);
     return g && g->activeInHierarchy();
@@ -64,9 +70,12 @@ void LoseLevelAt(GameHarness& h, float share) {
     h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
     ASSERT_TRUE(h.BootToStartScreen());
     GameManager* gm = GameManager::gm;
-    gm->BossLevelNoThanksClicked();  // decline the boss claim, as a player would first
-    gm->Play();
-    h.Step(2);
+    // Decline the boss claim, as a player would first, then start the run.
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("bossLevelnoThanksButton"); }, 10));
+    ASSERT_TRUE(h.Tap("bossLevelnoThanksButton"));
+    ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("bossLevelClaimPanel"); }, 5));
+    h.TapScreen(0.5f, 0.4f);
+    ASSERT_FALSE(h.IsShown("startPanel"));
     gm->pc->totalPower = share * static_cast<float>(gm->powerRequiredForThisLevel);
     // The unclaimed level ends in the march, which starts on a touch.
     ASSERT_TRUE(h.StepUntil(
@@ -130,19 +139,22 @@ TEST(RewardFlow, LostLevelCountsAnAttemptAndPaysItsShareOfTheTableEntry) {
     EXPECT_EQ(h.Save().GetInt("level").value_or(0), 1);
     int entry = gm->rewardsList[static_cast<size_t>(gm->levelManager->levelIndex - 1)];
     // The march's multiplier decides the share of the table entry.
-    EXPECT_EQ(gm->winPanel->result.coinsEarned, std::nearbyint(gm->percentCompleted * static_cast<float>(entry)));
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("moneyEarnedText"); }, 3));
+    EXPECT_EQ(ShownCoins(h), std::nearbyint(gm->percentCompleted * static_cast<float>(entry)));
 
     int64_t before = Coins(h);
     ASSERT_TRUE(h.StepUntil([&] { return Active(h, "noThanksButton"); }, 3));
-    const int64_t shown = gm->winPanel->result.coinsEarned;
+    const int64_t shown = ShownCoins(h);
     ASSERT_TRUE(h.Tap("noThanksButton"));
     h.StepSeconds(1);  // paid 0.5 s after the tap, before the reload
     EXPECT_EQ(Coins(h) - before, shown);
     // The same level comes back as its second attempt.
     Ref<GameManager> old(gm);
-    ASSERT_TRUE(h.StepUntil([&] { return !old.get() && GameManager::gm && GameManager::gm->canStartGameplay; }, 10));
-    EXPECT_EQ(GameManager::gm->levelManager->level, 1);
-    EXPECT_EQ(GameManager::gm->LevelAttempts(), 2);
+    ASSERT_TRUE(h.StepUntil([&] { return !old.get() && h.AtStartScreen(); }, 10));
+    EXPECT_EQ(h.Save().GetInt("level"), 1);
+    EXPECT_EQ(h.Text("levelLabel"), "LEVEL 2");
+    EXPECT_EQ(h.Save().GetInt("LevelAttempts"), 2);
+    EXPECT_EQ(h.Text("levelAttemptLabel"), "ATTEMPT: 2");
 }
 
 TEST(RewardFlow, WithNoFillTheClaimShowsItsCoverAndNeverPays) {
@@ -190,11 +202,12 @@ TEST(RewardFlow, QuittingWhileCoinsFlyKeepsTheWholeBurst) {
     GameHarness h;
     ASSERT_TRUE(h.BootToStartScreen());
     CurrencyManager* coins = GameManager::gm->coinManager.get();
-    int64_t before = coins->GetTotalCurrencyOwned();
+    int64_t before = Coins(h);
     coins->SpawnCoins2D(glm::vec3(0), 45);
     h.Step(3);
     EXPECT_EQ(coins->FlyingObjects(), 20);
-    EXPECT_EQ(coins->DisplayedCurrency(), before);  // the counter waits for the coins
+    EXPECT_EQ(Coins(h), before + 45) << "credited at once";
+    EXPECT_EQ(coins->DisplayedCurrency(), before);  // the counter (hidden on the tutorial) waits for the coins
     h.Relaunch();
     EXPECT_EQ(Coins(h), before + 45);
 }

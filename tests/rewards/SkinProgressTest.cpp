@@ -25,23 +25,19 @@ void PresetSave(GameHarness& h, int plays) {
                               {"GameSessions", Int(10)},  {"Onboarding", Int(3)}, {"UnlockPlays", Int(plays)}};
     h.PresetSave(entries);
 }
-bool Started() { return GameManager::gm && GameManager::gm->canStartGameplay; }
-bool Up(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
-std::string TextOf(const Ref<Text>& t) { return t ? t->text : "<none>"; }
 bool Suggested(GameHarness& h, const std::string& placement) {
     for (const AnalyticsEvent& e : h.Events())
         if (e.type == "rv_suggested" && e.fields.value("placement", "") == placement) return true;
     return false;
 }
-bool BarUp(WinPanel& w) { return w.rewardMultiplier && w.rewardMultiplier->gameObject()->activeInHierarchy(); }
 
 GameManager* BootWith(GameHarness& h, int plays) {
     PresetSave(h, plays);
     h.Boot();
-    if (!h.StepUntil(Started, 5)) return nullptr;
+    if (!h.StepUntil([&h] { return h.AtStartScreen(); }, 5)) return nullptr;
     // The result screen comes after the level's start offers are answered.
     GameManager* gm = GameManager::gm;
-    if (Up(gm->bossLevelClaimPanel)) gm->BossLevelNoThanksClicked();
+    if (h.IsShown("bossLevelClaimPanel")) gm->BossLevelNoThanksClicked();
     h.Step(2);
     return gm;
 }
@@ -74,7 +70,7 @@ int FirstPlaysSkin(const ShopManager& shop) {
 WinPanel* OpenOffer(GameHarness& h) {
     WinPanel* w = GameManager::gm->winPanel.get();
     w->ShowBanner({3, 100, 1.0f, true, 0});
-    if (!h.StepUntil([w] { return Up(w->skinClaimButton); }, 3)) return nullptr;
+    if (!h.StepUntil([&h] { return h.IsShown("skinClaimButton"); }, 3)) return nullptr;
     return w;
 }
 }  // namespace
@@ -105,41 +101,41 @@ TEST(SkinProgress, CardCountsFromThePlaysSeenToTheNextPlay) {
         WinPanel* w = gm->winPanel.get();
         w->ShowBanner({3, 100, 1.0f, true, 0});
         h.Step(2);
-        ASSERT_TRUE(Up(w->skinUnlockPanel)) << what;
+        ASSERT_TRUE(h.IsShown("skinUnlockPanel")) << what;
         EXPECT_EQ(w->skinIndex, 1);
         EXPECT_EQ(w->currentSkinFill->color, shop->shopItems[1].itemColour) << "the skin's picture";
         EXPECT_EQ(w->currentSkinImage->color, shop->shopItems[1].itemColour);
         EXPECT_NEAR(w->currentSkinFill->fillAmount(), c.fillFrom, 0.005f) << what;
-        EXPECT_EQ(TextOf(w->currentSkinFillLabel), c.labelFrom) << what;
-        EXPECT_EQ(TextOf(w->skinUnlockText), c.caption) << what;
+        EXPECT_EQ(h.Text("currentSkinFillLabel"), c.labelFrom) << what;
+        EXPECT_EQ(h.Text("skinUnlockText"), c.caption) << what;
         h.StepSeconds(0.45);  // the count waits half a second
         EXPECT_NEAR(w->currentSkinFill->fillAmount(), c.fillFrom, 0.005f) << what;
         h.StepSeconds(0.6);
         EXPECT_NEAR(w->currentSkinFill->fillAmount(), c.fillTo, 0.005f) << what;
-        EXPECT_EQ(TextOf(w->currentSkinFillLabel), c.labelTo) << what;
-        EXPECT_EQ(Up(w->skinUnlockGlow), c.offer) << what;
+        EXPECT_EQ(h.Text("currentSkinFillLabel"), c.labelTo) << what;
+        EXPECT_EQ(h.IsShown("skinUnlockGlow"), c.offer) << what;
 
         if (!c.offer) {
             ASSERT_TRUE(h.StepUntil([w] { return w->presentationDone; }, 10)) << what;
-            EXPECT_FALSE(Up(w->claimPanel)) << what;
+            EXPECT_FALSE(h.IsShown("claimPanel")) << what;
             EXPECT_EQ(h.Save().GetInt("UnlockPlays"), c.plays + 1) << what;
             continue;
         }
         // The presentation holds before the play is counted and the bar shows.
-        ASSERT_TRUE(h.StepUntil([w] { return Up(w->skinClaimButton); }, 2)) << what;
-        EXPECT_TRUE(Up(w->claimPanel));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("skinClaimButton"); }, 2)) << what;
+        EXPECT_TRUE(h.IsShown("claimPanel"));
         EXPECT_EQ(w->claimSkinIcon->color, shop->shopItems[1].itemColour);
         EXPECT_TRUE(Suggested(h, "RewardPanel_ClaimSkin"));
         h.StepSeconds(1.4);
-        EXPECT_FALSE(Up(w->skinNoThanksButton)) << "the decline waits noThanksDelay";
+        EXPECT_FALSE(h.IsShown("skinNoThanksButton")) << "the decline waits noThanksDelay";
         h.StepSeconds(6);
-        EXPECT_TRUE(Up(w->skinNoThanksButton));
-        EXPECT_FALSE(BarUp(*w));
+        EXPECT_TRUE(h.IsShown("skinNoThanksButton"));
+        EXPECT_FALSE(h.IsShown("rewardMultiplier"));
         EXPECT_FALSE(w->presentationDone);
         EXPECT_EQ(h.Save().GetInt("UnlockPlays"), c.plays);
         ASSERT_TRUE(h.Tap("skinNoThanksButton"));
-        ASSERT_TRUE(h.StepUntil([w] { return BarUp(*w); }, 6)) << what;
-        EXPECT_FALSE(Up(w->claimPanel));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("rewardMultiplier"); }, 6)) << what;
+        EXPECT_FALSE(h.IsShown("claimPanel"));
         EXPECT_EQ(h.Save().GetInt("UnlockPlays"), c.plays + 1);
     }
 }
@@ -157,7 +153,7 @@ TEST(SkinProgress, TheSkinNeedingFewestPlaysIsShownFirstInCatalogueOrderOnTies) 
     gm->winPanel->ShowBanner({3, 100, 1.0f, true, 0});
     h.Step(2);
     EXPECT_EQ(gm->winPanel->skinIndex, 3);
-    EXPECT_EQ(TextOf(gm->winPanel->currentSkinFillLabel), "20%");
+    EXPECT_EQ(h.Text("currentSkinFillLabel"), "20%");
 }
 
 TEST(SkinProgress, WithoutAPlaysSkinTheCardHidesAndThePresentationRunsThrough) {
@@ -174,9 +170,9 @@ TEST(SkinProgress, WithoutAPlaysSkinTheCardHidesAndThePresentationRunsThrough) {
     WinPanel* w = gm->winPanel.get();
     w->ShowBanner({3, 100, 1.0f, true, 0});
     ASSERT_TRUE(h.StepUntil([w] { return w->presentationDone; }, 3));
-    EXPECT_FALSE(Up(w->skinUnlockPanel));
-    EXPECT_FALSE(Up(w->claimPanel));
-    EXPECT_TRUE(BarUp(*w));
+    EXPECT_FALSE(h.IsShown("skinUnlockPanel"));
+    EXPECT_FALSE(h.IsShown("claimPanel"));
+    EXPECT_TRUE(h.IsShown("rewardMultiplier"));
     EXPECT_EQ(h.Save().GetInt("UnlockPlays"), 5);
 }
 
@@ -193,14 +189,14 @@ TEST(SkinProgress, ClaimedForAVideoTheSkinIsOwnedAndWornAfterARelaunch) {
     WinPanel* w = OpenOffer(h);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(h.Tap("skinClaimButton"));
-    ASSERT_TRUE(h.StepUntil([w] { return BarUp(*w); }, 40));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("rewardMultiplier"); }, 40));
     EXPECT_TRUE(gm->shopManager->IsSkinUnlocked(skin));
     EXPECT_EQ(gm->shopManager->activeItemIndex, skin);
     EXPECT_EQ(h.Save().GetInt(ShopManager::KEY_NEWITEM), 1);
-    EXPECT_FALSE(Up(w->claimPanel));
+    EXPECT_FALSE(h.IsShown("claimPanel"));
 
     h.Relaunch();
-    ASSERT_TRUE(h.StepUntil(Started, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     ShopManager* again = GameManager::gm->shopManager.get();
     ASSERT_EQ(again->shopItems[static_cast<size_t>(skin)].data.UID, uid);
     EXPECT_TRUE(again->IsSkinUnlocked(skin));
@@ -225,16 +221,16 @@ TEST(SkinProgress, DeclinedTheSkinGoesOnSaleForOneGemOrIsKeptWhenAutoClaimed) {
         ASSERT_TRUE(h.Tap("skinClaimButton"));
         h.StepSeconds(0.5);
         EXPECT_TRUE(w->SkinOfferOpen());
-        EXPECT_TRUE(Up(w->skinClaimButton));
-        ASSERT_TRUE(h.StepUntil([w] { return Up(w->skinNoThanksButton); }, 3));
+        EXPECT_TRUE(h.IsShown("skinClaimButton"));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("skinNoThanksButton"); }, 3));
         ASSERT_TRUE(h.Tap("skinNoThanksButton"));
         h.Step(2);
-        EXPECT_FALSE(Up(w->skinClaimButton));
-        ASSERT_TRUE(h.StepUntil([w] { return BarUp(*w); }, 6)) << autoClaim;
+        EXPECT_FALSE(h.IsShown("skinClaimButton"));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("rewardMultiplier"); }, 6)) << autoClaim;
         EXPECT_EQ(h.Save().GetInt(ShopManager::KEY_NEWITEM), 1);
 
         h.Relaunch();
-        ASSERT_TRUE(h.StepUntil(Started, 5));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
         ShopManager* again = GameManager::gm->shopManager.get();
         const ShopItemData& d = again->shopItems[static_cast<size_t>(skin)].data;
         EXPECT_EQ(d.isUnlocked, autoClaim);
@@ -327,7 +323,7 @@ TEST(SkinProgress, TheBotAnswersBothSkinOffers) {
         }
         WinPanel* w = gm->winPanel.get();
         w->ShowBanner({3, 100, 1.0f, true, 0});
-        ASSERT_TRUE(h.StepUntil([w] { return BarUp(*w); }, 40)) << fill;
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("rewardMultiplier"); }, 40)) << fill;
         EXPECT_EQ(shop->IsSkinUnlocked(skin), fill);
         EXPECT_EQ(shop->shopItems[static_cast<size_t>(skin)].data.itemType,
                   fill ? ShopItemType::PlaysUnlockable : ShopItemType::CurrencyUnlockable);
@@ -346,8 +342,8 @@ TEST(SkinProgress, TheBotAnswersBothSkinOffers) {
         }
         gm->isHoleSkinTrialActive = true;
         gm->ShowResultScreen({3, 100, 1.0f, true, 0});
-        ASSERT_TRUE(Up(gm->trialHoleSkinClaimPanel));
-        ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->shown; }, 40)) << fill;
+        ASSERT_TRUE(h.IsShown("trialHoleSkinClaimPanel"));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("resultBackground"); }, 40)) << fill;
         EXPECT_EQ(gm->shopManager->IsSkinUnlocked(trial), fill);
     }
 }

@@ -1,5 +1,6 @@
 // The advert on screen: the full-screen overlay, its countdown and close
 // button, the banner strip, and that no touch reaches the game under them.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,18 +120,21 @@ TEST(AdvertOverlay, TouchesDuringAnAdvertReachNothingUnderneath) {
                                          {0, 0});
     int pressed = 0;
     button->onClick.Add([&pressed] { ++pressed; });
-    ASSERT_FALSE(GameManager::gm->started);
+    ASSERT_TRUE(b.h.IsShown("startPanel"));
 
     ASSERT_TRUE(b.ads->ShowInterstitial("test"));
     b.h.Step();
-    EXPECT_TRUE(b.h.Tap("testGameButton"));
+    // The harness will not press what the advert covers; a finger would, and
+    // the advert takes it.
+    EXPECT_NONFATAL_FAILURE(b.h.Tap("testGameButton"), "is covered by 'AdvertOverlay/");
+    b.h.TapScreen(0.5f, 0.5f);
     b.h.TapScreen(0.5f, 0.9f);
     b.h.TapScreen(0.5f, 0.05f);
     EXPECT_TRUE(b.h.Tap("advertCloseButton"));
     b.h.Step(3);
     // Neither the button nor the level's start-on-touch heard a thing.
     EXPECT_EQ(pressed, 0);
-    EXPECT_FALSE(GameManager::gm->started);
+    EXPECT_TRUE(b.h.IsShown("startPanel"));
 
     // Without an advert the same tap lands.
     EXPECT_TRUE(b.h.Tap("testGameButton"));
@@ -156,7 +160,7 @@ TEST(AdvertOverlay, TheBannerStripFollowsTheBannerAndStepsAsideForAFullScreenAdv
     EXPECT_TRUE(b.overlay->IsBannerShown());
     // The strip takes the touches that land on it.
     EXPECT_TRUE(b.h.Tap("advertBanner"));
-    EXPECT_FALSE(GameManager::gm->started);
+    EXPECT_TRUE(b.h.IsShown("startPanel"));
 }
 
 TEST(AdvertOverlay, CountdownAndClockTexts) {

@@ -140,8 +140,9 @@ TEST(Boot, LevelInterfaceManagersRegisterAndTheirHelpersAreSafe) {
     UIManager::Instance->FadeAtStart();
     h.StepSeconds(1.5);
     EXPECT_NEAR(UIManager::Instance->fadePanel->color.a, 0.0f, 1e-4);
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 3));
     GameManager::gm->ui->StartGame();
-    EXPECT_TRUE(GameManager::gm->started);
+    EXPECT_FALSE(h.IsShown("startPanel"));
     GameManager::gm->ui->Continue();  // clears the run and reloads
     h.Step(3);
     EXPECT_FALSE(GameManager::gm->started);

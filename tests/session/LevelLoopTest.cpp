@@ -22,7 +22,6 @@ namespace {
 // A save as an earlier run would have left it.
 nlohmann::json AtLevel(int level) { return {{"level", {{"int", level}}}, {"Level0", {{"int", 1}}}}; }
 
-bool Started() { return GameManager::gm && GameManager::gm->canStartGameplay; }
 }  // namespace
 
 TEST(LevelLoop, FreshInstallPlaysTheTutorialUntilEveryWeaponIsSwallowed) {
@@ -30,16 +29,17 @@ TEST(LevelLoop, FreshInstallPlaysTheTutorialUntilEveryWeaponIsSwallowed) {
     o.bot = true;
     GameHarness h(o);
     h.Boot();
-    ASSERT_TRUE(h.StepUntil(Started, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     GameManager* gm = GameManager::gm;
-    EXPECT_TRUE(gm->isLevel0);
-    EXPECT_EQ(gm->visualLevelNumber, 1);
+    EXPECT_TRUE(h.IsShown("_firstTutorialCanvas")) << "the first launch opens on the tutorial's card";
+    EXPECT_EQ(h.Text("levelLabel"), "LEVEL 1");
     EXPECT_NE(h.FindEvent("FTUE:BeforeVideoTutorial"), nullptr);
     EXPECT_NE(h.FindEvent("GameLaunched"), nullptr);
     EXPECT_EQ(gm->powerRequiredForThisLevel, gm->maxLevelPower);  // the tutorial's target is every weapon
-    ASSERT_TRUE(h.StepUntil([&] { return gm->started; }, 5));
+    ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("startPanel"); }, 5));
     h.StepSeconds(3);
     EXPECT_FALSE(gm->levelTimer->IsInvoking("UpdateTimer"));  // no timer on the tutorial
+    EXPECT_FALSE(h.IsShown("levelTimerText"));
     EXPECT_GT(gm->time, 90000);
     ASSERT_TRUE(h.StepUntilEvent("FTUE:AfterPlayableTutorial", 120));
     EXPECT_TRUE(gm->levelManager->weapons.empty());
@@ -55,12 +55,12 @@ TEST(LevelLoop, OrdinaryLevelRunsItsTimerAndGrowsAtTheScaledThresholds) {
     GameHarness h(o);
     h.PresetSave(AtLevel(1));
     h.Boot();
-    ASSERT_TRUE(h.StepUntil(Started, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     GameManager* gm = GameManager::gm;
-    EXPECT_FALSE(gm->isLevel0);
-    EXPECT_EQ(gm->visualLevelNumber, 2);
+    EXPECT_FALSE(h.IsShown("_firstTutorialCanvas"));
+    EXPECT_EQ(h.Text("levelLabel"), "LEVEL 2");
     EXPECT_EQ(gm->upgradeRequirement, (std::vector<int>{16, 56, 84, 117, 154, 196, 238, 280, 322, 364}));
-    ASSERT_TRUE(h.StepUntil([&] { return gm->started; }, 5));
+    ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("startPanel"); }, 5));
     float total = gm->TotalTime();
     ASSERT_GT(total, 10);
     // The first tick shows the full time at once; then one tick a second.
@@ -73,6 +73,7 @@ TEST(LevelLoop, OrdinaryLevelRunsItsTimerAndGrowsAtTheScaledThresholds) {
     ASSERT_TRUE(h.StepUntil([&] { return gm->isTimerBeeping; }, total));
     EXPECT_LE(gm->time + 1, std::min(0.3f * total, 10.0f));
     ASSERT_TRUE(h.StepUntil([&] { return gm->gameOver; }, total + 2));
+    EXPECT_EQ(h.Text("levelTimerText"), "0:00");
 
     // Weapons were counted per row as they were swallowed.
     int counted = 0;
@@ -98,7 +99,7 @@ TEST(LevelLoop, CatalogueChoosesBonusAndRepeatablePatterns) {
         GameHarness h;
         h.PresetSave(AtLevel(c.level));
         h.Boot();
-        ASSERT_TRUE(h.StepUntil(Started, 5)) << c.level;
+        ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5)) << c.level;
         EXPECT_EQ(GameManager::gm->isBonusLevel, c.bonus) << c.level;
         std::string path = GameManager::gm->levelManager->PatternResourcePath();
         EXPECT_EQ(path.substr(path.rfind('_') + 1), c.suffix) << c.level;
@@ -108,7 +109,7 @@ TEST(LevelLoop, CatalogueChoosesBonusAndRepeatablePatterns) {
         GameHarness h;
         h.PresetSave(AtLevel(14));
         h.Boot();
-        ASSERT_TRUE(h.StepUntil(Started, 5));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
         int idx = GameManager::gm->levelManager->levelIndex;
         EXPECT_GE(idx, 1);
         EXPECT_LE(idx, 10);
@@ -123,7 +124,7 @@ TEST(LevelLoop, OutOfRangeStoredLevelFallsBackWithALogLine) {
         h.PresetSave(AtLevel(bad));
         Log::ClearCaptured();
         h.Boot();
-        ASSERT_TRUE(h.StepUntil(Started, 5)) << bad;
+        ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5)) << bad;
         EXPECT_TRUE(Log::Contains("is out of range")) << bad;
         EXPECT_GE(GameManager::gm->levelManager->level, 1);
     }
@@ -169,7 +170,7 @@ TEST(LevelLoop, HoldingRestartReloadsOnceAndCountsOneAttempt) {
     GameHarness h;
     h.PresetSave(AtLevel(1));
     h.Boot();
-    ASSERT_TRUE(h.StepUntil(Started, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     uint64_t before = GameManager::gm->GetInstanceID();
     h.game().input()->QueueKey(Key::R, true);
     h.Step(20);  // held across the whole reload
@@ -187,13 +188,13 @@ TEST(LevelLoop, OneSessionAtMostPerLaunchAfterALongAbsence) {
     entries["Session"] = {{"int", 4}};
     h.PresetSave(entries);
     h.Boot();
-    ASSERT_TRUE(h.StepUntil(Started, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     const AnalyticsEvent* e = h.FindEvent("Session:");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->name, "Session:5:Started");
     EXPECT_NEAR(*e->value, 7200, 5);
     GameManager::gm->RestartGame();  // a later load of the same launch
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     h.Step(5);
     int sessionEvents = 0;
     for (const auto& ev : h.Events()) sessionEvents += ev.name.rfind("Session:", 0) == 0 ? 1 : 0;
@@ -201,7 +202,7 @@ TEST(LevelLoop, OneSessionAtMostPerLaunchAfterALongAbsence) {
     EXPECT_EQ(*h.Save().GetInt("Session"), 5);
     // A relaunch soon after the quit counts no new session.
     h.Relaunch();
-    ASSERT_TRUE(h.StepUntil(Started, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     EXPECT_EQ(h.FindEvent("Session:"), nullptr);
 }
 
@@ -209,13 +210,12 @@ TEST(LevelLoop, CollectingEveryWeaponShowsTheWellDoneBannerEvenWithoutATextTable
     GameHarness h;
     h.PresetSave(AtLevel(1));
     h.Boot();
-    ASSERT_TRUE(h.StepUntil(Started, 5));
+    ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
     GameManager* gm = GameManager::gm;
     gm->Play();
     gm->levelManager->weapons.clear();  // as if the last weapon was just swallowed
     gm->CheckForLevelComplete();
     EXPECT_TRUE(gm->gameOver);
     h.Step(2);
-    ASSERT_TRUE(gm->timeUpLabel);
-    EXPECT_EQ(gm->timeUpLabel->text, "WELL DONE!");
+    EXPECT_EQ(h.Text("timeUpLabel"), "WELL DONE!");
 }

@@ -30,13 +30,14 @@ nlohmann::json Returning(int level, bool shop = true) {
             {"GameSessions", Int(10)},       {"Onboarding", Int(3)}, {"UnlockPlays", Int(shop ? 3 : 0)}};
 }
 bool Started() { return GameManager::gm && GameManager::gm->canStartGameplay; }
-bool Active(const Ref<GameObject>& r) { return r && r->activeInHierarchy(); }
+// A pickup of the level is out in the world.
+bool InWorld(GameHarness& h, const char* name) { return h.Find(name) != nullptr; }
 
 // Boots on `save` and waits until the start screen is settled.
 GameManager* BootAt(GameHarness& h, const nlohmann::json& save) {
     h.PresetSave(save);
     h.Boot();
-    if (!h.StepUntil(Started, 5)) return nullptr;
+    if (!h.StepUntil([&h] { return h.AtStartScreen(); }, 5)) return nullptr;
     h.Step(2);  // the pickup waits for the start screen's closing steps
     return GameManager::gm;
 }
@@ -82,8 +83,8 @@ TEST(Offers, TrialSkinPickupFollowsTheFrequencyAndTheShop) {
         GameManager* gm = BootAt(h, Returning(c.level, c.shop));
         ASSERT_NE(gm, nullptr) << c.level;
         ASSERT_TRUE(gm->trialSkin) << "every level scene holds the pickup";
-        EXPECT_EQ(Active(gm->trialSkin), c.shown) << "frequency " << c.frequency << ", level " << c.level;
-        EXPECT_EQ(gm->canShopShop, c.shop);
+        EXPECT_EQ(InWorld(h, "SkinTrialPickup(Clone)"), c.shown) << "frequency " << c.frequency << ", level " << c.level;
+        EXPECT_EQ(h.IsShown("holeSkinShop"), c.shop);
     }
 }
 
@@ -91,7 +92,7 @@ TEST(Offers, TrialSkinTakenOnALostLevelIsNotOfferedAgainUntilItIsWon) {
     GameHarness h;
     GameManager* gm = BootAt(h, Returning(4));
     ASSERT_NE(gm, nullptr);
-    ASSERT_TRUE(Active(gm->trialSkin));
+    ASSERT_TRUE(InWorld(h, "SkinTrialPickup(Clone)"));
     Swallow(*gm, gm->trialSkin);
     EXPECT_TRUE(gm->isHoleSkinTrialActive);
     EXPECT_EQ(h.Save().GetInt(GameManager::KEY_TRIALSKINLEVEL), 1);
@@ -100,13 +101,13 @@ TEST(Offers, TrialSkinTakenOnALostLevelIsNotOfferedAgainUntilItIsWon) {
 
     gm = Restart(h, false);
     ASSERT_NE(gm, nullptr);
-    EXPECT_FALSE(Active(gm->trialSkin));
+    EXPECT_FALSE(InWorld(h, "SkinTrialPickup(Clone)"));
     EXPECT_FALSE(gm->isHoleSkinTrialActive);  // the trial lasted one run
 
     gm = Restart(h, true);
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(h.Save().GetInt(GameManager::KEY_TRIALSKINLEVEL), -1);
-    EXPECT_TRUE(Active(gm->trialSkin));
+    EXPECT_TRUE(InWorld(h, "SkinTrialPickup(Clone)"));
 }
 
 TEST(Offers, TrialSkinOnceOffCountsEveryAttempt) {
@@ -117,7 +118,7 @@ TEST(Offers, TrialSkinOnceOffCountsEveryAttempt) {
     save[GameManager::KEY_TRIALSKINLEVEL] = Int(1);
     GameManager* gm = BootAt(h, save);
     ASSERT_NE(gm, nullptr);
-    EXPECT_TRUE(Active(gm->trialSkin));
+    EXPECT_TRUE(InWorld(h, "SkinTrialPickup(Clone)"));
 }
 
 // The result of a run with a trial skin waits behind the keep-it popup and
@@ -135,9 +136,9 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
         Swallow(*gm, gm->trialSkin);
         gm->ShowEndScreen(false, 0, 1.0f);
 
-        ASSERT_TRUE(h.StepUntil([gm] { return Active(gm->trialHoleSkinClaimPanel); }, 2)) << claim;
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("trialHoleSkinClaimPanel"); }, 2)) << claim;
         WinPanel* result = gm->winPanel.get();
-        EXPECT_FALSE(result->shown);
+        EXPECT_FALSE(h.IsShown("resultBackground"));
         EXPECT_EQ(gm->offers->heldResult.levelNumber, 5);  // the number the HUD showed
         EXPECT_FALSE(gm->offers->heldResult.isWin);
         bool suggested = false;
@@ -145,13 +146,13 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
             suggested |= e.type == "rv_suggested" && e.fields.value("placement", "") == "MysteryBox";
         EXPECT_TRUE(suggested);
         h.StepSeconds(1.2);
-        EXPECT_FALSE(Active(gm->trialHoleSkinNoThanksButton)) << "the decline waits noThanksDelay";
+        EXPECT_FALSE(h.IsShown("trialHoleSkinNoThanksButton")) << "the decline waits noThanksDelay";
         h.StepSeconds(0.5);
-        EXPECT_TRUE(Active(gm->trialHoleSkinNoThanksButton));
+        EXPECT_TRUE(h.IsShown("trialHoleSkinNoThanksButton"));
 
         ASSERT_TRUE(h.Tap(claim ? "trialHoleSkinClaimButton" : "trialHoleSkinNoThanksButton"));
-        ASSERT_TRUE(h.StepUntil([result] { return result->shown; }, 60)) << claim;
-        EXPECT_FALSE(Active(gm->trialHoleSkinClaimPanel));
+        ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("resultBackground"); }, 60)) << claim;
+        EXPECT_FALSE(h.IsShown("trialHoleSkinClaimPanel"));
         EXPECT_FALSE(gm->isHoleSkinTrialActive);
         EXPECT_EQ(result->result.levelNumber, 5);
         EXPECT_FALSE(result->result.isWin);
@@ -167,7 +168,7 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
         if (claim) {
             // Kept for good: a relaunch still owns it.
             h.Relaunch();
-            ASSERT_TRUE(h.StepUntil(Started, 5));
+            ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5));
             ShopManager* again = GameManager::gm->shopManager.get();
             bool owned = false;
             for (const ShopItem& item : again->shopItems) owned |= item.data.UID == uid && item.data.isUnlocked;
@@ -205,9 +206,9 @@ TEST(Offers, TreasureKeyShowsOnItsLevelsUnlessTheChestIsFull) {
         ASSERT_TRUE(gm->treasureKey);
         const std::string what = "frequency " + std::to_string(c.frequency) + ", level " + std::to_string(c.level) +
                                  ", keys " + std::to_string(c.keys);
-        EXPECT_EQ(Active(gm->chestRewardButton), c.button) << what;
-        EXPECT_EQ(Active(gm->treasureKey), c.key) << what;
-        EXPECT_EQ(Active(gm->chestRewardButtonNewTag), c.badge) << what;
+        EXPECT_EQ(h.IsShown("chestRewardButton"), c.button) << what;
+        EXPECT_EQ(InWorld(h, "KeyPickup(Clone)"), c.key) << what;
+        EXPECT_EQ(h.IsShown("chestRewardButtonNewTag"), c.badge) << what;
     }
 }
 
@@ -219,7 +220,7 @@ TEST(Offers, SwallowedKeyGoesToTheChestOncePerAttempt) {
     save["RewardChestCollectedKey"] = Int(1);
     GameManager* gm = BootAt(h, save);
     ASSERT_NE(gm, nullptr);
-    ASSERT_TRUE(Active(gm->treasureKey));
+    ASSERT_TRUE(InWorld(h, "KeyPickup(Clone)"));
     Swallow(*gm, gm->treasureKey);
     EXPECT_EQ(h.Save().GetInt("RewardChestCollectedKey"), 2);
     EXPECT_EQ(h.Save().GetInt(GameManager::KEY_CHESTKEYLEVEL), 1);
@@ -229,7 +230,7 @@ TEST(Offers, SwallowedKeyGoesToTheChestOncePerAttempt) {
     // The retry of the same level hides the key it already gave.
     gm = Restart(h, false);
     ASSERT_NE(gm, nullptr);
-    EXPECT_FALSE(Active(gm->treasureKey));
+    EXPECT_FALSE(InWorld(h, "KeyPickup(Clone)"));
     EXPECT_EQ(h.Save().GetInt("RewardChestCollectedKey"), 2);
 }
 
@@ -244,16 +245,16 @@ TEST(Offers, HomescreenGemVideoPaysTheTunedGems) {
         GameHarness h(o);
         GameManager* gm = BootAt(h, Returning(4));
         ASSERT_NE(gm, nullptr);
-        EXPECT_FALSE(Active(gm->homescreenGemRVButton));  // no rule shows it
-        CurrencyManager* gems = gm->diamondManager.get();
-        const int64_t before = gems->GetTotalCurrencyOwned();
+        EXPECT_FALSE(h.IsShown("homescreenGemRVButton"));  // no rule shows it
+        auto gems = [&h] { return std::stoll(h.Save().GetString("DiamondsOwned").value_or("0")); };
+        const int64_t before = gems();
         ASSERT_TRUE(h.StepUntil([gm] { return gm->CheckForRvOrHighValueAdAvailable(); }, 30));
         Log::ClearCaptured();
         gm->HomescreenGemRVClicked();
         EXPECT_TRUE(gm->currentRvCallback);
         h.StepUntil([gm] { return !gm->currentRvCallback; }, 40);
         h.Step(2);
-        EXPECT_EQ(gems->GetTotalCurrencyOwned() - before, c.paid) << c.value;
+        EXPECT_EQ(gems() - before, c.paid) << c.value;
         const AnalyticsEvent* paid = nullptr;
         for (const AnalyticsEvent& e : h.Events())
             if (e.type == "resource" && e.fields.value("itemType", "") == "Homescreen") paid = &e;
@@ -339,9 +340,9 @@ TEST(Offers, BossBannerHasATuningSwitch) {
         GameManager* gm = BootAt(h, Returning(4));
         ASSERT_NE(gm, nullptr);
         gm->AnimateBossLevelBanner();
-        EXPECT_EQ(Active(gm->boss_mainPanel), on);
+        EXPECT_EQ(h.IsShown("boss_mainPanel"), on);
         h.StepSeconds(2.0);
-        EXPECT_FALSE(Active(gm->boss_mainPanel));
+        EXPECT_FALSE(h.IsShown("boss_mainPanel"));
     }
 }
 
@@ -352,16 +353,16 @@ TEST(Offers, AnsweringTheBossOfferDoesNotStartTheRun) {
         GameHarness h;
         GameManager* gm = BootAt(h, Returning(2));
         ASSERT_NE(gm, nullptr);
-        ASSERT_TRUE(Active(gm->bossLevelClaimPanel));
+        ASSERT_TRUE(h.IsShown("bossLevelClaimPanel"));
         h.StepSeconds(1.6);  // the decline waits noThanksDelay
         ASSERT_TRUE(h.Tap(button)) << button;
         h.StepSeconds(0.5);
-        EXPECT_FALSE(gm->started) << button;
-        h.StepUntil([gm] { return !Active(gm->bossLevelClaimPanel); }, 10);
-        EXPECT_FALSE(Active(gm->bossLevelClaimPanel)) << button;
-        EXPECT_FALSE(gm->started) << button;
+        EXPECT_TRUE(h.IsShown("startPanel")) << button;
+        h.StepUntil([&h] { return !h.IsShown("bossLevelClaimPanel"); }, 10);
+        EXPECT_FALSE(h.IsShown("bossLevelClaimPanel")) << button;
+        EXPECT_TRUE(h.IsShown("startPanel")) << button;
         h.TapScreen(0.5f, 0.45f);
         h.Step(3);
-        EXPECT_TRUE(gm->started) << button;
+        EXPECT_FALSE(h.IsShown("startPanel")) << button;
     }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/StateHash.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -120,13 +121,24 @@ bool GameHarness::StepUntilEvent(const std::string& prefix, double maxSeconds) {
 }
 
 bool GameHarness::Tap(const std::string& name) {
+    if (!UIFind::ByName(name)) return false;  // callers try one name, then another
+    std::string why = UIFind::WhyNotTappable(name);
+    if (!why.empty()) {
+        ADD_FAILURE() << "Tap(\"" << name << "\"): " << why;
+        return false;
+    }
     UIElement e = UIFind::ByName(name);
-    if (!e) return false;
     _game->input()->QueuePointerDown(e.screenCenter.x, e.screenCenter.y);
     _game->input()->QueuePointerUp(e.screenCenter.x, e.screenCenter.y);
     Step(2);
     return true;
 }
+
+std::string GameHarness::Text(const std::string& name) const { return UIFind::TextOf(UIFind::ByName(name)); }
+
+bool GameHarness::IsShown(const std::string& name) const { return UIFind::IsShown(UIFind::ByName(name)); }
+
+uint64_t GameHarness::StateHash() const { return GameStateHash(*_game); }
 
 void GameHarness::TapScreen(float x, float y) {
     float px = x * static_cast<float>(Screen::width());
@@ -150,6 +162,14 @@ std::vector<std::string> GameHarness::EventNames() const {
     return out;
 }
 
+bool GameHarness::HasEventOfType(const std::string& type) const {
+    for (const auto& e : Events())
+        if (e.type == type) return true;
+    return false;
+}
+
+bool GameHarness::AtStartScreen() const { return GameManager::gm && GameManager::gm->canStartGameplay; }
+
 SaveFile& GameHarness::Save() const { return *_game->save(); }
 
 GameObject* GameHarness::Find(const std::string& name) const { return GameObject::Find(name); }
@@ -163,7 +183,7 @@ std::string GameHarness::SavePath(const std::string& file) const { return _saveD
 
 bool GameHarness::BootToStartScreen(double maxSeconds) {
     Boot();
-    return StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, maxSeconds);
+    return StepUntil([this] { return AtStartScreen(); }, maxSeconds);
 }
 
 void GameHarness::PresetSave(const nlohmann::json& entries) const {

@@ -1,8 +1,10 @@
 #pragma once
 // Boots the real game headless, the same way `gulpora --headless` does, with a
 // temporary save directory, a tuning map and service settings. Steps frames
-// or seconds of the virtual clock, presses UI by name, and reads events,
-// save entries and the scene.
+// or seconds of the virtual clock, presses UI by name as a finger would, and
+// reads what a player has: the screen (texts, what is shown), the events,
+// the save entries, and a hash of the whole state of play.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,14 +57,31 @@ public:
     bool StepUntilEvent(const std::string& namePrefix, double maxSeconds);
 
     // Press and release the centre of the active UI element named `name`
-    // (down now, up on the next frame); false when nothing has that name.
+    // (down now, up on the next frame), as a player's finger would. False
+    // when nothing has that name; false with a test failure that says why
+    // when the element is not shown or something else (a popup's backdrop)
+    // takes a press at its centre first. Either way nothing is pressed.
     bool Tap(const std::string& name);
+    // What a player reads on the element of that name (its label or the
+    // first label inside it); empty when it is not there.
+    std::string Text(const std::string& name) const;
+    // The element of that name is active on an enabled canvas, not faded
+    // out by a canvas group, and on the screen.
+    bool IsShown(const std::string& name) const;
+    // The state hash of the running game (see app/StateHash.h).
+    uint64_t StateHash() const;
     // Press and release a screen point, x and y in 0..1 from the top-left.
     void TapScreen(float x, float y);
 
     const std::vector<AnalyticsEvent>& Events() const;
     const AnalyticsEvent* FindEvent(const std::string& namePrefix) const;
     std::vector<std::string> EventNames() const;
+    // An event of this type ("level_completed", "level_failed", …) was sent.
+    bool HasEventOfType(const std::string& type) const;
+
+    // The start screen takes the first touch: the level is set up and a tap
+    // away from play.
+    bool AtStartScreen() const;
 
     SaveFile& Save() const;
     GameObject* Find(const std::string& name) const;

@@ -134,12 +134,14 @@ void InputScriptPlayer::Feed() {
         case InputEvent::Type::Up: in->QueuePointerUp(px, py); break;
         case InputEvent::Type::Key: in->QueueKey(e.key, e.keyDown); break;
         case InputEvent::Type::Tap: {
-            UIElement el = UIFind::ByName(e.name);
-            if (!el) {
-                Log::Warning("input script line " + std::to_string(e.line) + ": tap: no active UI element named '" +
-                             e.name + "'");
+            // A player cannot press what is hidden or under a popup, so
+            // neither does the script: it says so and presses nothing.
+            std::string why = UIFind::WhyNotTappable(e.name);
+            if (!why.empty()) {
+                Log::Warning("input script line " + std::to_string(e.line) + ": tap: " + why);
                 break;
             }
+            UIElement el = UIFind::ByName(e.name);
             in->QueuePointerDown(el.screenCenter.x, el.screenCenter.y);
             in->QueuePointerUp(el.screenCenter.x, el.screenCenter.y);
             break;

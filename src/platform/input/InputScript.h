@@ -3,7 +3,8 @@
 //     SECONDS down|move|up X Y     X, Y in 0..1 of the screen, origin top-left
 //     SECONDS key NAME down|up
 //     SECONDS tap NAME             press and release the centre of the active
-//                                  UI element whose object is named NAME
+//                                  UI element whose object is named NAME;
+//                                  hidden or covered, it is a warning instead
 // '#' starts a comment; blank lines are skipped. SECONDS are unscaled seconds
 // since the game started. Events keep file order among equal times.
 #include <string>

@@ -167,6 +167,13 @@ void SaveFile::Load() {
     }
 }
 
+std::vector<std::string> SaveFile::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_entries.size());
+    for (const auto& [key, value] : _entries) keys.push_back(key);
+    return keys;
+}
+
 bool SaveFile::Has(const std::string& key) const { return _entries.count(key) != 0; }
 
 std::optional<SaveType> SaveFile::TypeOf(const std::string& key) const {

@@ -53,6 +53,8 @@ public:
     bool Has(const std::string& key) const;
     std::optional<SaveType> TypeOf(const std::string& key) const;
     size_t Count() const { return _entries.size(); }
+    // Every key, in sorted order.
+    std::vector<std::string> Keys() const;
 
     std::optional<int32_t> GetInt(const std::string& key) const;
     std::optional<bool> GetBool(const std::string& key) const;

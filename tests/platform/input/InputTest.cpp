@@ -234,3 +234,21 @@ TEST_F(InputScriptPlay, TapPressesAButtonByNameAndWarnsOnUnknownNames) {
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(Log::Contains("line 2: tap: no active UI element named 'noSuchButton'"));
 }
+
+TEST_F(InputScriptPlay, ATapOnAButtonUnderAPopupIsOneWarningAndPressesNothing) {
+    RectTransform* hud = UI::CreateCanvas("Hud", 0);
+    int clicks = 0, backdrop = 0;
+    MakeButton("reviveButton", hud, {300, -500}, &clicks);
+    RectTransform* popup = UI::CreateCanvas("Popup", 10);
+    MakeButton("popupBackdrop", popup, {0, 0}, &backdrop)->transform().localScale = glm::vec3(20);
+    auto r = InputScript::Parse("0 tap reviveButton\n", "s.txt");
+    ASSERT_TRUE(r.ok());
+    player = std::make_unique<InputScriptPlayer>(r.events);
+    Frames(3);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(backdrop, 0) << "nothing is pressed in its place";
+    int warnings = 0;
+    for (const std::string& line : Log::Captured()) warnings += line.find("tap:") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(Log::Contains("line 1: tap: 'Hud/reviveButton' is covered by 'Popup/popupBackdrop'"));
+}
