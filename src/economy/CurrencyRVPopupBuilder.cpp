@@ -3,10 +3,10 @@
 #include "economy/CurrencyRVPopup.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayerMask.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
 #include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
 
 namespace gp {
@@ -48,9 +48,10 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     RectOf(blocker)->StretchToParent();
     blocker->gameObject()->SetActive(false);
 
-    // While open the popup is modal: a tap anywhere on it must not start the
-    // run, which the session allows only over this layer.
-    SetLayerRecursively(holder->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
+    // While open the popup is modal: a tap anywhere on it must not start the run.
+    UIScreen* screen = MakeScreen(panel->gameObject(), ScreenSlot::GemsOffer, true);
+    screen->videoButton = "gemRVPopupWatchButton";
+    screen->declineButton = "_closeButton";
     panel->gameObject()->SetActive(false);
     popup->_RVPanel = panel->gameObject();
     popup->_RVPopup = card->gameObject();

@@ -43,6 +43,10 @@
 
 namespace gp {
 
+glm::vec3 PlayerController::SteeredPosition() const {
+    return _rbMover ? _rbMover->position() : transform().position();
+}
+
 PlayerController* PlayerController::Instance = nullptr;
 float PlayerController::_tempPlayerMul = 1;
 GP_ON_SHUTDOWN({

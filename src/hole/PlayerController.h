@@ -37,6 +37,8 @@ public:
     // movement
     Ref<Joystick> floatingJoystick;
     Ref<Rigidbody> _rbMover;
+    // Where the body that input moves is; the visible hole glides after it.
+    glm::vec3 SteeredPosition() const;
     float speed = 0.6f;  // world units per second at full deflection
     float speedMultiplier = 1;
     float speedPerk = 0;

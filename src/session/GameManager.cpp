@@ -27,8 +27,7 @@
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/LayerMask.h"
+#include "platform/ui/ScreenStack.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -105,7 +104,7 @@ void GameManager::Start() { StartRoutine(StartSequence()); }
 // ---------------------------------------------------------- start sequence
 
 void GameManager::ApplyStartScreenRule() {
-    SetActive(upgradePanel, !isBonusLevel);
+    SetActive(startScreen.upgradePanel, !isBonusLevel);
     SetActive(footerMenu, Tuning().footerMenu && !isBonusLevel && !isLevel0);
 }
 
@@ -121,7 +120,7 @@ Routine GameManager::StartSequence() {
     if (AdvertController::instance) AdvertController::instance->FetchABValues();
     // 4-7
     if (hole && hole->floatingJoystick) hole->floatingJoystick->SetMode(JoystickType::Dynamic);
-    SetActive(homescreenGemRVButton, false);
+    SetActive(startScreen.homescreenGemRVButton, false);
     bossLevelFrequency = 1;
     timerWhenMoving = false;
     if (hole) hole->_hapticDelay = 0.1f;
@@ -214,7 +213,7 @@ Routine GameManager::StartSequence() {
     SetActive(weaponShop, true);
     SetActive(_tutorialCanvas, false);
     SetActive(fortuneWheelButton, false);
-    SetActive(chestRewardButton, false);
+    SetActive(startScreen.chestRewardButton, false);
 
     // 19-20. timer
     float t = timer ? timer->GetValue() : time;
@@ -251,13 +250,13 @@ Routine GameManager::StartSequence() {
         SetActive(gemCounter, false);
         bool c = SaveManager::LoadBool(KEY_TUTORIAL_LEVEL_COMPLETE, false);
         SetActive(zoomButton, c);
-        SetActive(upgradePanel, false);
+        SetActive(startScreen.upgradePanel, false);
         SetActive(powerupPanel, false);
         SetActive(powerupPopup, false);
         SetActive(holeSkinShop, false);
         SetActive(weaponShop, false);
         SetActive(_firstTutorialSetup, !c);
-        SetActive(_firstTutorialCanvas, !c);
+        SetActive(firstTutorial._firstTutorialCanvas, !c);
         if (!c) GameAnalytics::Design("FTUE:BeforeVideoTutorial");
         if (RectTransform* tt = timerTransform.get()) tt->gameObject()->SetActive(false);
         GameAnalytics::Design("GameLaunched");
@@ -279,7 +278,7 @@ Routine GameManager::StartSequence() {
         if (_loadCount != 2 && onboarding && onboarding->IsOnboardingDone()) {
             if (DailyRewardsHandler* d = dailyRewardHandler.get()) d->Init(false, false);
             SetActive(fortuneWheelButton, true);
-            SetActive(chestRewardButton, Tuning().treasure_chest_key_frequency != 0);
+            SetActive(startScreen.chestRewardButton, Tuning().treasure_chest_key_frequency != 0);
             ApplyStartScreenRule();
             SetActive(powerupPanel, _loadCount >= powerupOnboarding);
             if (_loadCount == powerupOnboarding) onboarding->ShowPowerupOnboarding();
@@ -337,8 +336,8 @@ Routine GameManager::LevelMenuSetup() {
 }
 
 void GameManager::FirstTutorialOkayClicked() {
-    GameObject* canvas = _firstTutorialCanvas.get();
-    Ref<GameObject> setup = _firstTutorialSetup, canvasRef = _firstTutorialCanvas;
+    GameObject* canvas = firstTutorial._firstTutorialCanvas.get();
+    Ref<GameObject> setup = _firstTutorialSetup, canvasRef = firstTutorial._firstTutorialCanvas;
     auto finish = [setup, canvasRef] {
         SetActive(canvasRef, false);
         SetActive(setup, false);
@@ -353,14 +352,11 @@ void GameManager::FirstTutorialOkayClicked() {
 
 // ------------------------------------------------------------- every frame
 
-bool GameManager::IsPointerOnUI() const {
-    int upgradeLayer = LayerMask::NameToLayer("UpgradeButton");
-    for (const auto& hit : EventSystem::RaycastAll(Input::mousePosition()))
-        if (hit.gameObject && hit.gameObject->layer == upgradeLayer) return true;
-    return false;
-}
+bool GameManager::IsPointerOnUI() const { return ScreenStack::TakesTouch(Input::mousePosition()); }
 
 void GameManager::Update() {
+    // The back key closes the top popup that can be closed.
+    if (Input::GetKeyDown(Key::Escape)) ScreenStack::Back();
     if (!canStartGameplay) return;
     // Once per press: holding R must not reload (and count an attempt) every frame.
     bool r = Input::GetKey(Key::R);
@@ -413,13 +409,13 @@ void GameManager::Play() {
     SetActive(gameStartBlocker, false);
     GameAnalytics::Design("GamePlay_Started", totalGameplayInSeconds);
     SetActive(gemPlusButton, false);
-    SetActive(homescreenGemRVButton, false);
+    SetActive(startScreen.homescreenGemRVButton, false);
     SetActive(fortuneWheelButton, false);
-    SetActive(chestRewardButton, false);
+    SetActive(startScreen.chestRewardButton, false);
     InvokeRepeating("UpdateGameplayDuration", 1, 1, [this] { UpdateGameplayDuration(); });
     started = true;
-    SetActive(startPanel, false);
-    SetActive(upgradePanel, false);
+    SetActive(startScreen.startPanel, false);
+    SetActive(startScreen.upgradePanel, false);
     SetActive(_tutorialCanvas, false);
     SetActive(settingsButton, false);
     SetActive(restartButton, !isLevel0);
@@ -535,21 +531,21 @@ void GameManager::OnApplicationQuit() { SaveManager::SaveString(KEY_LOGOUTTIME, 
 // ------------------------------------------------------- start-time offers
 
 void GameManager::ShowBossLevelClaimPanel() {
-    SetActive(bossLevelClaimPanel, true);
-    SetActive(bossLevelnoThanksButton, false);
+    SetActive(bossOffer.bossLevelClaimPanel, true);
+    SetActive(bossOffer.bossLevelnoThanksButton, false);
     Invoke("EnableNoThanksButton", noThanksDelay, [this] { EnableNoThanksButton(); });
 }
-void GameManager::EnableNoThanksButton() { SetActive(bossLevelnoThanksButton, true); }
+void GameManager::EnableNoThanksButton() { SetActive(bossOffer.bossLevelnoThanksButton, true); }
 void GameManager::BossLevelClaimClicked() { ShowRV([this] { BossLevelRVCallback(); }, "BossLevelClaim"); }
 void GameManager::BossLevelRVCallback() {
     isBossLevel = true;
     SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 1);
-    SetActive(bossLevelClaimPanel, false);
+    SetActive(bossOffer.bossLevelClaimPanel, false);
 }
 void GameManager::BossLevelNoThanksClicked() {
     isBossLevel = false;
     SaveManager::SaveInt(KEY_BOSSLEVELACTIVE, 0);
-    SetActive(bossLevelClaimPanel, false);
+    SetActive(bossOffer.bossLevelClaimPanel, false);
 }
 void GameManager::CheckPowerupStatus() {}
 void GameManager::ResetPowerupStatus() { SaveManager::SaveString(KEY_POWERUP_STATUS, ""); }

@@ -10,10 +10,15 @@
 
 #include <glm/glm.hpp>
 
+#include "economy/TrialSkinOfferBuilder.h"
+#include "hole/FirstTutorialBuilder.h"
 #include "hole/WeaponType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
+#include "session/BannersBuilder.h"
+#include "session/BossOfferBuilder.h"
+#include "session/StartScreenBuilder.h"
 
 namespace gp {
 
@@ -177,9 +182,15 @@ public:
     float confettiGravity = 1;        // the confetti particles' gravity factor
     float winCanvasPlaneDistance = 1;  // how close the result layer sits
     Ref<IncrementalUpgrade> timerUpgrade, sizeUpgrade, powerUpgrade;
-    Ref<GameObject> startPanel, upgradePanel, powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
-        restartButton, zoomButton, fortuneWheelButton, chestRewardButton, gemPlusButton, homescreenGemRVButton,
-        _transitionScreen, _tutorialCanvas, _firstTutorialCanvas, _firstTutorialSetup, timerFillBar, fuelFillBar,
+    // The screens' handles, as their builders return them.
+    StartScreenRefs startScreen;
+    BossOfferRefs bossOffer;
+    TrialSkinOfferRefs trialSkinOffer;
+    FirstTutorialRefs firstTutorial;
+    BannersRefs banners;
+    Ref<GameObject> powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
+        restartButton, zoomButton, fortuneWheelButton, gemPlusButton,
+        _transitionScreen, _tutorialCanvas, _firstTutorialSetup, timerFillBar, fuelFillBar,
         level0Ground, levelGround, fightGround, losePanel, footerMenu, levelMenuButton, weaponsPanel,
         skipEndOfLevelButton, coinCounter, gemCounter, holeSkinShop, weaponShop, progressBarHolder, trialSkin,
         treasureKey, level0_unlockWeaponSprites;
@@ -260,7 +271,6 @@ public:
     void BossLevelClaimClicked();
     void BossLevelRVCallback();
     void BossLevelNoThanksClicked();
-    Ref<GameObject> bossLevelClaimPanel, bossLevelnoThanksButton;
     void CheckPowerupStatus();
     void ResetPowerupStatus();
     void CheckForPowerupCombo(int loadCount);
@@ -268,13 +278,6 @@ public:
     // ---- banners, trial skin, treasure key, gem button (GameManagerOffers.cpp) ----
     // Each banner: two text strips that fly in from opposite sides and two
     // bars that close in from above and below, on a panel shown meanwhile.
-    Ref<GameObject> boss_mainPanel, bonus_mainPanel;
-    Ref<RectTransform> boss_topText, boss_bottomText, boss_topPanel, boss_bottomPanel;
-    Ref<RectTransform> bonus_topText, bonus_bottomText, bonus_topPanel, bonus_bottomPanel;
-    Ref<GameObject> trialHoleSkinClaimPanel, trialHoleSkinNoThanksButton, chestRewardButtonNewTag;
-    Ref<RectTransform> trialHoleSkinClaimPopup;
-    Ref<Image> trialHoleSkinImage;
-    Ref<Text> homescreenGemRVText;
     // The hole wears a trial skin this run; the result waits for the keep-it offer.
     bool isHoleSkinTrialActive = false;
     // The result held back while the keep-it offer is open.
@@ -313,9 +316,7 @@ private:
     void ApplyStartScreenRule();
     Routine ShowTrialSkinOnceStartScreenIsSet(int check);
     void CloseTrialSkinPopup();
-    void PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel, const Ref<RectTransform>& topText,
-                        const Ref<RectTransform>& bottomText, const Ref<RectTransform>& topPanel,
-                        const Ref<RectTransform>& bottomPanel);
+    void PlayBanner(Sequence& running, const BannerRefs& banner);
 
 public:
     float TotalTime() const { return _totalTime; }

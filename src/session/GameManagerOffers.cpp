@@ -60,9 +60,12 @@ bool OnFrequency(int storedLevel, int f) { return f == -1 || storedLevel % f == 
 
 // ----------------------------------------------------------------- banners
 
-void GameManager::PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel, const Ref<RectTransform>& topText,
-                             const Ref<RectTransform>& bottomText, const Ref<RectTransform>& topPanel,
-                             const Ref<RectTransform>& bottomPanel) {
+void GameManager::PlayBanner(Sequence& running, const BannerRefs& banner) {
+    const Ref<GameObject>& mainPanel = banner.mainPanel;
+    const Ref<RectTransform>& topText = banner.topText;
+    const Ref<RectTransform>& bottomText = banner.bottomText;
+    const Ref<RectTransform>& topPanel = banner.topPanel;
+    const Ref<RectTransform>& bottomPanel = banner.bottomPanel;
     GameObject* main = mainPanel.get();
     RectTransform* top = topText.get();
     RectTransform* bottom = bottomText.get();
@@ -102,11 +105,11 @@ void GameManager::PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel
 
 void GameManager::AnimateBossLevelBanner() {
     if (!Tuning().boss_battle_animate_banner) return;
-    PlayBanner(_bossBanner, boss_mainPanel, boss_topText, boss_bottomText, boss_topPanel, boss_bottomPanel);
+    PlayBanner(_bossBanner, banners.boss);
 }
 
 void GameManager::AnimateBonusLevelBanner() {
-    PlayBanner(_bonusBanner, bonus_mainPanel, bonus_topText, bonus_bottomText, bonus_topPanel, bonus_bottomPanel);
+    PlayBanner(_bonusBanner, banners.bonus);
 }
 
 // -------------------------------------------------------------- trial skin
@@ -139,7 +142,7 @@ void GameManager::CheckTrialSkin() {
 }
 
 void GameManager::ShowResultScreen(int levelNumber, double coinsEarned, float multiplier, bool win, double gemsEarned) {
-    if (isHoleSkinTrialActive && trialHoleSkinClaimPanel) {
+    if (isHoleSkinTrialActive && trialSkinOffer.trialHoleSkinClaimPanel) {
         ShowTrialSkinClaimPopup(levelNumber, coinsEarned, multiplier, win, gemsEarned);
         return;
     }
@@ -156,19 +159,19 @@ void GameManager::ShowTrialSkinClaimPopup(int levelNumber, double coinsEarned, f
     _trialPopupOpen = true;
     ShopManager* shop = shopManager.get();
     if (const ShopItem* item = shop ? shop->TrialSkinItem() : nullptr)
-        if (Image* img = trialHoleSkinImage.get()) {
+        if (Image* img = trialSkinOffer.trialHoleSkinImage.get()) {
             img->sprite = item->itemSprite;
             img->color = item->itemColour;
         }
-    SetActive(trialHoleSkinClaimPanel, true);
-    SetActive(trialHoleSkinNoThanksButton, false);
-    if (RectTransform* popup = trialHoleSkinClaimPopup.get())
+    SetActive(trialSkinOffer.trialHoleSkinClaimPanel, true);
+    SetActive(trialSkinOffer.trialHoleSkinNoThanksButton, false);
+    if (RectTransform* popup = trialSkinOffer.trialHoleSkinClaimPopup.get())
         DOScale(popup->transform(), glm::vec3(1), 0.2f).From(glm::vec3(0)).SetEase(Ease::OutBack);
     GameAnalytics::RewardedVideoSuggested("MysteryBox");
     Invoke("EnableTrialSkinNoThanksButton", noThanksDelay, [this] { EnableTrialSkinNoThanksButton(); });
 }
 
-void GameManager::EnableTrialSkinNoThanksButton() { SetActive(trialHoleSkinNoThanksButton, true); }
+void GameManager::EnableTrialSkinNoThanksButton() { SetActive(trialSkinOffer.trialHoleSkinNoThanksButton, true); }
 
 void GameManager::TrialSkinClaimClicked() { ShowRV([this] { TrialSkinRVCallback(); }, "MysteryBox"); }
 
@@ -185,13 +188,13 @@ void GameManager::CloseTrialSkinPopup() {
     _trialPopupOpen = false;
     CancelInvoke("EnableTrialSkinNoThanksButton");
     auto openResult = [this] {
-        SetActive(trialHoleSkinClaimPanel, false);
+        SetActive(trialSkinOffer.trialHoleSkinClaimPanel, false);
         isHoleSkinTrialActive = false;
         if (WinPanel* w = winPanel.get())
             w->ShowBanner(trial_levelNumber, trial_coinsEarned, trial_multiplier, trial_isWin, trial_gemsEarned);
     };
     Tween shrink;
-    if (RectTransform* popup = trialHoleSkinClaimPopup.get())
+    if (RectTransform* popup = trialSkinOffer.trialHoleSkinClaimPopup.get())
         shrink = DOScale(popup->transform(), glm::vec3(0), 0.2f)
                      .From(glm::vec3(1))
                      .SetEase(Ease::InBack)
@@ -209,16 +212,16 @@ void GameManager::SetTreasureKey() {
     if (SuckableItem* item = key->GetComponentInParent<SuckableItem>()) key = item->gameObject();
     treasureKey = key;
     SetActive(treasureKey, false);
-    SetActive(chestRewardButtonNewTag, false);
+    SetActive(startScreen.chestRewardButtonNewTag, false);
     const int f = Tuning().treasure_chest_key_frequency;
-    SetActive(chestRewardButton, f != 0);
-    if (f == 0 || !chestRewardButton) return;
+    SetActive(startScreen.chestRewardButton, f != 0);
+    if (f == 0 || !startScreen.chestRewardButton) return;
     int stored = levelManager ? levelManager->level : 1;
     if (!OnFrequency(stored, f)) return;
     const int keyLevel = SaveManager::LoadInt(KEY_CHESTKEYLEVEL, -1);
     ChestRewardHandler* chest = chestRewardHandler.get();
     const bool allKeys = chest && chest->AreAllKeysCollected();
-    if (allKeys) SetActive(chestRewardButtonNewTag, true);
+    if (allKeys) SetActive(startScreen.chestRewardButtonNewTag, true);
     else if (keyLevel == -1) SetActive(treasureKey, true);
     // else: this level's key is already in the chest.
 }

@@ -60,7 +60,7 @@ void GameManager::TintTimerFill(const glm::vec4& colour, float duration) {
 }
 
 void GameManager::UpdateTimer() {
-    for (const Ref<GameObject>* o : {&startPanel, &upgradePanel, &_tutorialCanvas, &holeSkinShop, &weaponShop,
+    for (const Ref<GameObject>* o : {&startScreen.startPanel, &startScreen.upgradePanel, &_tutorialCanvas, &holeSkinShop, &weaponShop,
                                      &levelMenuButton, &gemPlusButton, &fortuneWheelButton})
         SetActive(*o, false);
     ShowTime(time);

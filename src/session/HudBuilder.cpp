@@ -4,24 +4,18 @@
 #include <string>
 
 #include "economy/CurrencyManager.h"
-#include "economy/CurrencyRVPopup.h"
-#include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
 #include "hole/PlayerController.h"
 #include "hole/WeaponType.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayerMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
-#include "rewards/RewardMultiplier.h"
-#include "rewards/WinPanel.h"
-#include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
 #include "session/Palette.h"
 #include "session/LevelBadges.h"
@@ -36,8 +30,6 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 // The HUD's own colours beside the shared palette.
-const glm::vec4 kSizeBlue{0.16f, 0.55f, 1, 1};
-const glm::vec4 kTimeGreen{0.14f, 0.76f, 0.45f, 1};
 const glm::vec4 kPowerOrange{1, 0.45f, 0.22f, 1};
 
 // Anchored at a point of the parent (0..1), offset in canvas units.
@@ -50,33 +42,12 @@ Image* Track(const std::string& name, RectTransform* parent, glm::vec2 size) {
     return t;
 }
 
-void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
-                   const std::string& header, glm::vec4 colour) {
-    Button* b = CardButton(name, panel, {300, 360}, colour, "", {0.5f, 0.5f}, {x, 0});
-    // Taps here buy upgrades and never start the run.
-    b->gameObject()->layer = LayerMask::NameToLayer("UpgradeButton");
-    RectTransform* rt = RectOf(b);
-    if (!track) return;
-    track->headerTextPrefix = header;
-    track->headerText = Label(name + "Header", rt, header, {280, 60}, 40, {0.5f, 1}, {0, -48});
-    track->upgradeValueText = Label(name + "Value", rt, "", {280, 90}, 72, {0.5f, 0.5f}, {0, 30});
-    track->upgradeLevelText = Label(name + "Level", rt, "LVL 1", {280, 50}, 34, {0.5f, 0.5f}, {0, -38});
-    track->upgradeLevelText->color = {1, 1, 1, 0.8f};
-    // The price sits on a darker band along the card's foot.
-    Image* band = Panel(name + "PriceBand", rt, {276, 84}, {0, 0, 0, 0.22f}, {0.5f, 0}, {0, 54});
-    band->sprite = kRounded;
-    band->raycastTarget = false;
-    track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {0, 54});
-    IncrementalUpgrade* t = track;
-    b->onClick.Add([t] {
-        if (t->clickable) t->UpgradeClicked();
-    });
-}
 }  // namespace
 
-HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* time, IncrementalUpgrade* power) {
+HudRefs BuildHud(GameManager& gm) {
     HudRefs refs;
-    RectTransform* canvas = UI::CreateCanvas("LevelCanvas", 10);
+    RectTransform* canvas = UI::CreateCanvas("LevelCanvas", SortingOrder(ScreenSlot::Hud));
+    refs.canvas = canvas;
     auto* ui = canvas->gameObject()->AddComponent<UIManager>();
     refs.ui = ui;
 
@@ -163,16 +134,6 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     gm.bonusLevelText->color = kGold;
     gm.bonusLevelText->gameObject()->SetActive(false);
 
-    // Start screen: the call to play low over the world, the upgrade cards
-    // along the foot, the coin counter in the top corner.
-    RectTransform* start = Place(UI::CreateElement("startPanel", canvas, {1080, 200}), {0.5f, 0}, {0, 640});
-    gm.startPanel = start->gameObject();
-    Label("tapToPlay", start, "TAP TO PLAY", {900, 130}, 96, {0.5f, 0.5f}, {0, 0});
-    RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 330});  // above the banner advert
-    gm.upgradePanel = upgrades->gameObject();
-    UpgradeButton(size, "sizeUpgrade", upgrades, -330, "SIZE ", kSizeBlue);
-    UpgradeButton(time, "timerUpgrade", upgrades, 0, "TIME ", kTimeGreen);
-    UpgradeButton(power, "powerUpgrade", upgrades, 330, "POWER ", kPowerOrange);
     RectTransform* counter = Place(UI::CreateElement("coinCounter", canvas, {260, 84}), {1, 1}, {-160, -80});
     Card("coinCounterBackground", counter, {260, 84}, kBack, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
     Image* coinIcon = Panel("coinCounterIcon", counter, {64, 64}, kGold, {0, 0.5f}, {46, 0});
@@ -262,57 +223,6 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     }
     weapons->gameObject()->SetActive(false);
     gm.weaponsPanel = weapons->gameObject();
-
-    // The boss claim panel: a boss battle for a rewarded video.
-    RectTransform* claimPanel = UI::CreateCanvas("bossLevelClaimPanel", 35);
-    Panel("bossLevelClaimBackground", claimPanel, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.78f}, {0.5f, 0.5f}, {0, 0});
-    Card("bossLevelClaimCard", claimPanel, {880, 860}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 60}, 14)
-        ->raycastTarget = false;
-    Image* bossRibbon =
-        Card("bossLevelClaimRibbon", claimPanel, {960, 170}, {0.9f, 0.2f, 0.25f, 1}, {0.5f, 0.5f}, {0, 490}, 12);
-    bossRibbon->raycastTarget = false;
-    Label("bossLevelClaimText", RectOf(bossRibbon), "BOSS FIGHT!", {940, 170}, 90, {0.5f, 0.5f}, {0, 0});
-    Image* badge = Panel("bossLevelClaimBadge", claimPanel, {250, 250}, {0.9f, 0.2f, 0.25f, 1}, {0.5f, 0.5f}, {0, 250});
-    badge->sprite = "circle";
-    badge->raycastTarget = false;
-    Label("bossLevelClaimBadgeText", RectOf(badge), "VS", {250, 250}, 110, {0.5f, 0.5f}, {0, 0});
-    Label("bossLevelClaimSubtitle", claimPanel, "Beat the giant for a bigger reward!", {780, 140}, 50, {0.5f, 0.5f},
-          {0, 40});
-    Button* bossClaim =
-        VideoButton("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "FIGHT", {0.5f, 0.5f}, {0, -170}, 68);
-    bossClaim->onClick.Add([g] { g->BossLevelClaimClicked(); });
-    CoverWhileNoVideo(bossClaim);
-    Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f},
-                                {0, -310});
-    Label("bossLevelnoThanksLabel", RectOf(bossNo), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {
-        1, 1, 1, 0.7f};
-    bossNo->onClick.Add([g] { g->BossLevelNoThanksClicked(); });
-    bossNo->gameObject()->SetActive(false);
-    // Its taps answer the offer and never start the run underneath.
-    SetLayerRecursively(claimPanel->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
-    claimPanel->gameObject()->SetActive(false);
-    gm.bossLevelClaimPanel = claimPanel->gameObject();
-    gm.bossLevelnoThanksButton = bossNo->gameObject();
-
-    // The video tutorial of the first launch, over everything: a card in the
-    // middle, clear of the call to play below it.
-    RectTransform* tutorial = UI::CreateCanvas("_firstTutorialCanvas", 40);
-    tutorial->gameObject()->AddComponent<CanvasGroup>();
-    Panel("tutorialBackground", tutorial, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.6f}, {0.5f, 0.5f}, {0, 0});
-    Card("tutorialCard", tutorial, {900, 620}, {0.16f, 0.2f, 0.42f, 0.97f}, {0.5f, 0.5f}, {0, 60}, 14)->raycastTarget =
-        false;
-    Image* holeIcon = Panel("tutorialHoleIcon", tutorial, {170, 110}, {0.05f, 0.03f, 0.12f, 1}, {0.5f, 0.5f}, {0, 250});
-    holeIcon->sprite = "circle";
-    holeIcon->raycastTarget = false;
-    Label("tutorialText", tutorial, "SWALLOW EVERY WEAPON!", {820, 200}, 76, {0.5f, 0.5f}, {0, 80});
-    Button* okay = CardButton("firstTutorialOkayButton", tutorial, {460, 150}, kGreen, "OK", {0.5f, 0.5f}, {0, -120}, 72);
-    okay->onClick.Add([g] { g->FirstTutorialOkayClicked(); });
-    tutorial->gameObject()->SetActive(false);
-    gm._firstTutorialCanvas = tutorial->gameObject();
-
-    refs.winPanel = BuildResultScreen(gm);
-
-    BuildCurrencyRVPopup(gm, canvas);
 
     auto* menu = canvas->gameObject()->AddComponent<MenuManager>();
     RectTransform* gameplay = UI::CreateElement("gameplay", canvas, {10, 10});

@@ -119,8 +119,8 @@ TEST(BossBattle, TheBossOfferDecidesTheFinaleAndARetryKeepsTheAnswer) {
         h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
         ASSERT_TRUE(h.BootToStartScreen());
         GameManager* gm = GameManager::gm;
-        EXPECT_TRUE(gm->bossLevelClaimPanel->activeSelf()) << fill;
-        ASSERT_TRUE(h.StepUntil([&] { return !gm->bossLevelClaimPanel->activeSelf(); }, 10)) << fill;
+        EXPECT_TRUE(gm->bossOffer.bossLevelClaimPanel->activeSelf()) << fill;
+        ASSERT_TRUE(h.StepUntil([&] { return !gm->bossOffer.bossLevelClaimPanel->activeSelf(); }, 10)) << fill;
         EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, -1), fill ? 1 : 0);
         EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_CURRENTBOSSLEVEL, -1), 1);
 
@@ -131,7 +131,7 @@ TEST(BossBattle, TheBossOfferDecidesTheFinaleAndARetryKeepsTheAnswer) {
         gm = GameManager::gm;
         ASSERT_EQ(gm->levelManager->level, 1);
         h.Step(2);
-        EXPECT_FALSE(gm->bossLevelClaimPanel->activeSelf()) << fill;
+        EXPECT_FALSE(gm->bossOffer.bossLevelClaimPanel->activeSelf()) << fill;
         ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 90)) << fill;
         EXPECT_EQ(gm->isBossLevel, fill);
         EXPECT_EQ(Battle()->_hasFightStarted, fill) << "the boss fights only after the video";

@@ -41,7 +41,7 @@ GameManager* BootWith(GameHarness& h, int plays) {
     if (!h.StepUntil(Started, 5)) return nullptr;
     // The result screen comes after the level's start offers are answered.
     GameManager* gm = GameManager::gm;
-    if (Up(gm->bossLevelClaimPanel)) gm->BossLevelNoThanksClicked();
+    if (Up(gm->bossOffer.bossLevelClaimPanel)) gm->BossLevelNoThanksClicked();
     h.Step(2);
     return gm;
 }
@@ -346,7 +346,7 @@ TEST(SkinProgress, TheBotAnswersBothSkinOffers) {
         }
         gm->isHoleSkinTrialActive = true;
         gm->ShowResultScreen(3, 100, 1.0f, true, 0);
-        ASSERT_TRUE(Up(gm->trialHoleSkinClaimPanel));
+        ASSERT_TRUE(Up(gm->trialSkinOffer.trialHoleSkinClaimPanel));
         ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->shown; }, 40)) << fill;
         EXPECT_EQ(gm->shopManager->IsSkinUnlocked(trial), fill);
     }

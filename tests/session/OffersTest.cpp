@@ -134,7 +134,7 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
         Swallow(*gm, gm->trialSkin);
         gm->ShowEndScreen(false, 0, 1.0f);
 
-        ASSERT_TRUE(h.StepUntil([gm] { return Active(gm->trialHoleSkinClaimPanel); }, 2)) << claim;
+        ASSERT_TRUE(h.StepUntil([gm] { return Active(gm->trialSkinOffer.trialHoleSkinClaimPanel); }, 2)) << claim;
         WinPanel* result = gm->winPanel.get();
         EXPECT_FALSE(result->shown);
         EXPECT_EQ(gm->trial_levelNumber, 5);  // the number the HUD showed
@@ -144,13 +144,13 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
             suggested |= e.type == "rv_suggested" && e.fields.value("placement", "") == "MysteryBox";
         EXPECT_TRUE(suggested);
         h.StepSeconds(1.2);
-        EXPECT_FALSE(Active(gm->trialHoleSkinNoThanksButton)) << "the decline waits noThanksDelay";
+        EXPECT_FALSE(Active(gm->trialSkinOffer.trialHoleSkinNoThanksButton)) << "the decline waits noThanksDelay";
         h.StepSeconds(0.5);
-        EXPECT_TRUE(Active(gm->trialHoleSkinNoThanksButton));
+        EXPECT_TRUE(Active(gm->trialSkinOffer.trialHoleSkinNoThanksButton));
 
         ASSERT_TRUE(h.Tap(claim ? "trialHoleSkinClaimButton" : "trialHoleSkinNoThanksButton"));
         ASSERT_TRUE(h.StepUntil([result] { return result->shown; }, 60)) << claim;
-        EXPECT_FALSE(Active(gm->trialHoleSkinClaimPanel));
+        EXPECT_FALSE(Active(gm->trialSkinOffer.trialHoleSkinClaimPanel));
         EXPECT_FALSE(gm->isHoleSkinTrialActive);
         EXPECT_EQ(result->shownLevel, 5);
         EXPECT_FALSE(result->isWin);
@@ -204,9 +204,9 @@ TEST(Offers, TreasureKeyShowsOnItsLevelsUnlessTheChestIsFull) {
         ASSERT_TRUE(gm->treasureKey);
         const std::string what = "frequency " + std::to_string(c.frequency) + ", level " + std::to_string(c.level) +
                                  ", keys " + std::to_string(c.keys);
-        EXPECT_EQ(Active(gm->chestRewardButton), c.button) << what;
+        EXPECT_EQ(Active(gm->startScreen.chestRewardButton), c.button) << what;
         EXPECT_EQ(Active(gm->treasureKey), c.key) << what;
-        EXPECT_EQ(Active(gm->chestRewardButtonNewTag), c.badge) << what;
+        EXPECT_EQ(Active(gm->startScreen.chestRewardButtonNewTag), c.badge) << what;
     }
 }
 
@@ -243,7 +243,7 @@ TEST(Offers, HomescreenGemVideoPaysTheTunedGems) {
         GameHarness h(o);
         GameManager* gm = BootAt(h, Returning(4));
         ASSERT_NE(gm, nullptr);
-        EXPECT_FALSE(Active(gm->homescreenGemRVButton));  // no rule shows it
+        EXPECT_FALSE(Active(gm->startScreen.homescreenGemRVButton));  // no rule shows it
         CurrencyManager* gems = gm->diamondManager.get();
         const int64_t before = gems->GetTotalCurrencyOwned();
         ASSERT_TRUE(h.StepUntil([gm] { return gm->CheckForRvOrHighValueAdAvailable(); }, 30));
@@ -276,8 +276,8 @@ struct BannerParts {
     RectTransform *topText, *bottomText, *topBar, *bottomBar;
 };
 BannerParts Bonus(GameManager& gm) {
-    return {gm.bonus_mainPanel.get(), gm.bonus_topText.get(), gm.bonus_bottomText.get(), gm.bonus_topPanel.get(),
-            gm.bonus_bottomPanel.get()};
+    return {gm.banners.bonus.mainPanel.get(), gm.banners.bonus.topText.get(), gm.banners.bonus.bottomText.get(), gm.banners.bonus.topPanel.get(),
+            gm.banners.bonus.bottomPanel.get()};
 }
 bool Between(float v, float a, float b) { return v > std::min(a, b) + 1 && v < std::max(a, b) - 1; }
 }  // namespace
@@ -338,9 +338,9 @@ TEST(Offers, BossBannerHasATuningSwitch) {
         GameManager* gm = BootAt(h, Returning(4));
         ASSERT_NE(gm, nullptr);
         gm->AnimateBossLevelBanner();
-        EXPECT_EQ(Active(gm->boss_mainPanel), on);
+        EXPECT_EQ(Active(gm->banners.boss.mainPanel), on);
         h.StepSeconds(2.0);
-        EXPECT_FALSE(Active(gm->boss_mainPanel));
+        EXPECT_FALSE(Active(gm->banners.boss.mainPanel));
     }
 }
 
@@ -351,13 +351,13 @@ TEST(Offers, AnsweringTheBossOfferDoesNotStartTheRun) {
         GameHarness h;
         GameManager* gm = BootAt(h, Returning(2));
         ASSERT_NE(gm, nullptr);
-        ASSERT_TRUE(Active(gm->bossLevelClaimPanel));
+        ASSERT_TRUE(Active(gm->bossOffer.bossLevelClaimPanel));
         h.StepSeconds(1.6);  // the decline waits noThanksDelay
         ASSERT_TRUE(h.Tap(button)) << button;
         h.StepSeconds(0.5);
         EXPECT_FALSE(gm->started) << button;
-        h.StepUntil([gm] { return !Active(gm->bossLevelClaimPanel); }, 10);
-        EXPECT_FALSE(Active(gm->bossLevelClaimPanel)) << button;
+        h.StepUntil([gm] { return !Active(gm->bossOffer.bossLevelClaimPanel); }, 10);
+        EXPECT_FALSE(Active(gm->bossOffer.bossLevelClaimPanel)) << button;
         EXPECT_FALSE(gm->started) << button;
         h.TapScreen(0.5f, 0.45f);
         h.Step(3);

@@ -16,10 +16,11 @@
 #include "platform/ui/UIBuild.h"
 #include "rewards/RewardMultiplier.h"
 #include "rewards/WinPanel.h"
+#include "rewards/ResultScreenBuilder.h"
 #include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
 #include "session/Palette.h"
-#include "session/HudBuilder.h"
 
 namespace gp {
 
@@ -194,12 +195,15 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     shop->gameObject()->SetActive(false);
     win.shopButton = shopRt;
 
+    UIScreen* offer = MakeScreen(panel->gameObject(), ScreenSlot::ResultSkinOffer, true);
+    offer->videoButton = "skinClaimButton";
+    offer->declineButton = "skinNoThanksButton";
     panel->gameObject()->SetActive(false);
     win.claimPanel = panel->gameObject();
 }
 
 WinPanel* BuildResultScreen(GameManager& gm) {
-    RectTransform* result = UI::CreateCanvas("winCanvas", 30);
+    RectTransform* result = UI::CreateCanvas("winCanvas", SortingOrder(ScreenSlot::Result));
     gm.winCanvas = result->gameObject();
     auto* win = result->gameObject()->AddComponent<WinPanel>();
     RectTransform* card = UI::CreateElement("panel", result, {1080, 1920});
@@ -326,6 +330,15 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     barRoot->gameObject()->SetActive(false);
     BuildSkinClaimPanel(*win, card);
     win->rewardMultiplier = bar;
+    UIScreen* screen = MakeScreen(card->gameObject(), ScreenSlot::Result, true);
+    screen->videoButton = "claimButton";
+    screen->declineButton = "noThanksButton";
+    // Answered while the multiplier runs; once it paid the screen closes itself.
+    Ref<RewardMultiplier> barRef = bar;
+    screen->ready = [barRef] {
+        RewardMultiplier* m = barRef.get();
+        return m && m->gameObject()->activeInHierarchy() && !m->Granted();
+    };
     card->gameObject()->SetActive(false);
     win->panel = card->gameObject();
     gm.winPanel = win;

@@ -1,0 +1,72 @@
+#include "economy/TrialSkinOfferBuilder.h"
+
+#include <string>
+
+#include "menus/LocalizationManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UIBuild.h"
+#include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
+#include "session/GameManager.h"
+#include "session/Palette.h"
+
+namespace gp {
+
+namespace {
+using namespace uibuild;
+using namespace palette;
+
+// The text of `key` in the current language, else the English one.
+std::string Say(const std::string& key, const std::string& english) {
+    std::string s = LocalizationManager::Text(key);
+    return s.empty() ? english : s;
+}
+
+Image* Quiet(Image* i) {
+    i->raycastTarget = false;
+    return i;
+}
+}  // namespace
+
+TrialSkinOfferRefs BuildTrialSkinOffer(GameManager& gm) {
+    TrialSkinOfferRefs refs;
+    GameManager* g = &gm;
+    RectTransform* panel = UI::CreateCanvas("trialHoleSkinClaimPanel", SortingOrder(ScreenSlot::TrialSkinOffer));
+    Panel("trialHoleSkinBackground", panel, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    Image* card = Quiet(Panel("trialHoleSkinClaimPopup", panel, {900, 1000}, kCard, {0.5f, 0.5f}, {0, 60}));
+    card->sprite = "card";
+    RectTransform* popup = RectOf(card);
+    Text* title = Label("trialHoleSkinTitle", popup, Say("KeepSkin", "KEEP THIS SKIN?"), {840, 140}, 80, {0.5f, 1},
+                        {0, -110});
+    title->color = kGold;
+    Image* picture = Quiet(Panel("trialHoleSkinImage", popup, {320, 320}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 110}));
+    picture->sprite = "circle";
+    Button* claim = VideoButton("trialHoleSkinClaimButton", popup, {560, 170}, kGreen, Say("KeepIt", "KEEP IT"),
+                                {0.5f, 0}, {0, 200});
+    claim->onClick.Add([g] { g->TrialSkinClaimClicked(); });
+    CoverWhileNoVideo(claim);
+    Button* no = MakeButton("trialHoleSkinNoThanksButton", panel, {400, 110}, {0, 0, 0, 0},
+                            Say("NoThanks", "No thanks"), {0.5f, 0.5f}, {0, -560});
+    no->onClick.Add([g] { g->TrialSkinNoThanksClicked(); });
+    no->gameObject()->SetActive(false);
+    UIScreen* screen = MakeScreen(panel->gameObject(), ScreenSlot::TrialSkinOffer, true);
+    screen->videoButton = "trialHoleSkinClaimButton";
+    screen->declineButton = "trialHoleSkinNoThanksButton";
+    // The card grows until the decline shows; both answers wait for it.
+    Ref<GameObject> decline = no->gameObject();
+    screen->ready = [decline] { return decline && decline->activeInHierarchy(); };
+    panel->gameObject()->SetActive(false);
+    refs.trialHoleSkinClaimPanel = panel->gameObject();
+    refs.trialHoleSkinClaimPopup = popup;
+    refs.trialHoleSkinImage = picture;
+    refs.trialHoleSkinNoThanksButton = no->gameObject();
+    return refs;
+}
+
+
+}  // namespace gp
