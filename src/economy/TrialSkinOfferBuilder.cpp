@@ -60,6 +60,8 @@ TrialSkinOfferRefs BuildTrialSkinOffer(GameManager& gm) {
     // The card grows until the decline shows; both answers wait for it.
     Ref<GameObject> decline = no->gameObject();
     screen->ready = [decline] { return decline && decline->activeInHierarchy(); };
+    screen->content = popup->gameObject();
+    refs.screen = screen;
     panel->gameObject()->SetActive(false);
     refs.trialHoleSkinClaimPanel = panel->gameObject();
     refs.trialHoleSkinClaimPopup = popup;

@@ -7,7 +7,9 @@ class GameManager;
 class GameObject;
 class Image;
 class RectTransform;
+class UIScreen;
 struct TrialSkinOfferRefs {
+    Ref<UIScreen> screen;
     Ref<GameObject> trialHoleSkinClaimPanel, trialHoleSkinNoThanksButton;
     Ref<RectTransform> trialHoleSkinClaimPopup;
     Ref<Image> trialHoleSkinImage;

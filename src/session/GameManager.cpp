@@ -151,9 +151,9 @@ Routine GameManager::StartSequence() {
 
     // 11
     if (isBonusLevel) {
-        if (Slider* s = attackPowerSlider.get()) s->gameObject()->SetActive(false);
-        if (Slider* s = bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
-        if (Text* t = bonusLevelText.get()) {
+        if (Slider* s = hud.attackPowerSlider.get()) s->gameObject()->SetActive(false);
+        if (Slider* s = hud.bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
+        if (Text* t = hud.bonusLevelText.get()) {
             t->gameObject()->SetActive(true);
             t->text = "LEVEL " + std::to_string(visualLevelNumber);
         }
@@ -246,10 +246,10 @@ Routine GameManager::StartSequence() {
         time = _totalTime = 99999;
         SetActive(level0Ground, true);
         SetActive(levelGround, false);
-        SetActive(coinCounter, false);
-        SetActive(gemCounter, false);
+        SetActive(hud.coinCounter, false);
+        SetActive(hud.gemCounter, false);
         bool c = SaveManager::LoadBool(KEY_TUTORIAL_LEVEL_COMPLETE, false);
-        SetActive(zoomButton, c);
+        SetActive(hud.zoomButton, c);
         SetActive(startScreen.upgradePanel, false);
         SetActive(powerupPanel, false);
         SetActive(powerupPopup, false);
@@ -258,7 +258,7 @@ Routine GameManager::StartSequence() {
         SetActive(_firstTutorialSetup, !c);
         SetActive(firstTutorial._firstTutorialCanvas, !c);
         if (!c) GameAnalytics::Design("FTUE:BeforeVideoTutorial");
-        if (RectTransform* tt = timerTransform.get()) tt->gameObject()->SetActive(false);
+        if (RectTransform* tt = hud.timerTransform.get()) tt->gameObject()->SetActive(false);
         GameAnalytics::Design("GameLaunched");
         co_await Seconds(0.1);
         co_await LevelMenuSetup();
@@ -317,8 +317,8 @@ Routine GameManager::StartSequence() {
             SaveManager::SaveBool(KEY_FORCE_RATING, false);
         }
     }
-    SetActive(timerFillBar, !isFuelBased);
-    SetActive(fuelFillBar, isFuelBased);
+    SetActive(hud.timerFillBar, !isFuelBased);
+    SetActive(hud.fuelFillBar, isFuelBased);
     if (isBonusLevel && !ratingShown && !isPowerupPopupShown) AnimateBonusLevelBanner();
     canStartGameplay = true;
 }
@@ -418,7 +418,7 @@ void GameManager::Play() {
     SetActive(startScreen.upgradePanel, false);
     SetActive(_tutorialCanvas, false);
     SetActive(settingsButton, false);
-    SetActive(restartButton, !isLevel0);
+    SetActive(hud.restartButton, !isLevel0);
     SetActive(holeSkinShop, false);
     SetActive(weaponShop, false);
     for (auto& o : objectsToDisable) SetActive(o, false);

@@ -18,6 +18,7 @@
 #include "platform/tween/Sequence.h"
 #include "session/BannersBuilder.h"
 #include "session/BossOfferBuilder.h"
+#include "session/HudBuilder.h"
 #include "session/StartScreenBuilder.h"
 
 namespace gp {
@@ -188,16 +189,15 @@ public:
     TrialSkinOfferRefs trialSkinOffer;
     FirstTutorialRefs firstTutorial;
     BannersRefs banners;
+    HudRefs hud;
     Ref<GameObject> powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
-        restartButton, zoomButton, fortuneWheelButton, gemPlusButton,
-        _transitionScreen, _tutorialCanvas, _firstTutorialSetup, timerFillBar, fuelFillBar,
+        fortuneWheelButton, gemPlusButton,
+        _transitionScreen, _tutorialCanvas, _firstTutorialSetup,
         level0Ground, levelGround, fightGround, losePanel, footerMenu, levelMenuButton, weaponsPanel,
-        skipEndOfLevelButton, coinCounter, gemCounter, holeSkinShop, weaponShop, progressBarHolder, trialSkin,
+        skipEndOfLevelButton, holeSkinShop, weaponShop, trialSkin,
         treasureKey, level0_unlockWeaponSprites;
-    Ref<RectTransform> timerTransform, timeUpText;
-    Ref<Text> fuelText, timerPowerupText, bonusLevelText, timeUpLabel;
-    Ref<Slider> attackPowerSlider, bestAttackPowerSlider, fuelSlider;
-    Ref<Text> bestAttackPowerValue;
+    Ref<Text> fuelText, timerPowerupText;
+    Ref<Slider> fuelSlider;
     Ref<Joystick> floatingJoystick;
     std::vector<Ref<GameObject>> timerImages, fuelImages, unlockWeaponSprites, objectsToDisable;
     std::array<Ref<Button>, kWeaponRows> weaponButtons;

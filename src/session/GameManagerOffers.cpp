@@ -14,6 +14,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIScreen.h"
 #include "rewards/ChestRewardHandler.h"
 #include "rewards/WinPanel.h"
 #include "services/ABTest.h"
@@ -163,10 +164,9 @@ void GameManager::ShowTrialSkinClaimPopup(int levelNumber, double coinsEarned, f
             img->sprite = item->itemSprite;
             img->color = item->itemColour;
         }
-    SetActive(trialSkinOffer.trialHoleSkinClaimPanel, true);
     SetActive(trialSkinOffer.trialHoleSkinNoThanksButton, false);
-    if (RectTransform* popup = trialSkinOffer.trialHoleSkinClaimPopup.get())
-        DOScale(popup->transform(), glm::vec3(1), 0.2f).From(glm::vec3(0)).SetEase(Ease::OutBack);
+    if (UIScreen* screen = trialSkinOffer.screen.get()) screen->Open();
+    else SetActive(trialSkinOffer.trialHoleSkinClaimPanel, true);
     GameAnalytics::RewardedVideoSuggested("MysteryBox");
     Invoke("EnableTrialSkinNoThanksButton", noThanksDelay, [this] { EnableTrialSkinNoThanksButton(); });
 }
@@ -193,13 +193,8 @@ void GameManager::CloseTrialSkinPopup() {
         if (WinPanel* w = winPanel.get())
             w->ShowBanner(trial_levelNumber, trial_coinsEarned, trial_multiplier, trial_isWin, trial_gemsEarned);
     };
-    Tween shrink;
-    if (RectTransform* popup = trialSkinOffer.trialHoleSkinClaimPopup.get())
-        shrink = DOScale(popup->transform(), glm::vec3(0), 0.2f)
-                     .From(glm::vec3(1))
-                     .SetEase(Ease::InBack)
-                     .OnComplete(openResult);
-    if (!shrink.IsActive()) openResult();
+    if (UIScreen* screen = trialSkinOffer.screen.get()) screen->Close(openResult);
+    else openResult();
 }
 
 // ------------------------------------------------------------ treasure key

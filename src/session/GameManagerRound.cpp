@@ -150,7 +150,7 @@ Routine GameManager::RoundEnd(bool win, float delay, float multiplier) {
         if (OnboardingManager* o = onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
         float m = isLevel0 ? level0_multiplier : percentCompleted;
         int R = isLevel0 ? level0_reward : entry;
-        if (isLevel0) SetActive(coinCounter, true);
+        if (isLevel0) SetActive(hud.coinCounter, true);
         int64_t coins = RoundMoney(static_cast<double>(m * static_cast<float>(R)));
         // The gems the marcher picked up on a diamond level are shown with the coins.
         PlayerStickman* man = eolManager ? eolManager->_playerStickman.get() : nullptr;
@@ -184,7 +184,7 @@ void GameManager::LoadBonusRewardScreen() {
     }
     isWin = false;
     if (ABTest::instance && ABTest::instance->is_star_system_active) isWin = true;
-    if (Text* t = bonusLevelText.get()) t->gameObject()->SetActive(false);
+    if (Text* t = hud.bonusLevelText.get()) t->gameObject()->SetActive(false);
     LevelManager* lm = levelManager.get();
     if (lm) lm->MarkBonusLevelComplete();
     int64_t earned = coinManager ? coinManager->GetCurrentLevelEarnings() : 0;

@@ -65,7 +65,7 @@ void GameManager::UpdateTimer() {
         SetActive(*o, false);
     ShowTime(time);
     float b = std::min(0.3f * _totalTime, 10.0f);
-    RectTransform* widget = timerTransform.get();
+    RectTransform* widget = hud.timerTransform.get();
     if (time > b && isTimerBeeping) {
         isTimerBeeping = false;
         if (widget) {
@@ -113,7 +113,7 @@ void GameManager::UpgradeTimer() {
     if (isFuelBased) {
         if (Slider* s = fuelSlider.get()) s->SetValue(time);
     }
-    if (RectTransform* w = timerTransform.get()) {
+    if (RectTransform* w = hud.timerTransform.get()) {
         Transform* t = &w->transform();
         DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
     }
@@ -153,8 +153,8 @@ void GameManager::GameOver(bool timeup) {
     gameOver = true;
     hasPlayerRevived = false;
     if (Joystick* j = floatingJoystick.get()) j->gameObject()->SetActive(false);
-    SetActive(restartButton, false);
-    SetActive(zoomButton, false);
+    SetActive(hud.restartButton, false);
+    SetActive(hud.zoomButton, false);
     StartRoutine(StartFinishSequence(timeup));
 }
 
@@ -190,9 +190,9 @@ Routine GameManager::StartFinishSequence(bool timeup) {
     weaponsEaten.clear();
 
     float total = p ? p->totalPower : 0.0f;
-    RectTransform* banner = timeUpText.get();
+    RectTransform* banner = hud.timeUpText.get();
     if (banner) banner->gameObject()->SetActive(true);
-    if (Text* label = timeUpLabel.get()) {
+    if (Text* label = hud.timeUpLabel.get()) {
         if (!timeup || total >= static_cast<float>(powerRequiredForThisLevel)) {
             std::string text = LocalizationManager::Text("WellDone");
             label->text = text.empty() ? "WELL DONE!" : text;  // never a blank banner
@@ -201,7 +201,7 @@ Routine GameManager::StartFinishSequence(bool timeup) {
         }
     }
     if (banner) DOAnchorPosX(*banner, 0, 0.4f).SetEase(Ease::OutQuad);
-    if (RectTransform* w = timerTransform.get()) {
+    if (RectTransform* w = hud.timerTransform.get()) {
         DOKill(w->transform());
         GameObject* wo = w->gameObject();
         DOScale(w->transform(), 0.0f, 0.5f).SetEase(Ease::InBack).OnComplete([wo] { wo->SetActive(false); });
@@ -236,7 +236,7 @@ Routine GameManager::StartFinishSequence(bool timeup) {
     SetActive(treasureKey, false);
     if (isBonusLevel) {
         co_await Seconds(0.3);
-        if (GameObject* holder = progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
+        if (GameObject* holder = hud.progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
         LoadBonusRewardScreen();
         co_return;
     }

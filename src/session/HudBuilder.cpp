@@ -54,7 +54,7 @@ HudRefs BuildHud(GameManager& gm) {
     // Top bar: the power bar between this level's and the next level's
     // number badges, the coin counter above it, the timer below.
     RectTransform* progress = Place(UI::CreateElement("progressBarHolder", canvas, {760, 60}), {0.5f, 1}, {0, -200});
-    gm.progressBarHolder = progress->gameObject();
+    refs.progressBarHolder = progress->gameObject();
     Slider* powerSlider = UI::Create<Slider>("attackPowerSlider", progress, {700, 44});
     powerSlider->interactable = false;
     Track("attackPowerTrack", RectOf(powerSlider), {700, 44});
@@ -64,12 +64,12 @@ HudRefs BuildHud(GameManager& gm) {
     RectOf(powerFill)->StretchToParent();
     RectOf(powerFill)->sizeDelta = {-8, -8};  // inset inside the track
     powerSlider->fillRect = RectOf(powerFill);
-    gm.attackPowerSlider = powerSlider;
+    refs.attackPowerSlider = powerSlider;
     Slider* best = UI::Create<Slider>("bestAttackPowerSlider", progress, {700, 10});
     best->interactable = false;
     Place(RectOf(best), {0.5f, 0}, {0, -8});
-    gm.bestAttackPowerSlider = best;
-    gm.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {320, 50}, 34, {1, 0.5f}, {-160, 58});
+    refs.bestAttackPowerSlider = best;
+    refs.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {320, 50}, 34, {1, 0.5f}, {-160, 58});
     ui->progressFillImage = powerFill;
     auto* badges = progress->gameObject()->AddComponent<LevelBadges>();
     for (int end = 0; end < 2; ++end) {
@@ -90,7 +90,7 @@ HudRefs BuildHud(GameManager& gm) {
     ui->nextLevelText->gameObject()->SetActive(false);
 
     RectTransform* timer = Place(UI::CreateElement("timerTransform", canvas, {300, 130}), {0.5f, 1}, {0, -330});
-    gm.timerTransform = timer;
+    refs.timerTransform = timer;
     Image* timerBg = Card("timerBackground", timer, {300, 130}, kBack, {0.5f, 0.5f}, {0, 0}, 0);
     timerBg->raycastTarget = false;
     Track("timerTrack", timer, {260, 24})->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {0, -38};
@@ -100,12 +100,12 @@ HudRefs BuildHud(GameManager& gm) {
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
     ui->levelTimerFillImage = fill;
-    gm.timerFillBar = fill->gameObject();
+    refs.timerFillBar = fill->gameObject();
     ui->levelTimerText = Label("levelTimerText", timer, "0:30", {300, 80}, 68, {0.5f, 0.5f}, {0, 16});
     Image* fuel = Panel("fuelFillBar", timer, {252, 16}, {1, 0.6f, 0, 1}, {0.5f, 0.5f}, {0, -38});
     fuel->sprite = kRounded;
     fuel->gameObject()->SetActive(false);
-    gm.fuelFillBar = fuel->gameObject();
+    refs.fuelFillBar = fuel->gameObject();
 
     ui->levelCompletedText = Label("levelCompletedText", canvas, "", {900, 120}, 84, {0.5f, 0.5f}, {0, 400});
     ui->levelCompletedText->color = kGold;
@@ -130,9 +130,9 @@ HudRefs BuildHud(GameManager& gm) {
         pc->vfxParent = canvas->gameObject();
     }
     // In the power bar's place, which a bonus level hides.
-    gm.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 90}, 66, {0.5f, 1}, {0, -200});
-    gm.bonusLevelText->color = kGold;
-    gm.bonusLevelText->gameObject()->SetActive(false);
+    refs.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 90}, 66, {0.5f, 1}, {0, -200});
+    refs.bonusLevelText->color = kGold;
+    refs.bonusLevelText->gameObject()->SetActive(false);
 
     RectTransform* counter = Place(UI::CreateElement("coinCounter", canvas, {260, 84}), {1, 1}, {-160, -80});
     Card("coinCounterBackground", counter, {260, 84}, kBack, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
@@ -141,7 +141,7 @@ HudRefs BuildHud(GameManager& gm) {
     coinIcon->raycastTarget = false;
     Text* coinText = Label("coinCounterText", counter, "0", {170, 84}, 50, {1, 0.5f}, {-100, 0});
     coinText->alignment = TextAlignment::Right;
-    gm.coinCounter = counter->gameObject();
+    refs.coinCounter = counter->gameObject();
     if (CurrencyManager* coins = gm.coinManager.get()) coins->_currencyText = coinText;
     // Balances; flying coins and gems land on these.
     RectTransform* gemPill = Place(UI::CreateElement("gemCounter", canvas, {260, 84}), {1, 1}, {-450, -80});
@@ -151,7 +151,7 @@ HudRefs BuildHud(GameManager& gm) {
     gemIcon->raycastTarget = false;
     Text* gemLabel = Label("gemCounterText", gemPill, "0", {170, 84}, 50, {1, 0.5f}, {-100, 0});
     gemLabel->alignment = TextAlignment::Right;
-    gm.gemCounter = gemPill->gameObject();
+    refs.gemCounter = gemPill->gameObject();
     if (CurrencyManager* coins = gm.coinManager.get()) {
         coins->_currencyIcon = counter->gameObject();
         coins->_currencyTarget = counter;
@@ -170,10 +170,10 @@ HudRefs BuildHud(GameManager& gm) {
     GameManager* g = &gm;
     restart->onClick.Add([g] { g->RestartGameClicked(); });
     restart->gameObject()->SetActive(false);
-    gm.restartButton = restart->gameObject();
+    refs.restartButton = restart->gameObject();
     Button* zoom = CardButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "Z", {0.08f, 1}, {0, -330}, 56, 0);
     zoom->gameObject()->SetActive(false);
-    gm.zoomButton = zoom->gameObject();
+    refs.zoomButton = zoom->gameObject();
     zoom->onClick.Add([g] {
         if (g->cam) g->cam->ZoomOutButton();
     });
@@ -191,9 +191,9 @@ HudRefs BuildHud(GameManager& gm) {
     RectTransform* banner = Place(UI::CreateElement("timeUpText", canvas, {1000, 200}), {0.5f, 0.6f}, {-3000, 0});
     Card("timeUpBackground", banner, {960, 200}, {0.95f, 0.27f, 0.35f, 0.95f}, {0.5f, 0.5f}, {0, 0}, 12)->raycastTarget =
         false;
-    gm.timeUpLabel = Label("timeUpLabel", banner, "TIME'S UP!", {1000, 200}, 110, {0.5f, 0.5f}, {0, 0});
+    refs.timeUpLabel = Label("timeUpLabel", banner, "TIME'S UP!", {1000, 200}, 110, {0.5f, 0.5f}, {0, 0});
     banner->gameObject()->SetActive(false);
-    gm.timeUpText = banner;
+    refs.timeUpText = banner;
 
     // Weapon buttons for the finales: icon, count, (two spare slots), cover.
     // Clear of the banner advert along the bottom edge.

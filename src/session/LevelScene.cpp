@@ -153,16 +153,17 @@ void BuildLevelScene(Scene&) {
     size->upgradeCallback.Add([pc] { pc->UpgradeScale(); });
 
     // Interface: HUD, joystick, result screen.
-    HudRefs hud = BuildHud(*gm);
-    gm->startScreen = BuildStartScreen(*gm, hud.canvas);
-    gm->startScreen.upgradePanel = BuildUpgradePanel(hud.canvas, size, time, power).upgradePanel;
+    gm->hud = BuildHud(*gm);
+    const HudRefs& hud = gm->hud;
+    gm->startScreen = BuildStartScreen(*gm, hud.canvas.get());
+    gm->startScreen.upgradePanel = BuildUpgradePanel(hud.canvas.get(), size, time, power).upgradePanel;
     gm->bossOffer = BuildBossOffer(*gm);
     gm->firstTutorial = BuildFirstTutorial(*gm);
     BuildResultScreen(*gm);
-    BuildCurrencyRVPopup(*gm, hud.canvas);
+    BuildCurrencyRVPopup(*gm, hud.canvas.get());
     BuildOffers(*gm);
-    gm->banners = BuildBanners(hud.canvas);
-    BuildStartScreenButtons(*gm, hud.canvas, gm->startScreen);
+    gm->banners = BuildBanners(hud.canvas.get());
+    BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
     BuildBossArena(*gm);
     RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", SortingOrder(ScreenSlot::Joystick));

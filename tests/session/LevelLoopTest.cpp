@@ -215,6 +215,6 @@ TEST(LevelLoop, CollectingEveryWeaponShowsTheWellDoneBannerEvenWithoutATextTable
     gm->CheckForLevelComplete();
     EXPECT_TRUE(gm->gameOver);
     h.Step(2);
-    ASSERT_TRUE(gm->timeUpLabel);
-    EXPECT_EQ(gm->timeUpLabel->text, "WELL DONE!");
+    ASSERT_TRUE(gm->hud.timeUpLabel);
+    EXPECT_EQ(gm->hud.timeUpLabel->text, "WELL DONE!");
 }

@@ -10,10 +10,12 @@
 #include "hole/SuckableItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 #include "rewards/WinPanel.h"
+#include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "support/GameHarness.h"
@@ -363,4 +365,29 @@ TEST(Offers, AnsweringTheBossOfferDoesNotStartTheRun) {
         h.Step(3);
         EXPECT_TRUE(gm->started) << button;
     }
+}
+
+// The back key presses the top popup's decline once it shows, and only that.
+TEST(Offers, BackKeyDeclinesTheBossOfferOnceItsDeclineShows) {
+    GameHarness h;
+    GameManager* gm = BootAt(h, Returning(2));
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(Active(gm->bossOffer.bossLevelClaimPanel));
+    auto back = [&h] {
+        Input::current->QueueKey(Key::Escape, true);
+        h.Step(1);
+        Input::current->QueueKey(Key::Escape, false);
+        h.Step(1);
+    };
+    back();  // the decline waits noThanksDelay: nothing to press yet
+    h.StepSeconds(0.3);
+    EXPECT_TRUE(Active(gm->bossOffer.bossLevelClaimPanel));
+    h.StepSeconds(1.6);
+    back();
+    h.StepUntil([gm] { return !Active(gm->bossOffer.bossLevelClaimPanel); }, 5);
+    EXPECT_FALSE(Active(gm->bossOffer.bossLevelClaimPanel));
+    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, -1), 0) << "declined, as No thanks does";
+    EXPECT_FALSE(gm->started);
+    back();  // nothing left to close: the start screen stays
+    EXPECT_FALSE(gm->started);
 }

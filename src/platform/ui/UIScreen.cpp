@@ -14,7 +14,11 @@ namespace gp {
 
 namespace {
 std::vector<UIScreen*> g_open;
-GP_ON_SHUTDOWN({ g_open.clear(); });
+std::vector<UIScreen*> g_all;  // built, open or not
+GP_ON_SHUTDOWN({
+    g_open.clear();
+    g_all.clear();
+});
 
 Button* FindButton(Transform& t, const std::string& name) {
     GameObject* go = t.gameObject();
@@ -27,6 +31,19 @@ Button* FindButton(Transform& t, const std::string& name) {
 }  // namespace
 
 // --------------------------------------------------------------- UIScreen
+
+UIScreen::UIScreen() { g_all.push_back(this); }
+
+UIScreen::~UIScreen() {
+    g_all.erase(std::remove(g_all.begin(), g_all.end(), this), g_all.end());
+    ScreenStack::Remove(this);
+}
+
+UIScreen* UIScreen::Find(const std::string& name) {
+    for (UIScreen* s : g_all)
+        if (s->gameObject() && !s->gameObject()->IsDestroyed() && s->gameObject()->name == name) return s;
+    return nullptr;
+}
 
 void UIScreen::Open() {
     GameObject* pop = content ? content.get() : gameObject();

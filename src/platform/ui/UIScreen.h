@@ -34,11 +34,14 @@ public:
     Ref<GameObject> content;
 
     static constexpr float kOpenSeconds = 0.2f;
-    static constexpr float kCloseSeconds = 0.15f;
+    static constexpr float kCloseSeconds = 0.2f;
     // Shows the screen with a pop-in (overshooting) and joins the stack.
     void Open();
     // Pops out, then hides the screen and runs `done`.
     void Close(std::function<void()> done = {});
+
+    // The screen whose object has that name, open or not; null when none.
+    static UIScreen* Find(const std::string& name);
 
     bool IsOpen() const { return isActiveAndEnabled(); }
     // Counts openings, so an answer can be remembered per opening.
@@ -57,6 +60,8 @@ public:
     // Presses the decline when it is shown; false when the screen cannot be closed now.
     bool PressDecline();
 
+    UIScreen();
+    ~UIScreen() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
