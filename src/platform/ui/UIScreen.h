@@ -42,6 +42,15 @@ public:
 
     // The screen whose object has that name, open or not; null when none.
     static UIScreen* Find(const std::string& name);
+    // Opens the screen of that name, first building it with `build` (which
+    // returns its UIScreen) when there is none yet: one line where a popup opens.
+    template <class Build>
+    static UIScreen* Show(const std::string& name, Build build) {
+        UIScreen* s = Find(name);
+        if (!s) s = build();
+        if (s) s->Open();
+        return s;
+    }
 
     bool IsOpen() const { return isActiveAndEnabled(); }
     // Counts openings, so an answer can be remembered per opening.

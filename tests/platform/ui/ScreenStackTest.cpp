@@ -136,3 +136,23 @@ TEST_F(ScreenStackTest, OpenPopsInAndCloseHidesAfterPoppingOut) {
     EXPECT_EQ(ScreenStack::TopModal(), nullptr);
     EXPECT_FLOAT_EQ(s->transform().localScale.x, 1.0f) << "ready to open again";
 }
+
+TEST_F(ScreenStackTest, ShowBuildsAPopupOnceAndOpensItByName) {
+    int builds = 0;
+    auto build = [&] {
+        ++builds;
+        UIScreen* s = MakeScreen("later", 4, true, {"close"});
+        s->gameObject()->name = "laterPopup";
+        s->declineButton = "close";
+        s->gameObject()->SetActive(false);
+        return s;
+    };
+    UIScreen* first = UIScreen::Show("laterPopup", build);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsOpen());
+    EXPECT_EQ(ScreenStack::TopModal(), first);
+    EXPECT_TRUE(ScreenStack::Back());
+    EXPECT_EQ(UIScreen::Show("laterPopup", build), first);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(UIScreen::Find("nothing"), nullptr);
+}
