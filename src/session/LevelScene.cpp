@@ -155,7 +155,7 @@ void BuildLevelScene(Scene&) {
     // Interface: HUD, joystick, result screen.
     gm->hud = BuildHud(*gm);
     const HudRefs& hud = gm->hud;
-    gm->startScreen = BuildStartScreen(*gm, hud.canvas.get());
+    gm->startScreen = BuildStartScreen(hud.canvas.get());
     gm->startScreen.upgradePanel = BuildUpgradePanel(hud.canvas.get(), size, time, power).upgradePanel;
     gm->bossOffer = BuildBossOffer(*gm);
     gm->firstTutorial = BuildFirstTutorial(*gm);

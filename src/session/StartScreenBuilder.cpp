@@ -29,8 +29,7 @@ std::string Say(const std::string& key, const std::string& english) {
 }
 }  // namespace
 
-StartScreenRefs BuildStartScreen(GameManager& gm, RectTransform* canvas) {
-    (void)gm;
+StartScreenRefs BuildStartScreen(RectTransform* canvas) {
     StartScreenRefs refs;
     // The call to play low over the world, above the upgrade cards.
     RectTransform* start = Place(UI::CreateElement("startPanel", canvas, {1080, 200}), {0.5f, 0}, {0, 640});

@@ -13,7 +13,7 @@ struct StartScreenRefs {
     Ref<Text> homescreenGemRVText;
 };
 // The call to play; the upgrade cards come from BuildUpgradePanel.
-StartScreenRefs BuildStartScreen(GameManager& gm, RectTransform* hudCanvas);
+StartScreenRefs BuildStartScreen(RectTransform* hudCanvas);
 // The chest and gems buttons, drawn over the banners.
 void BuildStartScreenButtons(GameManager& gm, RectTransform* hudCanvas, StartScreenRefs& refs);
 }  // namespace gp
