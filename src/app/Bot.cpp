@@ -11,15 +11,14 @@
 #include "march/EolManager.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "session/LevelManager.h"
 #include "platform/input/Input.h"
+#include "platform/ui/ScreenStack.h"
 #include "platform/ui/UIFind.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/publisher/Ads.h"
-#include "rewards/RewardMultiplier.h"
-#include "rewards/WinPanel.h"
 #include "session/GameManager.h"
 #include "boss/BossBattle.h"
 #include "platform/ui/Button.h"
@@ -32,7 +31,6 @@ float HoleSize(const PlayerController& pc) {
     return v ? v->transform.localScale.x : pc.scale;
 }
 bool AdsFill() { return Ads::current && Ads::current->Settings().fill == AdFill::Fill; }
-bool IsUp(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
 }  // namespace
 
 bool Bot::TapNamed(const std::string& name) {
@@ -44,31 +42,21 @@ bool Bot::TapNamed(const std::string& name) {
     return true;
 }
 
-void Bot::HandleResult(WinPanel& panel) {
-    if (Ads* ads = Ads::current; ads && ads->IsAdvertOpen()) return;  // the advert runs its course
-    if (panel.SkinOfferOpen()) {
-        // The skin this win completed: one video try with fill, else no thanks.
-        if (AdsFill() && _skinOfferTriedOn != panel.GetInstanceID() && IsUp(panel.skinClaimButton) &&
-            TapNamed("skinClaimButton")) {
-            _skinOfferTriedOn = panel.GetInstanceID();
-            return;
-        }
-        if (IsUp(panel.skinNoThanksButton)) TapNamed("skinNoThanksButton");
-        return;
-    }
-    RewardMultiplier* bar = panel.rewardMultiplier.get();
-    if (!bar) {
-        panel.ClaimClicked();
-        return;
-    }
-    if (!bar->gameObject()->activeInHierarchy() || bar->Granted()) return;
-    const bool fill = AdsFill();
-    // One video try with fill; if it does not pay, no thanks like any refusal.
-    if (fill && _claimTaps == 0 && TapNamed("claimButton")) {
-        ++_claimTaps;
-        return;
-    }
-    if (bar->noThanksButton && bar->noThanksButton->activeInHierarchy()) TapNamed("noThanksButton");
+bool Bot::AnswerTopScreen() {
+    UIScreen* top = ScreenStack::Top();
+    if (!top) return false;
+    Release();
+    // One video try per opening of a screen; one that did not pay is declined.
+    const std::pair<uint64_t, uint64_t> opening{top->GetInstanceID(), top->openings()};
+    const bool tried = _videoTriedOn == opening;
+    // With fill a player waits for the video to load rather than declining.
+    GameManager* gm = GameManager::gm;
+    const bool videoReady = gm && gm->CheckForRvOrHighValueAdAvailable();
+    if (AdsFill() && !videoReady && !tried && top->ShownButton(top->videoButton)) return true;
+    std::string answer = top->DefaultAnswer(AdsFill() && videoReady, tried);
+    if (answer.empty() || !TapNamed(answer)) return true;
+    if (answer == top->videoButton) _videoTriedOn = opening;
+    return true;
 }
 
 bool Bot::BuyUpgrade() {
@@ -116,13 +104,7 @@ void Bot::Steer(const glm::vec2& dir) {
 // Holds the first live weapon button until its row runs out, then the next.
 void Bot::FeedBossBattle(BossBattle& battle) {
     GameManager* gm = GameManager::gm;
-    if (GameObject* p = battle._weaponUnlockedPanel.get(); p && p->activeInHierarchy()) {
-        Release();
-        const bool fill = AdsFill();
-        if (!(fill && TapNamed("_weaponRvClaimButton"))) TapNamed("_weaponClaimButton") || TapNamed("_weaponNoThanksButton");
-        return;
-    }
-    if (!battle._canInteract) {
+    if (!battle.CanInteract()) {
         Release();
         return;
     }
@@ -156,40 +138,16 @@ void Bot::Feed() {
         Release();
         return;
     }
-    if (WinPanel* panel = gm->winPanel.get(); panel && panel->shown) {
-        Release();
-        HandleResult(*panel);
-        return;
-    }
-    _claimTaps = 0;
+    // Popups first, through the stack: the top one gets its default answer.
+    if (AnswerTopScreen()) return;
     if (Ads::current && Ads::current->IsAdvertOpen()) return;  // wait for the video to end
-    if (IsUp(gm->trialHoleSkinClaimPanel)) {
-        // Keep the trial skin: one video try with fill, else no thanks. Both
-        // wait for the decline to show: the popup is still growing before.
-        Release();
-        if (!IsUp(gm->trialHoleSkinNoThanksButton)) return;
-        if (AdsFill() && _trialOfferTriedOn != gm->GetInstanceID() && TapNamed("trialHoleSkinClaimButton")) {
-            _trialOfferTriedOn = gm->GetInstanceID();
-            return;
-        }
-        TapNamed("trialHoleSkinNoThanksButton");
-        return;
-    }
-    // Offers: take the video only when videos fill, else decline.
-    if (gm->bossLevelClaimPanel && gm->bossLevelClaimPanel->activeInHierarchy()) {
-        const bool fill = AdsFill();
-        if (fill) TapNamed("bossLevelClaimButton");
-        else TapNamed("bossLevelnoThanksButton");
-        return;
-    }
     if (BossBattle* battle = gm->bossBattleManager.get(); battle && gm->isBossLevel && gm->gameOver) {
         FeedBossBattle(*battle);
         return;
     }
     if (EolManager* eol = gm->eolManager.get(); eol && !gm->isBossLevel && gm->gameOver) {
-        // The march starts on a touch; its unlock screen takes the free claim.
-        if (TapNamed("weaponClaimButton")) return;
-        if (eol->_canPlayerMove && !eol->marchStarted()) {
+        // The march starts on a touch.
+        if (eol->CanPlayerMove() && !eol->marchStarted()) {
             float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
             _input.QueuePointerDown(w * 0.5f, h * 0.55f);
             _input.QueuePointerUp(w * 0.5f, h * 0.55f);
@@ -198,10 +156,6 @@ void Bot::Feed() {
         return;
     }
     if (!gm->canStartGameplay) return;
-    if (gm->_firstTutorialCanvas && gm->_firstTutorialCanvas->activeInHierarchy()) {
-        if (!TapNamed("firstTutorialOkayButton")) gm->FirstTutorialOkayClicked();
-        return;
-    }
     if (!gm->started) {
         if (BuyUpgrade()) return;
         _upgradesBought = 0;
@@ -218,7 +172,7 @@ void Bot::Feed() {
     PlayerController* pc = PlayerController::Instance;
     if (!pc) return;
     // Steer the body that input moves; the visible hole glides after it.
-    glm::vec3 hole = pc->_rbMover ? pc->_rbMover->position() : pc->transform().position();
+    glm::vec3 hole = pc->SteeredPosition();
     float size = HoleSize(*pc);
     // Nearest weapon the hole can swallow; else the nearest of any weapon.
     const SuckableItem* best = nullptr;

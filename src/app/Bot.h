@@ -1,6 +1,6 @@
 #pragma once
 // The autopilot of --bot: taps to start, steers the hole toward the nearest
-// weapon it can swallow, and takes the default choice of every offer. It
+// weapon it can swallow, and gives the top popup its default answer. It
 // plays through the same input queue a player's fingers use.
 #include <cstdint>
 #include <string>
@@ -29,8 +29,8 @@ private:
     bool BuyUpgrade();
     int _upgradesBought = 0;  // this run; reset when a run starts
     int _heldRow = -1;
-    // The result screen: take the video with fill, else no thanks.
-    void HandleResult(class WinPanel& panel);
+    // The top popup of the stack gets its default answer; false when none is open.
+    bool AnswerTopScreen();
     Input& _input;
     bool _pressed = false;
     glm::vec2 _anchor{0};
@@ -42,10 +42,8 @@ private:
     const void* _target = nullptr;
     float _bestDistance = 0;
     int _framesWithoutProgress = 0;
-    int _claimTaps = 0;  // video claims asked on this result screen
-    // The skin offers get one video try each, told apart by the object that
-    // carries them (instance ids are never reused).
-    uint64_t _skinOfferTriedOn = 0, _trialOfferTriedOn = 0;
+    // The screen and opening whose video was asked for (instance ids are never reused).
+    std::pair<uint64_t, uint64_t> _videoTriedOn{0, 0};
     std::vector<std::pair<const void*, int>> _skipped;  // target, frames left
 };
 

@@ -24,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
+#include "services/ScreenSlots.h"
 #include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
 
@@ -103,7 +104,7 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_coinWalls = walls;
 
     // The fight's interface.
-    RectTransform* canvas = UI::CreateCanvas("BossCanvas", 20);
+    RectTransform* canvas = UI::CreateCanvas("BossCanvas", SortingOrder(ScreenSlot::BossFight));
     Image* glow = Panel("_damageGlow", canvas, {1080, 1920}, {1, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});
     glow->raycastTarget = false;
     glow->gameObject()->SetActive(false);
@@ -142,7 +143,7 @@ BossArena BuildBossArena(GameManager& gm) {
     skip->gameObject()->SetActive(false);
 
     // The weapon-unlock panel.
-    RectTransform* unlock = UI::CreateCanvas("_weaponUnlockedPanel", 25);
+    RectTransform* unlock = UI::CreateCanvas("_weaponUnlockedPanel", SortingOrder(ScreenSlot::BossWeaponUnlock));
     Panel("weaponUnlockedBackground", unlock, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
     RectTransform* popup = Place(UI::CreateElement("_weaponUnlockedPopup", unlock, {900, 900}), {0.5f, 0.5f}, {0, 0});
     battle->_weaponNameText = Label("_weaponNameText", popup, "", {800, 120}, 72, {0.5f, 0.5f}, {0, 250});
@@ -184,6 +185,10 @@ BossArena BuildBossArena(GameManager& gm) {
     battle->_weaponRvClaimButton = rv->gameObject();
     battle->_weaponNoThanksButton = no->gameObject();
     battle->_weaponUnlockedPopup = popup->gameObject();
+    UIScreen* unlockScreen = MakeScreen(unlock->gameObject(), ScreenSlot::BossWeaponUnlock, true);
+    unlockScreen->videoButton = "_weaponRvClaimButton";
+    unlockScreen->defaultButton = "_weaponClaimButton";
+    unlockScreen->declineButton = "_weaponNoThanksButton";
     unlock->gameObject()->SetActive(false);
     battle->_weaponUnlockedPanel = unlock->gameObject();
     return {battle, skip->gameObject()};

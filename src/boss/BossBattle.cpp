@@ -158,7 +158,7 @@ Routine BossBattle::BossSpawnSequence() {
     for (size_t i = 0; i < counts.size(); ++i) canUse[i] = counts[i] > 0;
     CalculateWeaponDamage();
     ForecastOutcome();
-    if (GameObject* holder = gm->progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
+    if (GameObject* holder = gm->hud.progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
     SetActive(gm->levelGround, false);
     SetActive(gm->level0Ground, false);
     SetActive(gm->fightGround, true);

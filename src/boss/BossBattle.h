@@ -102,6 +102,7 @@ public:
     void WeaponClaimRVClicked();
     void EnableNoThanksButton();
     void TimeUp();
+    bool CanInteract() const { return _canInteract; }
     void EnableInput() { _canInteract = true; }
     void DisableInput() { _canInteract = false; }
     void CalculateWeaponDamage();

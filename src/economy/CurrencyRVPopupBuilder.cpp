@@ -3,10 +3,10 @@
 #include "economy/CurrencyRVPopup.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayerMask.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
 #include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
 
 namespace gp {
@@ -27,13 +27,13 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     Image* card = Panel("_RVPopup", panelRt, {820, 760}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 40});
     card->sprite = "card";
     RectTransform* cardRt = RectOf(card);
-    Label("gemRVPopupTitle", cardRt, "NOT ENOUGH GEMS", {760, 110}, 64, {0.5f, 1}, {0, -90});
+    LabelKey("gemRVPopupTitle", cardRt, "gems.not_enough", {760, 110}, 64, {0.5f, 1}, {0, -90});
     Image* gem = Panel("gemRVPopupIcon", cardRt, {150, 150}, {0.3f, 0.9f, 1, 1}, {0.5f, 0.5f}, {0, 110});
     gem->sprite = "gem";
     gem->raycastTarget = false;
     popup->_RVPopupText = Label("_RVPopupText", cardRt, "", {700, 130}, 72, {0.5f, 0.5f}, {0, -40});
 
-    Button* watch = VideoButton("gemRVPopupWatchButton", cardRt, {520, 160}, {0.22f, 0.8f, 0.35f, 1}, "WATCH",
+    Button* watch = VideoButtonKey("gemRVPopupWatchButton", cardRt, {520, 160}, {0.22f, 0.8f, 0.35f, 1}, "common.watch",
                                 {0.5f, 0}, {0, 130});
     watch->onClick.Add(popup, [popup] { popup->RVPopupClaimClicked(); });
     CoverWhileNoVideo(watch, "gemRVPopupWatchLoading");
@@ -48,9 +48,10 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     RectOf(blocker)->StretchToParent();
     blocker->gameObject()->SetActive(false);
 
-    // While open the popup is modal: a tap anywhere on it must not start the
-    // run, which the session allows only over this layer.
-    SetLayerRecursively(holder->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
+    // While open the popup is modal: a tap anywhere on it must not start the run.
+    UIScreen* screen = MakeScreen(panel->gameObject(), ScreenSlot::GemsOffer, true);
+    screen->videoButton = "gemRVPopupWatchButton";
+    screen->declineButton = "_closeButton";
     panel->gameObject()->SetActive(false);
     popup->_RVPanel = panel->gameObject();
     popup->_RVPopup = card->gameObject();

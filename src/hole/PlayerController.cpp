@@ -41,6 +41,10 @@
 
 namespace gp {
 
+glm::vec3 PlayerController::SteeredPosition() const {
+    return _rbMover ? _rbMover->position() : transform().position();
+}
+
 PlayerController* PlayerController::Instance = nullptr;
 float PlayerController::_tempPlayerMul = 1;
 GP_ON_SHUTDOWN({
@@ -363,7 +367,7 @@ void PlayerController::AddScore(float amount, Weapon* script) {
 
     if (stars || !gm->isBonusLevel) {
         const bool reached = stars ? (ss && ss->currentStarsEarned >= 1) : totalPower >= target;
-        if (Slider* slider = gm->attackPowerSlider.get()) {
+        if (Slider* slider = gm->hud.attackPowerSlider.get()) {
             DOKill(*slider);
             if (!DOValue(*slider, totalPower, 0.1f).SetEase(Ease::Linear).IsActive()) slider->SetValue(totalPower);
         }
@@ -430,8 +434,8 @@ void PlayerController::RefreshScale(bool sizeUpFlag) {
                 scale = table[static_cast<size_t>(holeLevel - 1)];
             }
             scale = std::max(scale, current);  // a size-up never shrinks the hole
-            if (holeLevel > 2 && gm && gm->timerTransform) {
-                Transform& timer = gm->timerTransform->gameObject()->transform;
+            if (holeLevel > 2 && gm && gm->hud.timerTransform) {
+                Transform& timer = gm->hud.timerTransform->gameObject()->transform;
                 if (timer.childCount() > 0) {
                     Transform* first = timer.GetChild(0);
                     DOScale(*first, first->localScale / 1.25f, 0.1f).SetEase(Ease::Linear);

@@ -38,6 +38,8 @@ public:
     // movement
     Ref<Joystick> floatingJoystick;
     Ref<Rigidbody> _rbMover;
+    // Where the body that input moves is; the visible hole glides after it.
+    glm::vec3 SteeredPosition() const;
     // World units per second at full deflection, before the level's factor;
     // the level scene's "speed" value, which its file sets to this.
     static constexpr float kBaseSpeed = 1.0f;

@@ -103,10 +103,10 @@ void EolManager::StartTransition() {
 Routine EolManager::TransitionToEOL() {
     GameManager* gm = Gm();
     if (gm) {
-        if (Slider* s = gm->attackPowerSlider.get()) s->gameObject()->SetActive(false);
-        if (Slider* s = gm->bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
+        if (Slider* s = gm->hud.attackPowerSlider.get()) s->gameObject()->SetActive(false);
+        if (Slider* s = gm->hud.bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
         if (PlayerController* pc = gm->pc.get()) Show(pc->magnetVFX, false);
-        Show(gm->progressBarHolder, false);  // the city's power bar and level badges
+        Show(gm->hud.progressBarHolder, false);  // the city's power bar and level badges
     }
     PlayerStickman* man = _playerStickman.get();
     if (man) {

@@ -110,6 +110,7 @@ public:
     // The one hand-over to the end screen; later calls are refused.
     void EndMarch(bool isWin, float delay);
     bool marchStarted() const { return _marchStarted; }
+    bool CanPlayerMove() const { return _canPlayerMove; }
     bool ended() const { return _ended; }
 
 private:

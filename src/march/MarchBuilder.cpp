@@ -1,6 +1,7 @@
 #include "march/MarchBuilder.h"
 
 #include "platform/ui/UIBuild.h"
+#include "services/ScreenSlots.h"
 #include "services/RVLoadingOverlay.h"
 
 #include <algorithm>
@@ -428,7 +429,7 @@ EolManager* BuildMarch(GameManager& gm) {
         }
 
     // The march screen: steering hint, gem label and the unlock display.
-    RectTransform* canvas = UI::CreateCanvas("EolCanvas", 12);
+    RectTransform* canvas = UI::CreateCanvas("EolCanvas", SortingOrder(ScreenSlot::March));
     Text* hint = UI::Create<Text>("swerveTutorial", canvas, {900, 120});
     hint->SetKey("march.swipe_to_steer");
     hint->gameObject()->SetActive(false);
@@ -477,6 +478,11 @@ EolManager* BuildMarch(GameManager& gm) {
     no->onClick.Add(eol, [eol] { eol->ClaimButtonClicked(); });
     no->gameObject()->SetActive(false);
     eol->weaponNoThanksButton = no->gameObject();
+    // Small in a corner during the march, so not modal; answered once its buttons show.
+    UIScreen* unlockCard = MakeScreen(holder->gameObject(), ScreenSlot::March, false);
+    unlockCard->videoButton = "weaponRvButton";
+    unlockCard->defaultButton = "weaponClaimButton";
+    unlockCard->declineButton = "weaponNoThanksButton";
     holder->gameObject()->SetActive(false);
     return eol;
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
+#include "services/ScreenSlots.h"
 
 namespace gp {
 
@@ -187,7 +188,7 @@ GameObject* BuildBanner(RectTransform* canvas) {
 }  // namespace
 
 AdvertOverlay* AdvertOverlay::Create() {
-    RectTransform* canvas = UI::CreateCanvas("AdvertOverlay", kSortingOrder);
+    RectTransform* canvas = UI::CreateCanvas("AdvertOverlay", SortingOrder(ScreenSlot::Advert));
     GameObject* root = canvas->gameObject();
     auto* overlay = root->AddComponent<AdvertOverlay>();
     if (overlay->gameObject()->IsDestroyed()) return nullptr;  // a second one: the first stays
@@ -214,6 +215,8 @@ AdvertOverlay* AdvertOverlay::Create() {
     BuildAppCard(o, panel);
     BuildTopBar(o, panel);
     o.advertPanel = backdrop->gameObject();
+    // Over every popup, modal, with no answer: the advert runs its course.
+    MakeScreen(backdrop->gameObject(), ScreenSlot::Advert, true);
     o.Refresh();
     return overlay;
 }

@@ -20,9 +20,6 @@ class Text;
 class AdvertOverlay : public Component {
 public:
     static AdvertOverlay* instance;
-    // Above every game canvas; the game's own top one is below 100.
-    static constexpr int kSortingOrder = 1000;
-
     // Builds the canvas and its parts on a new object named "AdvertOverlay".
     static AdvertOverlay* Create();
 

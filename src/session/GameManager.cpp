@@ -27,8 +27,7 @@
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/LayerMask.h"
+#include "platform/ui/ScreenStack.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -117,8 +116,8 @@ void GameManager::Start() {
 }
 
 void GameManager::FirstTutorialOkayClicked() {
-    GameObject* canvas = _firstTutorialCanvas.get();
-    Ref<GameObject> setup = _firstTutorialSetup, canvasRef = _firstTutorialCanvas;
+    GameObject* canvas = firstTutorial._firstTutorialCanvas.get();
+    Ref<GameObject> setup = _firstTutorialSetup, canvasRef = firstTutorial._firstTutorialCanvas;
     auto finish = [setup, canvasRef] {
         SetActive(canvasRef, false);
         SetActive(setup, false);
@@ -133,14 +132,11 @@ void GameManager::FirstTutorialOkayClicked() {
 
 // ------------------------------------------------------------- every frame
 
-bool GameManager::IsPointerOnUI() const {
-    int upgradeLayer = LayerMask::NameToLayer("UpgradeButton");
-    for (const auto& hit : EventSystem::RaycastAll(Input::mousePosition()))
-        if (hit.gameObject && hit.gameObject->layer == upgradeLayer) return true;
-    return false;
-}
+bool GameManager::IsPointerOnUI() const { return ScreenStack::TakesTouch(Input::mousePosition()); }
 
 void GameManager::Update() {
+    // The back key closes the top popup that can be closed.
+    if (Input::GetKeyDown(Key::Escape)) ScreenStack::Back();
     if (!canStartGameplay) return;
     // Once per press: holding R must not reload (and count an attempt) every frame.
     bool r = Input::GetKey(Key::R);
@@ -172,16 +168,16 @@ void GameManager::Play() {
     SetActive(gameStartBlocker, false);
     GameAnalytics::Design("GamePlay_Started", totalGameplayInSeconds);
     SetActive(gemPlusButton, false);
-    SetActive(homescreenGemRVButton, false);
+    SetActive(startScreen.homescreenGemRVButton, false);
     SetActive(fortuneWheelButton, false);
-    SetActive(chestRewardButton, false);
+    SetActive(startScreen.chestRewardButton, false);
     InvokeRepeating("UpdateGameplayDuration", 1, 1, [this] { UpdateGameplayDuration(); });
     started = true;
-    SetActive(startPanel, false);
-    SetActive(upgradePanel, false);
+    SetActive(startScreen.startPanel, false);
+    SetActive(startScreen.upgradePanel, false);
     SetActive(_tutorialCanvas, false);
     SetActive(settingsButton, false);
-    SetActive(restartButton, !isLevel0);
+    SetActive(hud.restartButton, !isLevel0);
     SetActive(holeSkinShop, false);
     SetActive(weaponShop, false);
     for (auto& o : objectsToDisable) SetActive(o, false);

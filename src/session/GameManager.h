@@ -11,12 +11,18 @@
 #include <glm/glm.hpp>
 
 #include "hole/WeaponKinds.h"
+#include "economy/TrialSkinOfferBuilder.h"
+#include "hole/FirstTutorialBuilder.h"
 #include "hole/WeaponType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
 #include "rewards/RoundResult.h"
 #include "session/SceneDefaults.h"
+#include "session/BannersBuilder.h"
+#include "session/BossOfferBuilder.h"
+#include "session/HudBuilder.h"
+#include "session/StartScreenBuilder.h"
 
 namespace gp {
 
@@ -183,16 +189,21 @@ public:
     float confettiGravity = 1;        // the confetti particles' gravity factor
     float winCanvasPlaneDistance = 1;  // how close the result layer sits
     Ref<IncrementalUpgrade> timerUpgrade, sizeUpgrade, powerUpgrade;
-    Ref<GameObject> startPanel, upgradePanel, powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
-        restartButton, zoomButton, fortuneWheelButton, chestRewardButton, gemPlusButton, homescreenGemRVButton,
-        _transitionScreen, _tutorialCanvas, _firstTutorialCanvas, _firstTutorialSetup, timerFillBar, fuelFillBar,
+    // The screens' handles, as their builders return them.
+    StartScreenRefs startScreen;
+    BossOfferRefs bossOffer;
+    TrialSkinOfferRefs trialSkinOffer;
+    FirstTutorialRefs firstTutorial;
+    BannersRefs banners;
+    HudRefs hud;
+    Ref<GameObject> powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
+        fortuneWheelButton, gemPlusButton,
+        _transitionScreen, _tutorialCanvas, _firstTutorialSetup,
         level0Ground, levelGround, fightGround, losePanel, footerMenu, levelMenuButton, weaponsPanel,
-        skipEndOfLevelButton, coinCounter, gemCounter, holeSkinShop, weaponShop, progressBarHolder, trialSkin,
+        skipEndOfLevelButton, holeSkinShop, weaponShop, trialSkin,
         treasureKey, level0_unlockWeaponSprites;
-    Ref<RectTransform> timerTransform, timeUpText;
-    Ref<Text> fuelText, timerPowerupText, bonusLevelText, timeUpLabel;
-    Ref<Slider> attackPowerSlider, bestAttackPowerSlider, fuelSlider;
-    Ref<Text> bestAttackPowerValue;
+    Ref<Text> fuelText, timerPowerupText;
+    Ref<Slider> fuelSlider;
     Ref<Joystick> floatingJoystick;
     std::vector<Ref<GameObject>> timerImages, fuelImages, unlockWeaponSprites, objectsToDisable;
     std::vector<Ref<Button>> weaponButtons = std::vector<Ref<Button>>(WeaponKinds::Count());
@@ -276,7 +287,6 @@ public:
     void ShowBossLevelClaimPanel();
     void BossLevelClaimClicked();
     void BossLevelNoThanksClicked();
-    Ref<GameObject> bossLevelClaimPanel, bossLevelnoThanksButton;
     void CheckPowerupStatus();
     void ResetPowerupStatus();
     void CheckForPowerupCombo(int loadCount);
@@ -284,13 +294,6 @@ public:
     // ---- banners, trial skin, treasure key, gem button (GameManagerOffers.cpp) ----
     // Each banner: two text strips that fly in from opposite sides and two
     // bars that close in from above and below, on a panel shown meanwhile.
-    Ref<GameObject> boss_mainPanel, bonus_mainPanel;
-    Ref<RectTransform> boss_topText, boss_bottomText, boss_topPanel, boss_bottomPanel;
-    Ref<RectTransform> bonus_topText, bonus_bottomText, bonus_topPanel, bonus_bottomPanel;
-    Ref<GameObject> trialHoleSkinClaimPanel, trialHoleSkinNoThanksButton, chestRewardButtonNewTag;
-    Ref<RectTransform> trialHoleSkinClaimPopup;
-    Ref<Image> trialHoleSkinImage;
-    Ref<Text> homescreenGemRVText;
     // The hole wears a trial skin this run; the result waits for the keep-it offer.
     bool isHoleSkinTrialActive = false;
 

@@ -60,7 +60,7 @@ void GameManager::WeaponFallen(Weapon& w) {
 
 void GameManager::TargetReached() {
     targetPowerReached = true;
-    if (GameObject* holder = progressBarHolder.get()) {
+    if (GameObject* holder = hud.progressBarHolder.get()) {
         DOScale(holder->transform, 1.2f, 0.15f).SetEase(Ease::Linear);
         DOScale(holder->transform, 1.0f, 0.15f).SetDelay(0.15f).SetEase(Ease::Linear);
     }

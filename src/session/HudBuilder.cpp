@@ -4,25 +4,19 @@
 #include <string>
 
 #include "economy/CurrencyManager.h"
-#include "economy/CurrencyRVPopup.h"
-#include "economy/IncrementalUpgrade.h"
 #include "hole/CameraController.h"
 #include "hole/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayerMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
-#include "rewards/RewardMultiplier.h"
-#include "rewards/WinPanel.h"
-#include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
-#include "session/Palette.h"
+#include "util/Palette.h"
 #include "session/LevelBadges.h"
 #include "session/LevelManager.h"
 #include "session/MenuManager.h"
@@ -35,8 +29,6 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 // The HUD's own colours beside the shared palette.
-const glm::vec4 kSizeBlue{0.16f, 0.55f, 1, 1};
-const glm::vec4 kTimeGreen{0.14f, 0.76f, 0.45f, 1};
 const glm::vec4 kPowerOrange{1, 0.45f, 0.22f, 1};
 
 // Anchored at a point of the parent (0..1), offset in canvas units.
@@ -49,40 +41,19 @@ Image* Track(const std::string& name, RectTransform* parent, glm::vec2 size) {
     return t;
 }
 
-void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
-                   const std::string& header, glm::vec4 colour) {
-    Button* b = CardButton(name, panel, {300, 360}, colour, "", {0.5f, 0.5f}, {x, 0});
-    // Taps here buy upgrades and never start the run.
-    b->gameObject()->layer = LayerMask::NameToLayer("UpgradeButton");
-    RectTransform* rt = RectOf(b);
-    if (!track) return;
-    track->headerTextPrefix = header;
-    track->headerText = Label(name + "Header", rt, header, {280, 60}, 40, {0.5f, 1}, {0, -48});
-    track->upgradeValueText = Label(name + "Value", rt, "", {280, 90}, 72, {0.5f, 0.5f}, {0, 30});
-    track->upgradeLevelText = Label(name + "Level", rt, "LVL 1", {280, 50}, 34, {0.5f, 0.5f}, {0, -38});
-    track->upgradeLevelText->color = {1, 1, 1, 0.8f};
-    // The price sits on a darker band along the card's foot.
-    Image* band = Panel(name + "PriceBand", rt, {276, 84}, {0, 0, 0, 0.22f}, {0.5f, 0}, {0, 54});
-    band->sprite = kRounded;
-    band->raycastTarget = false;
-    track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {0, 54});
-    IncrementalUpgrade* t = track;
-    b->onClick.Add(t, [t] {
-        if (t->clickable) t->UpgradeClicked();
-    });
-}
 }  // namespace
 
-HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* time, IncrementalUpgrade* power) {
+HudRefs BuildHud(GameManager& gm) {
     HudRefs refs;
-    RectTransform* canvas = UI::CreateCanvas("LevelCanvas", 10);
+    RectTransform* canvas = UI::CreateCanvas("LevelCanvas", SortingOrder(ScreenSlot::Hud));
+    refs.canvas = canvas;
     auto* ui = canvas->gameObject()->AddComponent<UIManager>();
     refs.ui = ui;
 
     // Top bar: the power bar between this level's and the next level's
     // number badges, the coin counter above it, the timer below.
     RectTransform* progress = Place(UI::CreateElement("progressBarHolder", canvas, {760, 60}), {0.5f, 1}, {0, -200});
-    gm.progressBarHolder = progress->gameObject();
+    refs.progressBarHolder = progress->gameObject();
     Slider* powerSlider = UI::Create<Slider>("attackPowerSlider", progress, {700, 44});
     powerSlider->interactable = false;
     Track("attackPowerTrack", RectOf(powerSlider), {700, 44});
@@ -92,12 +63,12 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     RectOf(powerFill)->StretchToParent();
     RectOf(powerFill)->sizeDelta = {-8, -8};  // inset inside the track
     powerSlider->fillRect = RectOf(powerFill);
-    gm.attackPowerSlider = powerSlider;
+    refs.attackPowerSlider = powerSlider;
     Slider* best = UI::Create<Slider>("bestAttackPowerSlider", progress, {700, 10});
     best->interactable = false;
     Place(RectOf(best), {0.5f, 0}, {0, -8});
-    gm.bestAttackPowerSlider = best;
-    gm.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {320, 50}, 34, {1, 0.5f}, {-160, 58});
+    refs.bestAttackPowerSlider = best;
+    refs.bestAttackPowerValue = Label("bestAttackPowerValue", progress, "", {320, 50}, 34, {1, 0.5f}, {-160, 58});
     ui->progressFillImage = powerFill;
     auto* badges = progress->gameObject()->AddComponent<LevelBadges>();
     for (int end = 0; end < 2; ++end) {
@@ -118,7 +89,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     ui->nextLevelText->gameObject()->SetActive(false);
 
     RectTransform* timer = Place(UI::CreateElement("timerTransform", canvas, {300, 130}), {0.5f, 1}, {0, -330});
-    gm.timerTransform = timer;
+    refs.timerTransform = timer;
     Image* timerBg = Card("timerBackground", timer, {300, 130}, kBack, {0.5f, 0.5f}, {0, 0}, 0);
     timerBg->raycastTarget = false;
     Track("timerTrack", timer, {260, 24})->gameObject()->GetComponent<RectTransform>()->anchoredPosition = {0, -38};
@@ -128,12 +99,12 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
     ui->levelTimerFillImage = fill;
-    gm.timerFillBar = fill->gameObject();
+    refs.timerFillBar = fill->gameObject();
     ui->levelTimerText = Label("levelTimerText", timer, "0:30", {300, 80}, 68, {0.5f, 0.5f}, {0, 16});
     Image* fuel = Panel("fuelFillBar", timer, {252, 16}, {1, 0.6f, 0, 1}, {0.5f, 0.5f}, {0, -38});
     fuel->sprite = kRounded;
     fuel->gameObject()->SetActive(false);
-    gm.fuelFillBar = fuel->gameObject();
+    refs.fuelFillBar = fuel->gameObject();
 
     ui->levelCompletedText = Label("levelCompletedText", canvas, "", {900, 120}, 84, {0.5f, 0.5f}, {0, 400});
     ui->levelCompletedText->color = kGold;
@@ -142,7 +113,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     ui->fadePanel = fade;
     // The hole's own labels: size-up banner, step ring, floating power texts.
     if (PlayerController* pc = gm.pc.get()) {
-        Text* sizeUp = Label("sizeUpText", canvas, "SIZE UP!", {800, 150}, 110, {0.5f, 0.5f}, {0, 430});
+        Text* sizeUp = LabelKey("sizeUpText", canvas, "hud.size_up", {800, 150}, 110, {0.5f, 0.5f}, {0, 430});
         sizeUp->color = kGold;
         Label("sizeUpTextShadow", RectOf(sizeUp), "", {10, 10}, 10, {0.5f, 0.5f}, {0, 0});  // first child moves
         sizeUp->gameObject()->SetActive(false);
@@ -158,20 +129,10 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
         pc->vfxParent = canvas->gameObject();
     }
     // In the power bar's place, which a bonus level hides.
-    gm.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 90}, 66, {0.5f, 1}, {0, -200});
-    gm.bonusLevelText->color = kGold;
-    gm.bonusLevelText->gameObject()->SetActive(false);
+    refs.bonusLevelText = Label("bonusLevelText", canvas, "", {600, 90}, 66, {0.5f, 1}, {0, -200});
+    refs.bonusLevelText->color = kGold;
+    refs.bonusLevelText->gameObject()->SetActive(false);
 
-    // Start screen: the call to play low over the world, the upgrade cards
-    // along the foot, the coin counter in the top corner.
-    RectTransform* start = Place(UI::CreateElement("startPanel", canvas, {1080, 200}), {0.5f, 0}, {0, 640});
-    gm.startPanel = start->gameObject();
-    Label("tapToPlay", start, "TAP TO PLAY", {900, 130}, 96, {0.5f, 0.5f}, {0, 0});
-    RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 330});  // above the banner advert
-    gm.upgradePanel = upgrades->gameObject();
-    UpgradeButton(size, "sizeUpgrade", upgrades, -330, "SIZE ", kSizeBlue);
-    UpgradeButton(time, "timerUpgrade", upgrades, 0, "TIME ", kTimeGreen);
-    UpgradeButton(power, "powerUpgrade", upgrades, 330, "POWER ", kPowerOrange);
     RectTransform* counter = Place(UI::CreateElement("coinCounter", canvas, {260, 84}), {1, 1}, {-160, -80});
     Card("coinCounterBackground", counter, {260, 84}, kBack, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
     Image* coinIcon = Panel("coinCounterIcon", counter, {64, 64}, kGold, {0, 0.5f}, {46, 0});
@@ -179,7 +140,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     coinIcon->raycastTarget = false;
     Text* coinText = Label("coinCounterText", counter, "0", {170, 84}, 50, {1, 0.5f}, {-100, 0});
     coinText->alignment = TextAlignment::Right;
-    gm.coinCounter = counter->gameObject();
+    refs.coinCounter = counter->gameObject();
     if (CurrencyManager* coins = gm.coinManager.get()) coins->_currencyText = coinText;
     // Balances; flying coins and gems land on these.
     RectTransform* gemPill = Place(UI::CreateElement("gemCounter", canvas, {260, 84}), {1, 1}, {-450, -80});
@@ -189,7 +150,7 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     gemIcon->raycastTarget = false;
     Text* gemLabel = Label("gemCounterText", gemPill, "0", {170, 84}, 50, {1, 0.5f}, {-100, 0});
     gemLabel->alignment = TextAlignment::Right;
-    gm.gemCounter = gemPill->gameObject();
+    refs.gemCounter = gemPill->gameObject();
     if (CurrencyManager* coins = gm.coinManager.get()) {
         coins->_currencyIcon = counter->gameObject();
         coins->_currencyTarget = counter;
@@ -208,10 +169,10 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     GameManager* g = &gm;
     restart->onClick.Add(g, [g] { g->RestartGameClicked(); });
     restart->gameObject()->SetActive(false);
-    gm.restartButton = restart->gameObject();
+    refs.restartButton = restart->gameObject();
     Button* zoom = CardButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "Z", {0.08f, 1}, {0, -330}, 56, 0);
     zoom->gameObject()->SetActive(false);
-    gm.zoomButton = zoom->gameObject();
+    refs.zoomButton = zoom->gameObject();
     zoom->onClick.Add(g, [g] {
         if (g->cam) g->cam->ZoomOutButton();
     });
@@ -229,62 +190,11 @@ HudRefs BuildHud(GameManager& gm, IncrementalUpgrade* size, IncrementalUpgrade* 
     RectTransform* banner = Place(UI::CreateElement("timeUpText", canvas, {1000, 200}), {0.5f, 0.6f}, {-3000, 0});
     Card("timeUpBackground", banner, {960, 200}, {0.95f, 0.27f, 0.35f, 0.95f}, {0.5f, 0.5f}, {0, 0}, 12)->raycastTarget =
         false;
-    gm.timeUpLabel = Label("timeUpLabel", banner, "TIME'S UP!", {1000, 200}, 110, {0.5f, 0.5f}, {0, 0});
+    refs.timeUpLabel = LabelKey("timeUpLabel", banner, "hud.times_up", {1000, 200}, 110, {0.5f, 0.5f}, {0, 0});
     banner->gameObject()->SetActive(false);
-    gm.timeUpText = banner;
+    refs.timeUpText = banner;
 
     BuildWeaponBar(gm, canvas);
-
-    // The boss claim panel: a boss battle for a rewarded video.
-    RectTransform* claimPanel = UI::CreateCanvas("bossLevelClaimPanel", 35);
-    Panel("bossLevelClaimBackground", claimPanel, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.78f}, {0.5f, 0.5f}, {0, 0});
-    Card("bossLevelClaimCard", claimPanel, {880, 860}, {0.16f, 0.2f, 0.42f, 0.98f}, {0.5f, 0.5f}, {0, 60}, 14)
-        ->raycastTarget = false;
-    Image* bossRibbon =
-        Card("bossLevelClaimRibbon", claimPanel, {960, 170}, {0.9f, 0.2f, 0.25f, 1}, {0.5f, 0.5f}, {0, 490}, 12);
-    bossRibbon->raycastTarget = false;
-    Label("bossLevelClaimText", RectOf(bossRibbon), "BOSS FIGHT!", {940, 170}, 90, {0.5f, 0.5f}, {0, 0});
-    Image* badge = Panel("bossLevelClaimBadge", claimPanel, {250, 250}, {0.9f, 0.2f, 0.25f, 1}, {0.5f, 0.5f}, {0, 250});
-    badge->sprite = "circle";
-    badge->raycastTarget = false;
-    Label("bossLevelClaimBadgeText", RectOf(badge), "VS", {250, 250}, 110, {0.5f, 0.5f}, {0, 0});
-    Label("bossLevelClaimSubtitle", claimPanel, "Beat the giant for a bigger reward!", {780, 140}, 50, {0.5f, 0.5f},
-          {0, 40});
-    Button* bossClaim =
-        VideoButton("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "FIGHT", {0.5f, 0.5f}, {0, -170}, 68);
-    bossClaim->onClick.Add(g, [g] { g->BossLevelClaimClicked(); });
-    CoverWhileNoVideo(bossClaim);
-    Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f},
-                                {0, -310});
-    Label("bossLevelnoThanksLabel", RectOf(bossNo), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {
-        1, 1, 1, 0.7f};
-    bossNo->onClick.Add(g, [g] { g->BossLevelNoThanksClicked(); });
-    bossNo->gameObject()->SetActive(false);
-    // Its taps answer the offer and never start the run underneath.
-    SetLayerRecursively(claimPanel->gameObject(), LayerMask::NameToLayer("UpgradeButton"));
-    claimPanel->gameObject()->SetActive(false);
-    gm.bossLevelClaimPanel = claimPanel->gameObject();
-    gm.bossLevelnoThanksButton = bossNo->gameObject();
-
-    // The video tutorial of the first launch, over everything: a card in the
-    // middle, clear of the call to play below it.
-    RectTransform* tutorial = UI::CreateCanvas("_firstTutorialCanvas", 40);
-    tutorial->gameObject()->AddComponent<CanvasGroup>();
-    Panel("tutorialBackground", tutorial, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.6f}, {0.5f, 0.5f}, {0, 0});
-    Card("tutorialCard", tutorial, {900, 620}, {0.16f, 0.2f, 0.42f, 0.97f}, {0.5f, 0.5f}, {0, 60}, 14)->raycastTarget =
-        false;
-    Image* holeIcon = Panel("tutorialHoleIcon", tutorial, {170, 110}, {0.05f, 0.03f, 0.12f, 1}, {0.5f, 0.5f}, {0, 250});
-    holeIcon->sprite = "circle";
-    holeIcon->raycastTarget = false;
-    Label("tutorialText", tutorial, "SWALLOW EVERY WEAPON!", {820, 200}, 76, {0.5f, 0.5f}, {0, 80});
-    Button* okay = CardButton("firstTutorialOkayButton", tutorial, {460, 150}, kGreen, "OK", {0.5f, 0.5f}, {0, -120}, 72);
-    okay->onClick.Add(g, [g] { g->FirstTutorialOkayClicked(); });
-    tutorial->gameObject()->SetActive(false);
-    gm._firstTutorialCanvas = tutorial->gameObject();
-
-    refs.winPanel = BuildResultScreen(gm);
-
-    BuildCurrencyRVPopup(gm, canvas);
 
     auto* menu = canvas->gameObject()->AddComponent<MenuManager>();
     RectTransform* gameplay = UI::CreateElement("gameplay", canvas, {10, 10});

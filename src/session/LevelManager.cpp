@@ -61,12 +61,12 @@ Routine LevelManager::LevelLoad() {
             totalWeapons.insert(totalWeapons.end(), weapons.begin(), weapons.end());
             gm->maxLevelPower = sum;
             gm->powerRequiredForThisLevel = sum;
-            if (Slider* s = gm->attackPowerSlider.get()) {
+            if (Slider* s = gm->hud.attackPowerSlider.get()) {
                 s->SetMinValue(0);
                 s->SetMaxValue(static_cast<float>(sum));
                 s->SetValue(0);
             }
-            if (Slider* s = gm->bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
+            if (Slider* s = gm->hud.bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
         }
     } else {
         FetchAllActiveWeapons();
@@ -206,13 +206,13 @@ void LevelManager::FetchAllActiveWeapons() {
                 std::clamp(levelIndex - 1, 0, static_cast<int>(gm->powerRequiredList.size()) - 1))];
         gm->powerRequiredForThisLevel = factor * (sum / 100);
     }
-    if (Slider* s = gm->attackPowerSlider.get()) {
+    if (Slider* s = gm->hud.attackPowerSlider.get()) {
         s->SetMinValue(0);
         s->SetMaxValue(static_cast<float>(gm->powerRequiredForThisLevel));
         s->SetValue(0);
     }
     int best = SaveManager::LoadInt("BestScoreValue", -1);
-    if (Slider* s = gm->bestAttackPowerSlider.get()) {
+    if (Slider* s = gm->hud.bestAttackPowerSlider.get()) {
         if (best == -1) {
             s->gameObject()->SetActive(false);
         } else {
@@ -220,7 +220,7 @@ void LevelManager::FetchAllActiveWeapons() {
             s->SetMinValue(0);
             s->SetMaxValue(static_cast<float>(gm->powerRequiredForThisLevel));
             s->SetValue(static_cast<float>(best));
-            if (Text* t = gm->bestAttackPowerValue.get()) t->text = "<sprite=1> " + std::to_string(best) + "<sprite=0>";
+            if (Text* t = gm->hud.bestAttackPowerValue.get()) t->text = "<sprite=1> " + std::to_string(best) + "<sprite=0>";
         }
     }
 }

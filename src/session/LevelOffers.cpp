@@ -13,6 +13,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIScreen.h"
 #include "rewards/ChestRewardHandler.h"
 #include "rewards/WinPanel.h"
 #include "services/ABTest.h"
@@ -58,9 +59,9 @@ bool OnFrequency(int storedLevel, int f) { return f == -1 || storedLevel % f == 
 void LevelOffers::ShowBossLevelClaimPanel() {
     GameManager* g = gm.get();
     if (!g) return;
-    SetActive(g->bossLevelClaimPanel, true);
-    SetActive(g->bossLevelnoThanksButton, false);
-    Ref<GameObject> no = g->bossLevelnoThanksButton;
+    SetActive(g->bossOffer.bossLevelClaimPanel, true);
+    SetActive(g->bossOffer.bossLevelnoThanksButton, false);
+    Ref<GameObject> no = g->bossOffer.bossLevelnoThanksButton;
     Invoke("EnableNoThanksButton", g->noThanksDelay, [no] { SetActive(no, true); });
 }
 void LevelOffers::BossLevelClaimClicked() {
@@ -74,21 +75,24 @@ void LevelOffers::BossLevelRVCallback() {
     if (!g) return;
     g->isBossLevel = true;
     SaveManager::SaveInt(GameManager::KEY_BOSSLEVELACTIVE, 1);
-    SetActive(g->bossLevelClaimPanel, false);
+    SetActive(g->bossOffer.bossLevelClaimPanel, false);
 }
 void LevelOffers::BossLevelNoThanksClicked() {
     GameManager* g = gm.get();
     if (!g) return;
     g->isBossLevel = false;
     SaveManager::SaveInt(GameManager::KEY_BOSSLEVELACTIVE, 0);
-    SetActive(g->bossLevelClaimPanel, false);
+    SetActive(g->bossOffer.bossLevelClaimPanel, false);
 }
 
 // ----------------------------------------------------------------- banners
 
-void LevelOffers::PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel, const Ref<RectTransform>& topText,
-                             const Ref<RectTransform>& bottomText, const Ref<RectTransform>& topPanel,
-                             const Ref<RectTransform>& bottomPanel) {
+void LevelOffers::PlayBanner(Sequence& running, const BannerRefs& banner) {
+    const Ref<GameObject>& mainPanel = banner.mainPanel;
+    const Ref<RectTransform>& topText = banner.topText;
+    const Ref<RectTransform>& bottomText = banner.bottomText;
+    const Ref<RectTransform>& topPanel = banner.topPanel;
+    const Ref<RectTransform>& bottomPanel = banner.bottomPanel;
     GameObject* main = mainPanel.get();
     RectTransform* top = topText.get();
     RectTransform* bottom = bottomText.get();
@@ -129,15 +133,13 @@ void LevelOffers::PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel
 void LevelOffers::AnimateBossLevelBanner() {
     GameManager* g = gm.get();
     if (!g || !ABTest::Get().boss_battle_animate_banner) return;
-    PlayBanner(_bossBanner, g->boss_mainPanel, g->boss_topText, g->boss_bottomText, g->boss_topPanel,
-               g->boss_bottomPanel);
+    PlayBanner(_bossBanner, g->banners.boss);
 }
 
 void LevelOffers::AnimateBonusLevelBanner() {
     GameManager* g = gm.get();
     if (!g) return;
-    PlayBanner(_bonusBanner, g->bonus_mainPanel, g->bonus_topText, g->bonus_bottomText, g->bonus_topPanel,
-               g->bonus_bottomPanel);
+    PlayBanner(_bonusBanner, g->banners.bonus);
 }
 
 // -------------------------------------------------------------- trial skin
@@ -179,7 +181,7 @@ void LevelOffers::CheckTrialSkin() {
 void LevelOffers::ShowResultScreen(const RoundResult& result) {
     GameManager* g = gm.get();
     if (!g) return;
-    if (g->isHoleSkinTrialActive && g->trialHoleSkinClaimPanel) {
+    if (g->isHoleSkinTrialActive && g->trialSkinOffer.trialHoleSkinClaimPanel) {
         ShowTrialSkinClaimPopup(result);
         return;
     }
@@ -193,16 +195,15 @@ void LevelOffers::ShowTrialSkinClaimPopup(const RoundResult& result) {
     _trialPopupOpen = true;
     ShopManager* shop = g->shopManager.get();
     if (const ShopItem* item = shop ? shop->TrialSkinItem() : nullptr)
-        if (Image* img = g->trialHoleSkinImage.get()) {
+        if (Image* img = g->trialSkinOffer.trialHoleSkinImage.get()) {
             img->sprite = item->itemSprite;
             img->color = item->itemColour;
         }
-    SetActive(g->trialHoleSkinClaimPanel, true);
-    SetActive(g->trialHoleSkinNoThanksButton, false);
-    if (RectTransform* popup = g->trialHoleSkinClaimPopup.get())
-        DOScale(popup->transform(), glm::vec3(1), 0.2f).From(glm::vec3(0)).SetEase(Ease::OutBack);
+    SetActive(g->trialSkinOffer.trialHoleSkinNoThanksButton, false);
+    if (UIScreen* screen = g->trialSkinOffer.screen.get()) screen->Open();
+    else SetActive(g->trialSkinOffer.trialHoleSkinClaimPanel, true);
     GameAnalytics::RewardedVideoSuggested("MysteryBox");
-    Ref<GameObject> no = g->trialHoleSkinNoThanksButton;
+    Ref<GameObject> no = g->trialSkinOffer.trialHoleSkinNoThanksButton;
     Invoke("EnableTrialSkinNoThanksButton", g->noThanksDelay, [no] { SetActive(no, true); });
 }
 
@@ -232,17 +233,12 @@ void LevelOffers::CloseTrialSkinPopup() {
         LevelOffers* o = self.get();
         GameManager* session = o ? o->gm.get() : nullptr;
         if (!session) return;
-        SetActive(session->trialHoleSkinClaimPanel, false);
+        SetActive(session->trialSkinOffer.trialHoleSkinClaimPanel, false);
         session->isHoleSkinTrialActive = false;
         if (WinPanel* w = session->winPanel.get()) w->ShowBanner(o->heldResult);
     };
-    Tween shrink;
-    if (RectTransform* popup = g->trialHoleSkinClaimPopup.get())
-        shrink = DOScale(popup->transform(), glm::vec3(0), 0.2f)
-                     .From(glm::vec3(1))
-                     .SetEase(Ease::InBack)
-                     .OnComplete(openResult);
-    if (!shrink.IsActive()) openResult();
+    if (UIScreen* screen = g->trialSkinOffer.screen.get()) screen->Close(openResult);
+    else openResult();
 }
 
 // ------------------------------------------------------------ treasure key
@@ -257,16 +253,16 @@ void LevelOffers::SetTreasureKey() {
     if (SuckableItem* item = key->GetComponentInParent<SuckableItem>()) key = item->gameObject();
     g->treasureKey = key;
     SetActive(g->treasureKey, false);
-    SetActive(g->chestRewardButtonNewTag, false);
+    SetActive(g->startScreen.chestRewardButtonNewTag, false);
     const int f = ABTest::Get().treasure_chest_key_frequency;
-    SetActive(g->chestRewardButton, f != 0);
-    if (f == 0 || !g->chestRewardButton) return;
+    SetActive(g->startScreen.chestRewardButton, f != 0);
+    if (f == 0 || !g->startScreen.chestRewardButton) return;
     int stored = g->levelManager ? g->levelManager->level : 1;
     if (!OnFrequency(stored, f)) return;
     const int keyLevel = SaveManager::LoadInt(GameManager::KEY_CHESTKEYLEVEL, -1);
     ChestRewardHandler* chest = g->chestRewardHandler.get();
     const bool allKeys = chest && chest->AreAllKeysCollected();
-    if (allKeys) SetActive(g->chestRewardButtonNewTag, true);
+    if (allKeys) SetActive(g->startScreen.chestRewardButtonNewTag, true);
     else if (keyLevel == -1) SetActive(g->treasureKey, true);
     // else: this level's key is already in the chest.
 }

@@ -12,6 +12,7 @@ namespace gp {
 
 class GameManager;
 class RectTransform;
+struct BannerRefs;
 
 class LevelOffers : public Component {
 public:
@@ -44,9 +45,7 @@ private:
     void HomescreenGemRVCallback();
     Routine ShowTrialSkinOnceStartScreenIsSet(int check);
     void CloseTrialSkinPopup();
-    void PlayBanner(Sequence& running, const Ref<GameObject>& mainPanel, const Ref<RectTransform>& topText,
-                    const Ref<RectTransform>& bottomText, const Ref<RectTransform>& topPanel,
-                    const Ref<RectTransform>& bottomPanel);
+    void PlayBanner(Sequence& running, const BannerRefs& banner);
     Sequence _bossBanner, _bonusBanner;
     int _trialSkinCheck = 0;       // a newer SetTrialSkin call supersedes a waiting one
     bool _trialPopupOpen = false;  // the held result opens once, whichever answer comes first

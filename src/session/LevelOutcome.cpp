@@ -99,7 +99,7 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
         if (OnboardingManager* o = g->onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
         float m = g->isLevel0 ? g->level0_multiplier : g->percentCompleted;
         int R = g->isLevel0 ? g->level0_reward : entry;
-        if (g->isLevel0) SetActive(g->coinCounter, true);
+        if (g->isLevel0) SetActive(g->hud.coinCounter, true);
         int64_t coins = RoundMoney(static_cast<double>(m * static_cast<float>(R)));
         // The gems the marcher picked up on a diamond level are shown with the coins.
         EolManager* eol = g->eolManager.get();
@@ -138,7 +138,7 @@ void LevelOutcome::LoadBonusRewardScreen() {
     }
     g->isWin = false;
     if (ABTest::instance && ABTest::instance->is_star_system_active) g->isWin = true;
-    if (Text* t = g->bonusLevelText.get()) t->gameObject()->SetActive(false);
+    if (Text* t = g->hud.bonusLevelText.get()) t->gameObject()->SetActive(false);
     LevelManager* lm = g->levelManager.get();
     if (lm) lm->MarkBonusLevelComplete();
     int64_t earned = g->coinManager ? g->coinManager->GetCurrentLevelEarnings() : 0;

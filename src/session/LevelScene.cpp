@@ -27,6 +27,10 @@
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/HudBuilder.h"
+#include "economy/UpgradePanelBuilder.h"
+#include "economy/CurrencyRVPopup.h"
+#include "rewards/ResultScreenBuilder.h"
+#include "services/ScreenSlots.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
 #include "session/OffersBuilder.h"
@@ -150,12 +154,22 @@ void BuildLevelScene(Scene&) {
     size->upgradeCallback.Add(pc, [pc] { pc->UpgradeScale(); });
 
     // Interface: HUD, joystick, result screen.
-    HudRefs hud = BuildHud(*gm, size, time, power);
-    BuildOffers(*gm, hud.ui ? hud.ui->gameObject()->GetComponent<RectTransform>() : nullptr);
+    gm->hud = BuildHud(*gm);
+    const HudRefs& hud = gm->hud;
+    gm->startScreen = BuildStartScreen(hud.canvas.get());
+    gm->startScreen.upgradePanel = BuildUpgradePanel(hud.canvas.get(), size, time, power).upgradePanel;
+    gm->bossOffer = BuildBossOffer(*gm);
+    gm->firstTutorial = BuildFirstTutorial(*gm);
+    BuildResultScreen(*gm);
+    BuildCurrencyRVPopup(*gm, hud.canvas.get());
+    BuildOffers(*gm);
+    gm->banners = BuildBanners(hud.canvas.get());
+    BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
+    gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;
-    RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", 5);
+    RectTransform* joyCanvas = UI::CreateCanvas("JoystickCanvas", SortingOrder(ScreenSlot::Joystick));
     RectTransform* area = UI::CreateElement("floatingJoystick", joyCanvas, {1080, 1920});
     // Invisible but hit-testable, so a touch anywhere outside the HUD steers.
     area->gameObject()->AddComponent<Image>()->color = {0, 0, 0, 0};

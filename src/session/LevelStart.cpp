@@ -38,7 +38,7 @@ void LevelStart::Begin() { StartRoutine(StartSequence()); }
 void LevelStart::ApplyStartScreenRule() {
     GameManager* g = gm.get();
     if (!g) return;
-    SetActive(g->upgradePanel, !g->isBonusLevel);
+    SetActive(g->startScreen.upgradePanel, !g->isBonusLevel);
     SetActive(g->footerMenu, ABTest::Get().footerMenu && !g->isBonusLevel && !g->isLevel0);
 }
 
@@ -58,7 +58,7 @@ Routine LevelStart::StartSequence() {
     if (ABTest::instance) ABTest::instance->LoadABTests();
     if (AdvertController::instance) AdvertController::instance->FetchABValues();
     if (hole && hole->floatingJoystick) hole->floatingJoystick->SetMode(JoystickType::Dynamic);
-    SetActive(g->homescreenGemRVButton, false);
+    SetActive(g->startScreen.homescreenGemRVButton, false);
     g->bossLevelFrequency = 1;
     g->timerWhenMoving = false;
     if (hole) hole->_hapticDelay = 0.1f;
@@ -90,9 +90,9 @@ Routine LevelStart::StartSequence() {
     g->canCollectWeapons = true;
 
     if (g->isBonusLevel) {
-        if (Slider* s = g->attackPowerSlider.get()) s->gameObject()->SetActive(false);
-        if (Slider* s = g->bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
-        if (Text* t = g->bonusLevelText.get()) {
+        if (Slider* s = g->hud.attackPowerSlider.get()) s->gameObject()->SetActive(false);
+        if (Slider* s = g->hud.bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
+        if (Text* t = g->hud.bonusLevelText.get()) {
             t->gameObject()->SetActive(true);
             t->SetKey("level.number", {std::to_string(g->visualLevelNumber)});
         }
@@ -157,7 +157,7 @@ Routine LevelStart::StartSequence() {
     SetActive(g->weaponShop, true);
     SetActive(g->_tutorialCanvas, false);
     SetActive(g->fortuneWheelButton, false);
-    SetActive(g->chestRewardButton, false);
+    SetActive(g->startScreen.chestRewardButton, false);
 
     float t = timer ? timer->GetValue() : g->time;
     if (LevelTimer* clock = g->levelTimer.get()) clock->SetUp(t, timer ? timer->GetMaxValue() : t);
@@ -177,19 +177,19 @@ Routine LevelStart::StartSequence() {
         if (LevelTimer* clock = g->levelTimer.get()) clock->totalTime = g->time;
         SetActive(g->level0Ground, true);
         SetActive(g->levelGround, false);
-        SetActive(g->coinCounter, false);
-        SetActive(g->gemCounter, false);
+        SetActive(g->hud.coinCounter, false);
+        SetActive(g->hud.gemCounter, false);
         bool c = SaveManager::LoadBool(GameManager::KEY_TUTORIAL_LEVEL_COMPLETE, false);
-        SetActive(g->zoomButton, c);
-        SetActive(g->upgradePanel, false);
+        SetActive(g->hud.zoomButton, c);
+        SetActive(g->startScreen.upgradePanel, false);
         SetActive(g->powerupPanel, false);
         SetActive(g->powerupPopup, false);
         SetActive(g->holeSkinShop, false);
         SetActive(g->weaponShop, false);
         SetActive(g->_firstTutorialSetup, !c);
-        SetActive(g->_firstTutorialCanvas, !c);
+        SetActive(g->firstTutorial._firstTutorialCanvas, !c);
         if (!c) GameAnalytics::Design("FTUE:BeforeVideoTutorial");
-        if (RectTransform* tt = g->timerTransform.get()) tt->gameObject()->SetActive(false);
+        if (RectTransform* tt = g->hud.timerTransform.get()) tt->gameObject()->SetActive(false);
         GameAnalytics::Design("GameLaunched");
         co_await Seconds(0.1);
         co_await LevelMenuSetup();
@@ -211,7 +211,7 @@ Routine LevelStart::StartSequence() {
         if (_loadCount != 2 && onboarding && onboarding->IsOnboardingDone()) {
             if (DailyRewardsHandler* d = g->dailyRewardHandler.get()) d->Init(false, false);
             SetActive(g->fortuneWheelButton, true);
-            SetActive(g->chestRewardButton, ABTest::Get().treasure_chest_key_frequency != 0);
+            SetActive(g->startScreen.chestRewardButton, ABTest::Get().treasure_chest_key_frequency != 0);
             ApplyStartScreenRule();
             SetActive(g->powerupPanel, _loadCount >= g->powerupOnboarding);
             if (_loadCount == g->powerupOnboarding) onboarding->ShowPowerupOnboarding();
@@ -255,8 +255,8 @@ Routine LevelStart::StartSequence() {
             SaveManager::SaveBool(GameManager::KEY_FORCE_RATING, false);
         }
     }
-    SetActive(g->timerFillBar, !g->isFuelBased);
-    SetActive(g->fuelFillBar, g->isFuelBased);
+    SetActive(g->hud.timerFillBar, !g->isFuelBased);
+    SetActive(g->hud.fuelFillBar, g->isFuelBased);
     if (g->isBonusLevel && !ratingShown && !g->isPowerupPopupShown) g->AnimateBonusLevelBanner();
     g->canStartGameplay = true;
 }

@@ -128,13 +128,13 @@ void LevelTimer::Tick() {
 void LevelTimer::UpdateTimer() {
     GameManager* g = gm.get();
     if (!g) return;
-    for (const Ref<GameObject>* o : {&g->startPanel, &g->upgradePanel, &g->_tutorialCanvas, &g->holeSkinShop,
+    for (const Ref<GameObject>* o : {&g->startScreen.startPanel, &g->startScreen.upgradePanel, &g->_tutorialCanvas, &g->holeSkinShop,
                                      &g->weaponShop, &g->levelMenuButton, &g->gemPlusButton, &g->fortuneWheelButton})
         SetActive(*o, false);
     const float time = g->time;
     ShowTime(time);
     float b = std::min(0.3f * totalTime, 10.0f);
-    RectTransform* widget = g->timerTransform.get();
+    RectTransform* widget = g->hud.timerTransform.get();
     if (time > b && g->isTimerBeeping) {
         g->isTimerBeeping = false;
         if (widget) {
@@ -183,7 +183,7 @@ void LevelTimer::UpgradeTimer() {
     if (g->isFuelBased) {
         if (Slider* s = g->fuelSlider.get()) s->SetValue(g->time);
     }
-    if (RectTransform* w = g->timerTransform.get()) {
+    if (RectTransform* w = g->hud.timerTransform.get()) {
         Transform* t = &w->transform();
         DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
     }
@@ -228,8 +228,8 @@ void LevelTimer::GameOver(bool timeup) {
     g->gameOver = true;
     g->hasPlayerRevived = false;
     if (Joystick* j = g->floatingJoystick.get()) j->gameObject()->SetActive(false);
-    SetActive(g->restartButton, false);
-    SetActive(g->zoomButton, false);
+    SetActive(g->hud.restartButton, false);
+    SetActive(g->hud.zoomButton, false);
     StartRoutine(StartFinishSequence(timeup));
 }
 
@@ -263,9 +263,9 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
     g->weaponsEaten.clear();
 
     float total = p ? p->totalPower : 0.0f;
-    Ref<RectTransform> banner = g->timeUpText;
+    Ref<RectTransform> banner = g->hud.timeUpText;
     if (banner) banner->gameObject()->SetActive(true);
-    if (Text* label = g->timeUpLabel.get()) {
+    if (Text* label = g->hud.timeUpLabel.get()) {
         if (!timeup || total >= static_cast<float>(g->powerRequiredForThisLevel)) {
             label->SetKey("WellDone");
         } else if (g->isFuelBased) {
@@ -273,7 +273,7 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
         }
     }
     if (RectTransform* b = banner.get()) DOAnchorPosX(*b, 0, 0.4f).SetEase(Ease::OutQuad);
-    if (RectTransform* w = g->timerTransform.get()) {
+    if (RectTransform* w = g->hud.timerTransform.get()) {
         DOKill(w->transform());
         GameObject* wo = w->gameObject();
         DOScale(w->transform(), 0.0f, 0.5f).SetEase(Ease::InBack).OnComplete([wo] { wo->SetActive(false); });
@@ -315,7 +315,7 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
         co_await Seconds(0.3);
         g = gm.get();
         if (!g) co_return;
-        if (GameObject* holder = g->progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
+        if (GameObject* holder = g->hud.progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
         g->LoadBonusRewardScreen();
         co_return;
     }

@@ -244,7 +244,7 @@ TEST_F(HoleGrowth, BonusLevelWithoutStarsLeavesSliderAndTargetButGrows) {
         slider = GameObject::Create("slider")->AddComponent<Slider>();
     }
     slider->SetMaxValue(1000);
-    gm->attackPowerSlider = slider;
+    gm->hud.attackPowerSlider = slider;
     gm->isBonusLevel = true;
     gm->powerRequiredForThisLevel = 10;
     pc->SetInitialScale(0.12f);

@@ -37,23 +37,6 @@ std::string Slurp(const std::filesystem::path& p) {
 
 const std::filesystem::path kAssets = GULPORA_ASSET_DIR;
 
-// Builders whose labels still carry literal English (their texts are in
-// English.xml already, under the keys they will use); this list only shrinks.
-const std::set<std::string> kNotYetKeyed = {"HudBuilder.cpp", "OffersBuilder.cpp", "ResultScreenBuilder.cpp",
-                                            "CurrencyRVPopupBuilder.cpp"};
-// Their labels, by name.
-const std::set<std::string> kNotYetKeyedLabels = {
-    "bonus_bottomTextLabel", "bonus_topTextLabel", "bossDamageCaption", "bossLevelClaimBadgeText",
-    "bossLevelClaimButtonLabel", "bossLevelClaimSubtitle", "bossLevelClaimText", "bossLevelnoThanksLabel",
-    "boss_bottomTextLabel", "boss_topTextLabel", "chestRewardButtonLabel", "chestRewardButtonNewTagLabel",
-    "claimButtonLabel", "claimPopupHint", "claimPopupTitle", "firstTutorialOkayButtonLabel", "gemRVPopupTitle",
-    "gemRVPopupWatchButtonLabel", "noThanksLabel", "normalDialValue0", "normalDialValue1", "normalDialValue2",
-    "normalDialValue3", "normalDialValue4", "powerUpgradeHeader", "shopButtonLabel", "sizeUpText",
-    "sizeUpgradeHeader", "skinClaimButtonLabel", "skinNoThanksLabel", "skinUnlockText", "superDialValue0",
-    "superDialValue1", "superDialValue2", "superDialValue3", "superDialValue4", "superMultiplierLabel", "tapToPlay",
-    "timeUpLabel", "timerUpgradeHeader", "trialHoleSkinClaimButtonLabel", "trialHoleSkinNoThanksButtonLabel",
-    "trialHoleSkinTitle", "tutorialText"};
-
 // An English text with {0}, {1}… matching anything in their places.
 bool MatchesPattern(const std::string& text, const std::string& pattern) {
     std::vector<std::string> pieces{""};
@@ -224,7 +207,7 @@ TEST(EnglishTexts, EveryKeyTheCodeNamesHasItsText) {
                              "Texts::Shown(", "Texts::Has("};
     std::set<std::string> used;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets.parent_path() / "src")) {
-        if (!entry.is_regular_file() || kNotYetKeyed.count(entry.path().filename().string())) continue;
+        if (!entry.is_regular_file()) continue;
         if (entry.path().string().find("/src/platform/") != std::string::npos) continue;  // the engine names no keys
         const std::string source = Slurp(entry.path());
         for (const auto& [at, literal] : Literals(source)) {
@@ -294,9 +277,8 @@ TEST(EnglishTexts, EveryWordOnABootedGamesScreensComesFromAKey) {
                 continue;
             }
             if (!HasLetters(t->text) || IsIconStandIn(name)) continue;
-            // Not keyed yet: its builder is on the list, and its English text has a key waiting.
-            EXPECT_TRUE(kNotYetKeyedLabels.count(name)) << name << " shows \"" << t->text << "\" without a key";
-            EXPECT_TRUE(inEnglish(t->text)) << name << ": \"" << t->text << "\" is not in English.xml";
+            ADD_FAILURE() << name << " shows \"" << t->text << "\" without a key"
+                          << (inEnglish(t->text) ? " (its English text has one waiting)" : "");
         }
     }
     EXPECT_GT(keyed, 10u);

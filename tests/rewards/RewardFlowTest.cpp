@@ -244,11 +244,11 @@ TEST(RewardFlow, EveryVideoButtonHasItsLoadingCover) {
         for (Button* b : p->gameObject()->GetComponentsInChildren<Button>(true))
             if (b->gameObject()->name == "gemRVPopupWatchButton") watch = b->gameObject();
     GameObject* trial = nullptr;
-    if (GameObject* panel = gm->trialHoleSkinClaimPanel.get())
+    if (GameObject* panel = gm->trialSkinOffer.trialHoleSkinClaimPanel.get())
         for (Button* b : panel->GetComponentsInChildren<Button>(true))
             if (b->gameObject()->name == "trialHoleSkinClaimButton") trial = b->gameObject();
     GameObject* boss = nullptr;
-    if (GameObject* panel = gm->bossLevelClaimPanel.get())
+    if (GameObject* panel = gm->bossOffer.bossLevelClaimPanel.get())
         for (Button* b : panel->GetComponentsInChildren<Button>(true))
             if (b->gameObject()->name == "bossLevelClaimButton") boss = b->gameObject();
     const std::pair<const char*, GameObject*> buttons[] = {
@@ -257,7 +257,7 @@ TEST(RewardFlow, EveryVideoButtonHasItsLoadingCover) {
         {"march weapon claim", gm->eolManager->weaponRvButton.get()},
         {"boss weapon claim", gm->bossBattleManager->_weaponRvClaimButton.get()},
         {"keep the trial skin", trial},
-        {"home-screen gems", gm->homescreenGemRVButton.get()},
+        {"home-screen gems", gm->startScreen.homescreenGemRVButton.get()},
         {"end-screen skin claim", gm->winPanel->skinClaimButton.get()},
         {"gems popup", watch},
     };

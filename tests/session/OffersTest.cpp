@@ -10,10 +10,12 @@
 #include "hole/SuckableItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 #include "rewards/WinPanel.h"
+#include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/LevelOffers.h"
@@ -278,8 +280,8 @@ struct BannerParts {
     RectTransform *topText, *bottomText, *topBar, *bottomBar;
 };
 BannerParts Bonus(GameManager& gm) {
-    return {gm.bonus_mainPanel.get(), gm.bonus_topText.get(), gm.bonus_bottomText.get(), gm.bonus_topPanel.get(),
-            gm.bonus_bottomPanel.get()};
+    return {gm.banners.bonus.mainPanel.get(), gm.banners.bonus.topText.get(), gm.banners.bonus.bottomText.get(), gm.banners.bonus.topPanel.get(),
+            gm.banners.bonus.bottomPanel.get()};
 }
 bool Between(float v, float a, float b) { return v > std::min(a, b) + 1 && v < std::max(a, b) - 1; }
 }  // namespace
@@ -365,4 +367,29 @@ TEST(Offers, AnsweringTheBossOfferDoesNotStartTheRun) {
         h.Step(3);
         EXPECT_FALSE(h.IsShown("startPanel")) << button;
     }
+}
+
+// The back key presses the top popup's decline once it shows, and only that.
+TEST(Offers, BackKeyDeclinesTheBossOfferOnceItsDeclineShows) {
+    GameHarness h;
+    GameManager* gm = BootAt(h, Returning(2));
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(h.IsShown("bossLevelClaimPanel"));
+    auto back = [&h] {
+        Input::current->QueueKey(Key::Escape, true);
+        h.Step(1);
+        Input::current->QueueKey(Key::Escape, false);
+        h.Step(1);
+    };
+    back();  // the decline waits noThanksDelay: nothing to press yet
+    h.StepSeconds(0.3);
+    EXPECT_TRUE(h.IsShown("bossLevelClaimPanel"));
+    h.StepSeconds(1.6);
+    back();
+    h.StepUntil([&h] { return !h.IsShown("bossLevelClaimPanel"); }, 5);
+    EXPECT_FALSE(h.IsShown("bossLevelClaimPanel"));
+    EXPECT_EQ(SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, -1), 0) << "declined, as No thanks does";
+    EXPECT_TRUE(h.IsShown("startPanel")) << "the run has not started";
+    back();  // nothing left to close: the start screen stays
+    EXPECT_TRUE(h.IsShown("startPanel")) << "the run has not started";
 }

@@ -15,7 +15,7 @@ struct RoundEnd : HoleFixture {};
 
 TEST_F(RoundEnd, TheTimeUpBannerGoneDuringTheWaitIsLeftAlone) {
     RectTransform* canvas = UI::CreateCanvas("canvas");
-    gm->timeUpText = UI::CreateElement("timeUpText", canvas);
+    gm->hud.timeUpText = UI::CreateElement("timeUpText", canvas);
     StartPlaying();
     gm->GameOver(true);
     Frames(1);  // the banner slides in, then the sequence waits a second

@@ -61,7 +61,7 @@ Key KeyFromName(const std::string& name) {
         return static_cast<Key>(static_cast<int>(Key::Alpha0) + (n[0] - '0'));
     static const std::pair<const char*, Key> aliases[] = {
         {"up", Key::UpArrow},     {"down", Key::DownArrow}, {"left", Key::LeftArrow}, {"right", Key::RightArrow},
-        {"enter", Key::Return},   {"esc", Key::Escape},
+        {"enter", Key::Return},   {"esc", Key::Escape},     {"back", Key::Escape},  // the phone's back key
     };
     for (auto& [alias, key] : aliases)
         if (n == alias) return key;

@@ -26,7 +26,8 @@ enum class Key {
 };
 
 // "R", "Space", "Escape", "Return", "UpArrow", "F5", "Alpha3"; single digits
-// ("3"), "Up"/"Down"/"Left"/"Right", "Enter" and "Esc" are accepted too.
+// ("3"), "Up"/"Down"/"Left"/"Right", "Enter", "Esc" and "Back" (the phone's
+// back key, which is Escape) are accepted too.
 // Case-insensitive; Key::None when unknown.
 Key KeyFromName(const std::string& name);
 std::string KeyName(Key key);

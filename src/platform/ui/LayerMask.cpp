@@ -16,7 +16,6 @@ std::array<std::string, LayerMask::kLayerCount> Defaults() {
     names[2] = "Ignore Raycast";
     names[4] = "Water";
     names[5] = "UI";
-    names[8] = "UpgradeButton";
     return names;
 }
 

@@ -11,7 +11,6 @@ public:
     static constexpr int kLayerCount = 32;
     static constexpr int Default = 0;
     static constexpr int UI = 5;
-    static constexpr int UpgradeButton = 8;
 
     // -1 for a name no layer has.
     static int NameToLayer(const std::string& name);

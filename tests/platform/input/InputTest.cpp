@@ -103,7 +103,7 @@ TEST(InputKeyNames, LookupIsCaseInsensitiveWithAliases) {
         const char* name;
         Key key;
     } cases[] = {{"R", Key::R},         {"r", Key::R},          {"Space", Key::Space},  {"SPACE", Key::Space},
-                 {"Escape", Key::Escape}, {"esc", Key::Escape},  {"Return", Key::Return}, {"enter", Key::Return},
+                 {"Escape", Key::Escape}, {"esc", Key::Escape},  {"back", Key::Escape}, {"Return", Key::Return}, {"enter", Key::Return},
                  {"UpArrow", Key::UpArrow}, {"left", Key::LeftArrow}, {"F1", Key::F1},  {"f12", Key::F12},
                  {"3", Key::Alpha3},    {"Alpha0", Key::Alpha0}, {"F13", Key::None},    {"", Key::None},
                  {"Shift", Key::None}};

@@ -196,21 +196,11 @@ TEST_F(UIEventSystem, DragBeginsPastTheThresholdAndCancelsTheClick) {
     EXPECT_EQ(rec->log, (std::vector<std::string>{"begin", "drag", "drag", "end"}));
 }
 
-TEST_F(UIEventSystem, RaycastAllReportsLayersOfEveryElementUnderThePointer) {
+TEST_F(UIEventSystem, PointerOverGameObjectFollowsThePointer) {
     RectTransform* canvas = UI::CreateCanvas("Canvas");
     RectTransform* upgrade = Box("sizeUpgrade", canvas, {0, -600});
-    upgrade->gameObject()->layer = LayerMask::NameToLayer("UpgradeButton");
-    RectTransform* icon = Box("icon", upgrade, {0, 0}, {50, 50});
-    icon->gameObject()->layer = LayerMask::NameToLayer("UI");
-    auto onUpgradeLayer = [](glm::vec2 at) {
-        for (auto& hit : EventSystem::RaycastAll(at))
-            if (hit.gameObject->layer == LayerMask::NameToLayer("UpgradeButton")) return true;
-        return false;
-    };
-    EXPECT_TRUE(onUpgradeLayer(Px({0, -600})));  // the icon is on top, the button still counts
-    EXPECT_TRUE(onUpgradeLayer(Px({90, -600})));
-    EXPECT_FALSE(onUpgradeLayer(Px({0, 0})));
-
+    Box("icon", upgrade, {0, 0}, {50, 50});
+    EXPECT_EQ(Names(EventSystem::RaycastAll(Px({0, -600}))), (std::vector<std::string>{"icon", "sizeUpgrade"}));
     input->QueuePointerMove(Px({0, -600}).x, Px({0, -600}).y);
     Frames();
     EXPECT_TRUE(events->IsPointerOverGameObject());
@@ -239,7 +229,7 @@ TEST(UILayerMask, NamesAndRegistration) {
         Engine engine;
         EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
         EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
-        EXPECT_EQ(LayerMask::NameToLayer("UpgradeButton"), LayerMask::UpgradeButton);
+        EXPECT_EQ(LayerMask::NameToLayer("UpgradeButton"), -1);  // the engine names no game layer
         EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
         EXPECT_TRUE(LayerMask::SetLayerName(6, "WokenItems"));
         EXPECT_EQ(LayerMask::LayerToName(6), "WokenItems");

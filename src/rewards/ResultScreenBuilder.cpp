@@ -16,10 +16,11 @@
 #include "platform/ui/UIBuild.h"
 #include "rewards/RewardMultiplier.h"
 #include "rewards/WinPanel.h"
+#include "rewards/ResultScreenBuilder.h"
 #include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
-#include "session/Palette.h"
-#include "session/HudBuilder.h"
+#include "util/Palette.h"
 
 namespace gp {
 
@@ -37,11 +38,12 @@ glm::vec4 SegmentColour(float value, float top) {
     return {0.22f, 0.58f, 1.0f, 1};
 }
 
-std::string Times(float v) {
+// A dial's multiplier as the dial shows it: whole, or with one decimal.
+std::string DialNumber(float v) {
     float r = std::round(v);
-    if (std::fabs(v - r) < 0.01f) return "x" + std::to_string(static_cast<int>(r));
+    if (std::fabs(v - r) < 0.01f) return std::to_string(static_cast<int>(r));
     std::string s = std::to_string(v);
-    return "x" + s.substr(0, s.find('.') + 2);
+    return s.substr(0, s.find('.') + 2);
 }
 
 // A disc drawn from its left edge clockwise over the top: `share` 0.5 is
@@ -75,8 +77,9 @@ GameObject* BuildDial(const std::string& name, RectTransform* parent, const std:
     for (int k = 0; k < n && k < static_cast<int>(kStops.size()); ++k) {
         float a = glm::radians(90.0f + kStops[static_cast<size_t>(k)]);
         float r = kDialRadius * 0.7f;
-        Label(name + "Value" + std::to_string(k), root, Times(values[static_cast<size_t>(k)]), {140, 80}, 52,
-              {0.5f, 0.5f}, {r * std::cos(a), r * std::sin(a)});
+        LabelKey(name + "Value" + std::to_string(k), root, "reward.multiplier", {140, 80}, 52, {0.5f, 0.5f},
+                 {r * std::cos(a), r * std::sin(a)})
+            ->SetKey("reward.multiplier", {DialNumber(values[static_cast<size_t>(k)])});
     }
     return root->gameObject();
 }
@@ -132,7 +135,7 @@ void BuildSkinCard(WinPanel& win, RectTransform* screen) {
     fill->raycastTarget = false;
     win.currentSkinFill = fill;
     AddOpening("skinIconOpening", disc.root, kIcon);
-    win.skinUnlockText = Label("skinUnlockText", root, "NEW SKIN", {250, 90}, 46, {0.5f, 0.5f}, {-10, 0});
+    win.skinUnlockText = LabelKey("skinUnlockText", root, "skin.progress_new", {250, 90}, 46, {0.5f, 0.5f}, {-10, 0});
     Text* percent = Label("currentSkinFillLabel", root, "", {160, 90}, 60, {0.5f, 0.5f}, {190, 0});
     percent->color = kGold;
     win.currentSkinFillLabel = percent;
@@ -152,8 +155,8 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     RectTransform* popup = RectOf(popupBg);
     Image* header = Card("claimPopupHeader", popup, {700, 130}, kRibbon, {0.5f, 1}, {0, -20}, 0);
     header->raycastTarget = false;
-    Label("claimPopupTitle", RectOf(header), "NEW SKIN!", {700, 130}, 80, {0.5f, 0.5f}, {0, 0});
-    Label("claimPopupHint", popup, "Yours to wear", {700, 70}, 44, {0.5f, 1}, {0, -175})->color = {1, 1, 1, 0.7f};
+    LabelKey("claimPopupTitle", RectOf(header), "skin.claim_title", {700, 130}, 80, {0.5f, 0.5f}, {0, 0});
+    LabelKey("claimPopupHint", popup, "skin.claim_hint", {700, 70}, 44, {0.5f, 1}, {0, -175})->color = {1, 1, 1, 0.7f};
 
     // The picture that flies to the shop; its glow goes with it.
     RectTransform* container = Place(UI::CreateElement("skinContainer", popup, {420, 420}), {0.5f, 0.5f}, {0, 20});
@@ -171,13 +174,13 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     win.claimSkinIcon = disc.picture;
     win.skinContainer = container;
 
-    Button* claim = VideoButton("skinClaimButton", popup, {560, 170}, kGreen, "CLAIM", {0.5f, 0}, {0, 125}, 68);
+    Button* claim = VideoButtonKey("skinClaimButton", popup, {560, 170}, kGreen, "common.claim", {0.5f, 0}, {0, 125}, 68);
     claim->onClick.Add(w, [w] { w->Skin_ClaimClicked(); });
     CoverWhileNoVideo(claim);
     claim->gameObject()->SetActive(false);
     win.skinClaimButton = claim->gameObject();
     Button* noThanks = MakeButton("skinNoThanksButton", panel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -470});
-    Label("skinNoThanksLabel", RectOf(noThanks), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
+    LabelKey("skinNoThanksLabel", RectOf(noThanks), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
         {1, 1, 1, 0.7f};
     noThanks->onClick.Add(w, [w] { w->Skin_NoThanksClicked(); });
     noThanks->gameObject()->SetActive(false);
@@ -189,17 +192,20 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     RectTransform* shopRt = RectOf(shop);
     SkinDisc mark = BuildSkinDisc("shopButtonIcon", shopRt, 70, {0, 14});
     mark.picture->color = {0.08f, 0.08f, 0.12f, 1};
-    Label("shopButtonLabel", shopRt, "SKINS", {150, 46}, 34, {0.5f, 0}, {0, 24});
+    LabelKey("shopButtonLabel", shopRt, "skin.shop", {150, 46}, 34, {0.5f, 0}, {0, 24});
     win.skinContainerTarget = Place(UI::CreateElement("skinContainerTarget", shopRt, {10, 10}), {0.5f, 0.5f}, {0, 14});
     shop->gameObject()->SetActive(false);
     win.shopButton = shopRt;
 
+    UIScreen* offer = MakeScreen(panel->gameObject(), ScreenSlot::ResultSkinOffer, true);
+    offer->videoButton = "skinClaimButton";
+    offer->declineButton = "skinNoThanksButton";
     panel->gameObject()->SetActive(false);
     win.claimPanel = panel->gameObject();
 }
 
 WinPanel* BuildResultScreen(GameManager& gm) {
-    RectTransform* result = UI::CreateCanvas("winCanvas", 30);
+    RectTransform* result = UI::CreateCanvas("winCanvas", SortingOrder(ScreenSlot::Result));
     gm.winCanvas = result->gameObject();
     auto* win = result->gameObject()->AddComponent<WinPanel>();
     RectTransform* card = UI::CreateElement("panel", result, {1080, 1920});
@@ -250,7 +256,7 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     RectTransform* dmgParent = Place(UI::CreateElement("bossDamageParent", card, {500, 150}), {0.5f, 0.5f}, {0, 345});
     dmgParent->transform().localScale = glm::vec3(0);
     win->bossDamageParent = dmgParent;
-    Label("bossDamageCaption", dmgParent, "DAMAGE", {500, 50}, 40, {0.5f, 1}, {0, -5})->color = {1, 1, 1, 0.75f};
+    LabelKey("bossDamageCaption", dmgParent, "result.damage", {500, 50}, 40, {0.5f, 1}, {0, -5})->color = {1, 1, 1, 0.75f};
     win->bossDamageText = Label("bossDamageText", dmgParent, "", {500, 150}, 110, {0.5f, 0.5f}, {0, -25});
     win->bossDamageText->color = kGold;
 
@@ -288,7 +294,7 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     // Astride the dial's crest, clear of the skin card above and the values below.
     Image* superTag = Card("superMultiplierUI", barRoot, {380, 90}, {0.85f, 0.25f, 0.8f, 1}, {0.5f, 1}, {0, -75}, 0);
     superTag->raycastTarget = false;
-    Label("superMultiplierLabel", RectOf(superTag), "SUPER BONUS!", {380, 90}, 52, {0.5f, 0.5f}, {0, 0});
+    LabelKey("superMultiplierLabel", RectOf(superTag), "result.super_bonus", {380, 90}, 52, {0.5f, 0.5f}, {0, 0});
     superTag->gameObject()->SetActive(false);
     bar->superMultiplierUI = superTag->gameObject();
     // The needle turns about its foot at the dial's centre.
@@ -310,13 +316,13 @@ WinPanel* BuildResultScreen(GameManager& gm) {
         Label("gemReward", barRoot, "+1 <sprite=0>", {200, 80}, 52, {0.5f, 0.5f}, {300, -20})->gameObject();
     gemBadge->SetActive(false);
     bar->gemReward = gemBadge;
-    Button* claim = VideoButton("claimButton", barRoot, {560, 170}, kGreen, "CLAIM", {0.5f, 0.5f}, {0, -190}, 68);
+    Button* claim = VideoButtonKey("claimButton", barRoot, {560, 170}, kGreen, "common.claim", {0.5f, 0.5f}, {0, -190}, 68);
     RewardMultiplier* b = bar;
     claim->onClick.Add(b, [b] { b->ClaimClicked(); });
     bar->claimButton = claim->gameObject();
     CoverWhileNoVideo(claim);
     Button* noThanks = MakeButton("noThanksButton", barRoot, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -360});
-    Label("noThanksLabel", RectOf(noThanks), "No thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {1, 1, 1, 0.7f};
+    LabelKey("noThanksLabel", RectOf(noThanks), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {1, 1, 1, 0.7f};
     noThanks->onClick.Add(b, [b] { b->NoThanksClicked(); });
     noThanks->gameObject()->SetActive(false);
     bar->noThanksButton = noThanks->gameObject();
@@ -326,6 +332,15 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     barRoot->gameObject()->SetActive(false);
     BuildSkinClaimPanel(*win, card);
     win->rewardMultiplier = bar;
+    UIScreen* screen = MakeScreen(card->gameObject(), ScreenSlot::Result, true);
+    screen->videoButton = "claimButton";
+    screen->declineButton = "noThanksButton";
+    // Answered while the multiplier runs; once it paid the screen closes itself.
+    Ref<RewardMultiplier> barRef = bar;
+    screen->ready = [barRef] {
+        RewardMultiplier* m = barRef.get();
+        return m && m->gameObject()->activeInHierarchy() && !m->Granted();
+    };
     card->gameObject()->SetActive(false);
     win->panel = card->gameObject();
     gm.winPanel = win;
