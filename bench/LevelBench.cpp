@@ -52,7 +52,7 @@ void BM_WholeLevelSimulationSpeed(benchmark::State& state) {
         while (frames < 60 * 120) {
             game.Frame(1.0f / 60);
             ++frames;
-            if (gp::GameManager::gm && gp::GameManager::gm->isGameplayDone) break;
+            if (gp::GameManager::gm && gp::GameManager::gm->run.isGameplayDone) break;
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated += frames / 60.0;

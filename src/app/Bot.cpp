@@ -141,11 +141,11 @@ void Bot::Feed() {
     // Popups first, through the stack: the top one gets its default answer.
     if (AnswerTopScreen()) return;
     if (Ads::current && Ads::current->IsAdvertOpen()) return;  // wait for the video to end
-    if (BossBattle* battle = gm->bossBattleManager.get(); battle && gm->isBossLevel && gm->gameOver) {
+    if (BossBattle* battle = gm->bossBattleManager.get(); battle && gm->run.isBossLevel && gm->run.gameOver) {
         FeedBossBattle(*battle);
         return;
     }
-    if (EolManager* eol = gm->eolManager.get(); eol && !gm->isBossLevel && gm->gameOver) {
+    if (EolManager* eol = gm->eolManager.get(); eol && !gm->run.isBossLevel && gm->run.gameOver) {
         // The march starts on a touch.
         if (eol->CanPlayerMove() && !eol->marchStarted()) {
             float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -155,8 +155,8 @@ void Bot::Feed() {
         }
         return;
     }
-    if (!gm->canStartGameplay) return;
-    if (!gm->started) {
+    if (!gm->run.canStartGameplay) return;
+    if (!gm->run.started) {
         if (BuyUpgrade()) return;
         _upgradesBought = 0;
         float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -165,7 +165,7 @@ void Bot::Feed() {
         _tapCooldown = 5;
         return;
     }
-    if (gm->gameOver) {
+    if (gm->run.gameOver) {
         Release();
         return;
     }

@@ -78,7 +78,7 @@ void BossBattle::ForecastOutcome() {
     if (!eol || !man) {
         PlayerController* pc = gm ? gm->pc.get() : nullptr;
         int power = pc ? static_cast<int>(pc->totalPower) : 0;
-        shouldPlayerWin = !gm || power >= gm->powerRequiredForThisLevel;
+        shouldPlayerWin = !gm || power >= gm->run.powerRequiredForThisLevel;
         _multiplier = 1;
         Log::Warning("Boss battle: no end-of-level manager to forecast the fight; power alone decides, multiplier 1");
         return;
@@ -99,7 +99,7 @@ void BossBattle::HandMultiplierToStickman() {
 void BossBattle::AssignBossRefs() {
     GameManager* gm = GameManager::gm;
     int level = gm && gm->levelManager ? gm->levelManager->level : 1;
-    int n = gm && gm->isLevel0 ? 1 : LevelManager::GetLevelNumberExcludingBonus(level) + 1;
+    int n = gm && gm->run.isLevel0 ? 1 : LevelManager::GetLevelNumberExcludingBonus(level) + 1;
     if (n > _maxBossesAvailable) {
         int k = BossMath::RainbowIndex(n, _maxBossesAvailable, _rainbowSequence.size());
         if (k < 0) {
@@ -390,7 +390,7 @@ Routine BossBattle::EatGiant() {
     glm::vec3 target = !_bossRbs.empty() && _bossRbs[0] ? _bossRbs[0]->position() : glm::vec3(0);
     if (visuals) target.y = visuals->transform.position().y;
     std::vector<Ref<Rigidbody>> coins;
-    if (gm && gm->isSpecialBoss) {
+    if (gm && gm->run.isSpecialBoss) {
         if (GameObject* walls = _coinWalls.get()) {
             walls->SetActive(true);
             walls->transform.SetPosition(target);
@@ -422,7 +422,7 @@ Routine BossBattle::EatGiant() {
     for (auto& r : _bossRbs)
         if (Rigidbody* rb = r.get()) rb->SetIsKinematic(false);
     co_await Seconds(2);
-    if (gm && gm->isSpecialBoss) {
+    if (gm && gm->run.isSpecialBoss) {
         ShowCoinsCollected();
         co_await Seconds(1);
     }
@@ -567,7 +567,7 @@ Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {
         DOScale(popup->transform, 1.0f, 0.2f).SetEase(Ease::OutBack);
     }
     co_await Seconds(0.5);
-    bool rv = ABTest::instance && ABTest::instance->weapon_unlock_rv && !(gm && gm->isLevel0);
+    bool rv = ABTest::instance && ABTest::instance->weapon_unlock_rv && !(gm && gm->run.isLevel0);
     GameObject* button = rv ? _weaponRvClaimButton.get() : _weaponClaimButton.get();
     if (rv) SetActive(_weaponNoThanksButton, false);
     if (button) {
@@ -639,7 +639,7 @@ void BossBattle::Skip() {
         if (gm->environmentHandler) gm->environmentHandler->SeparateEnvironment();
         if (Collider* floor = _floorCollider.get()) floor->SetEnabled(false);
         if (GameObject* boss = _boss.get()) boss->transform.SetParent(nullptr, true);
-        if (gm->isSpecialBoss) ShowCoinsCollected();
+        if (gm->run.isSpecialBoss) ShowCoinsCollected();
         _routines.push_back(StartRoutine(ShowWeaponUnlockPanelOrEndScreenRoutine(0.2f)));
     } else {
         if (Slider* s = _bossHp.get()) {

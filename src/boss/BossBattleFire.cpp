@@ -33,29 +33,29 @@ void BossBattle::CalculateWeaponDamage() {
     if (!gm) return;
     bool stars = ABTest::instance && ABTest::instance->is_star_system_active;
     int firstStar = ABTest::instance ? ABTest::instance->star_system_percent_1 : 0;
-    float hp = static_cast<float>(BossMath::BaseHealth(gm->powerRequiredForThisLevel, stars, firstStar));
+    float hp = static_cast<float>(BossMath::BaseHealth(gm->run.powerRequiredForThisLevel, stars, firstStar));
     _currentHp = hp;
     _barMax = hp;
     if (Slider* s = _bossHp.get()) {
         s->SetMaxValue(hp);
         s->SetValue(hp);
     }
-    damage = gm->weaponWiseDamage;
+    damage = gm->run.weaponWiseDamage;
     _damagePerWeapon.assign(damage.size(), 0.0f);
-    for (size_t i = 0; i < damage.size() && i < gm->weaponsCount.size(); ++i)
-        _damagePerWeapon[i] = BossMath::DamagePerWeapon(damage[i], gm->weaponsCount[i]);
+    for (size_t i = 0; i < damage.size() && i < gm->run.weaponsCount.size(); ++i)
+        _damagePerWeapon[i] = BossMath::DamagePerWeapon(damage[i], gm->run.weaponsCount[i]);
 }
 
 int BossBattle::FetchWeaponCount(int row) const {
     if (!ValidRow(row)) return 0;
     if (_countsTaken) return _weaponCounts[Row(row)];
     GameManager* gm = GameManager::gm;
-    return gm ? gm->weaponsCount[Row(row)] : 0;
+    return gm ? gm->run.weaponsCount[Row(row)] : 0;
 }
 
 std::vector<int>& BossBattle::Counts() {
     if (!_countsTaken) {
-        if (GameManager* gm = GameManager::gm) _weaponCounts = gm->weaponsCount;
+        if (GameManager* gm = GameManager::gm) _weaponCounts = gm->run.weaponsCount;
         _countsTaken = true;
     }
     // One count per kind of the table, whatever the session held.
@@ -71,7 +71,7 @@ int BossBattle::FetchFirstWeaponIndex() const {
 
 void BossBattle::FireWeapon(int weaponIndex) {
     GameManager* gm = GameManager::gm;
-    if (!_canInteract || !gm || !gm->isBossLevel || !ValidRow(weaponIndex) || isWeaponUsed[Row(weaponIndex)]) return;
+    if (!_canInteract || !gm || !gm->run.isBossLevel || !ValidRow(weaponIndex) || isWeaponUsed[Row(weaponIndex)]) return;
     if (!_hasFightStarted) StartFight();
     SetActive(_bossTutorial, false);
     SetActive(_bossTutorialHand, false);
@@ -221,7 +221,7 @@ Routine BossBattle::DamageBoss(int row, float amount) {
 
 int BossBattle::FetchPercentDamage() {
     GameManager* gm = GameManager::gm;
-    return BossMath::PercentDamage(_currentHp, _barMax, gm && gm->isWin);
+    return BossMath::PercentDamage(_currentHp, _barMax, gm && gm->run.isWin);
 }
 
 }  // namespace gp

@@ -55,8 +55,8 @@ void CameraController::ZoomOutButton() {
     isZooming = true;
 
     GameManager* gm = GameManager::gm;
-    std::string name = (gm && gm->started) ? "Gameplay:Level_" : "Menu:Level_";
-    name += std::to_string(gm ? gm->visualLevelNumber : 1);
+    std::string name = (gm && gm->run.started) ? "Gameplay:Level_" : "Menu:Level_";
+    name += std::to_string(gm ? gm->run.visualLevelNumber : 1);
     name += ":Attempt_" + std::to_string(gm ? gm->LevelAttempts() : SaveManager::LoadInt(GameManager::KEY_LEVELATTEMPTS, 1));
     name += isZoomedOut ? ":ZoomIn" : ":ZoomOut";
     GameAnalytics::Design(name);

@@ -36,7 +36,7 @@ FirstTutorialRefs BuildFirstTutorial(GameManager& gm) {
     UIScreen* screen = MakeScreen(tutorial->gameObject(), ScreenSlot::FirstTutorial, true);
     screen->defaultButton = "firstTutorialOkayButton";
     // Answered once the start screen is set, as a player would.
-    screen->ready = [g] { return g->canStartGameplay; };
+    screen->ready = [g] { return g->run.canStartGameplay; };
     tutorial->gameObject()->SetActive(false);
     refs._firstTutorialCanvas = tutorial->gameObject();
 

@@ -102,9 +102,9 @@ void PlayerController::FixedUpdate() {
         glm::vec3 p = transform().position();
         world->SetHoleOpening(glm::vec2(p.x, p.z), OpeningRadius(), p.y);
     }
-    const bool started = gm && gm->started;
+    const bool started = gm && gm->run.started;
     if (!started) timeSpentNotStarted += dt;
-    if (!started || gm->gameOver) return;
+    if (!started || gm->run.gameOver) return;
     MoveHole();
     Pulls(dt);
 }
@@ -115,7 +115,7 @@ void PlayerController::Update() {
         creativeScaleUp = true;
         AddScore(100000, nullptr);
     }
-    if (gm && gm->gameOver) return;
+    if (gm && gm->run.gameOver) return;
     Rigidbody* mover = _rbMover.get();
     if (!mover) return;
     float t = std::clamp(speed * 50.0f * Time::deltaTime(), 0.0f, 1.0f);
@@ -138,7 +138,7 @@ void PlayerController::MoveHole() {
     if (!mover) return;
     targetPos = mover->transform().position() + glm::vec3(x * step, 0.0f, y * step);
     GameManager* gm = GameManager::gm;
-    if (gm && gm->started) {
+    if (gm && gm->run.started) {
         mover->MovePosition(targetPos);
         // No momentum: a released joystick stops the mover in this very step.
         mover->SetVelocity(glm::vec3(0));
@@ -193,7 +193,7 @@ std::vector<SuckableItem*> PlayerController::GetAllItemsInRange(float range) con
 // ------------------------------------------------------------------ scans
 
 void PlayerController::UpdateSuckableItemsState() {
-    if (GameManager::gm && GameManager::gm->gameOver) return;
+    if (GameManager::gm && GameManager::gm->run.gameOver) return;
     victims.clear();
     ForEachItemBetweenRange(0, overlapSphereRadius, false, [this](SuckableItem* s) {
         s->SetPhysicsEnabled();
@@ -202,7 +202,7 @@ void PlayerController::UpdateSuckableItemsState() {
 }
 
 void PlayerController::UpdateSuckableItemMagnetList() {
-    if ((GameManager::gm && GameManager::gm->gameOver) || !isMagnetActive) return;
+    if ((GameManager::gm && GameManager::gm->run.gameOver) || !isMagnetActive) return;
     magnetizedItems.clear();
     GameObject* point = magnetAttractionPoint.get();
     const float h = point ? point->transform.position().y : transform().position().y;
@@ -315,7 +315,7 @@ void PlayerController::SpendCollider(Collider& c) {
 
 void PlayerController::AddScore(float amount, Weapon* script) {
     GameManager* gm = GameManager::gm;
-    if (!gm || !gm->canCollectWeapons) return;
+    if (!gm || !gm->run.canCollectWeapons) return;
     if (script && AudioManager::instance)
         AudioManager::instance->PlayAudio(script->isBonusItem ? AudioType::BonusItemCollect : AudioType::ItemCollect,
                                           script->level - 1);
@@ -355,8 +355,8 @@ void PlayerController::AddScore(float amount, Weapon* script) {
 
     const bool stars = StarSystemActive();
     StarSystem* ss = gm->starSystem.get();
-    const float target = static_cast<float>(gm->powerRequiredForThisLevel);
-    if (!gm->isBonusLevel && stars && ss) {
+    const float target = static_cast<float>(gm->run.powerRequiredForThisLevel);
+    if (!gm->run.isBonusLevel && stars && ss) {
         // No target means no percentage, not a division by zero.
         const float percent = target > 0 ? totalPower / target * 100.0f : 0.0f;
         for (size_t i = 0; i < ss->percentForStars.size(); ++i)
@@ -365,7 +365,7 @@ void PlayerController::AddScore(float amount, Weapon* script) {
                 ss->UpdateStars(static_cast<int>(i) + 1);
     }
 
-    if (stars || !gm->isBonusLevel) {
+    if (stars || !gm->run.isBonusLevel) {
         const bool reached = stars ? (ss && ss->currentStarsEarned >= 1) : totalPower >= target;
         if (Slider* slider = gm->hud.attackPowerSlider.get()) {
             DOKill(*slider);
@@ -452,7 +452,7 @@ void PlayerController::RefreshScale(bool sizeUpFlag) {
     if (gm && gm->weaponSizeChecker) gm->weaponSizeChecker->CheckWeaponStatus(scale);
     ApplyTriggerSizes(scale);
     if (sizeUpFlag) {
-        if (gm && !gm->isGameplayDone && gm->cam) gm->cam->ZoomOut(creativeScaleUp, boosted);
+        if (gm && !gm->run.isGameplayDone && gm->cam) gm->cam->ZoomOut(creativeScaleUp, boosted);
         creativeScaleUp = false;
     }
 }
@@ -523,7 +523,7 @@ void PlayerController::UpgradeScale() {
         if (cam) cam->ZoomOut(false, true);
     }
     if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Upgrade_Size);
-    GameAnalytics::Design("Upgrade:Level_" + std::to_string(gm->visualLevelNumber) + ":Attempt_" +
+    GameAnalytics::Design("Upgrade:Level_" + std::to_string(gm->run.visualLevelNumber) + ":Attempt_" +
                           std::to_string(gm->LevelAttempts()) + ":Size:UpgradeLevel_" +
                           std::to_string(size->GetLevel()));
 }

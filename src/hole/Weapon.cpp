@@ -24,15 +24,15 @@ void Weapon::OnDestroy() { DOKill(transform()); }
 void Weapon::AddThisWeaponToGamemanagerList() {
     GameManager* gm = GameManager::gm;
     if (!gm) return;
-    auto& list = gm->weaponsOnLevel[gameObject()->name];
+    auto& list = gm->run.weaponsOnLevel[gameObject()->name];
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
 
 void Weapon::RemoveThisWeaponFromGamemanagerList() {
     GameManager* gm = GameManager::gm;
     if (!gm) return;
-    auto it = gm->weaponsOnLevel.find(gameObject()->name);
-    if (it == gm->weaponsOnLevel.end()) return;
+    auto it = gm->run.weaponsOnLevel.find(gameObject()->name);
+    if (it == gm->run.weaponsOnLevel.end()) return;
     auto& list = it->second;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

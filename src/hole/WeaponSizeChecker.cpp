@@ -7,7 +7,7 @@ namespace gp {
 
 void WeaponSizeChecker::CheckWeaponStatus(float holeSize) {
     if (!ABTest::instance || !ABTest::instance->can_weapons_greyout) return;
-    if (GameManager::gm && GameManager::gm->isLevel0) return;
+    if (GameManager::gm && GameManager::gm->run.isLevel0) return;
     for (WeaponRef& ref : _weaponRefs) {
         bool fits = holeSize >= ref.minHoleSizeRequired;
         for (WeaponMat& m : ref.weaponMats) m.currentTex = fits ? m.activeTex : m.inactiveTex;

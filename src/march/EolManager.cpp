@@ -94,7 +94,7 @@ void EolManager::StartTransition() {
     int level = Level();
     if (level != SaveManager::LoadInt(KEY_LASTRECORDEDRUNNERLEVEL, 0)) {
         SaveManager::SaveInt(KEY_LASTRECORDEDRUNNERLEVEL, level);
-        GameAnalytics::Design("Runner_Levels:Reached:" + std::to_string(level), gm ? gm->gameplayDuration : 0);
+        GameAnalytics::Design("Runner_Levels:Reached:" + std::to_string(level), gm ? gm->run.gameplayDuration : 0);
     }
     levelDuration = 0;
     InvokeRepeating("UpdateLevelDuration", 1, 1, [this] { UpdateLevelDuration(); });
@@ -197,7 +197,7 @@ Routine EolManager::TransitionToEOL() {
     }
     _canPlayerMove = true;
     if ((gm = Gm()) && (man = _playerStickman.get()))
-        GameAnalytics::Design("Rank:" + std::to_string(gm->visualLevelNumber) + ":" +
+        GameAnalytics::Design("Rank:" + std::to_string(gm->run.visualLevelNumber) + ":" +
                                   (man->shouldPlayerWin ? "True" : "False") + ":" + FetchWeaponName(),
                               0);
 }
@@ -246,10 +246,10 @@ void EolManager::CheckDistanceToTravel() {
     collectedWeaponPower = gm->pc ? static_cast<int>(gm->pc->totalPower) : 0;
     bool stars = ABTest::instance && ABTest::instance->is_star_system_active;
     man->shouldPlayerWin = stars ? (gm->starSystem && gm->starSystem->currentStarsEarned > 0)
-                                 : collectedWeaponPower >= gm->powerRequiredForThisLevel;
+                                 : collectedWeaponPower >= gm->run.powerRequiredForThisLevel;
     float span = ZOf(_endPoint) - ZOf(_startPoint);
     man->distanceToMove =
-        MarchMath::DistanceToMove(man->shouldPlayerWin, span, collectedWeaponPower, gm->powerRequiredForThisLevel);
+        MarchMath::DistanceToMove(man->shouldPlayerWin, span, collectedWeaponPower, gm->run.powerRequiredForThisLevel);
     man->finalTarget = ZOf(_startPoint) - man->finalTargetOffset;
     targetMultValue += MarchMath::StepsOfTen(man->distanceToMove);
     if (SaveManager::LoadInt(KEY_BESTSCORE, -1) < targetMultValue) {
@@ -274,7 +274,7 @@ void EolManager::CalculateWeaponRate() {
 
 int EolManager::GetWeaponCount() const {
     GameManager* gm = Gm();
-    return gm ? MarchMath::GetWeaponCount(gm->weaponsCount) : 0;
+    return gm ? MarchMath::GetWeaponCount(gm->run.weaponsCount) : 0;
 }
 
 std::string EolManager::FetchWeaponName() const {
@@ -312,7 +312,7 @@ void EolManager::SetupUnlockHolder() {
     Show(unlockHolder, true);
     _showUnlockProgress = true;
     _unlockIndex = std::max(0, n - 1);
-    bool tutorial = gm && gm->isLevel0;
+    bool tutorial = gm && gm->run.isLevel0;
     WeaponUnlockData& entry = tutorial ? level0_unlockDataPerLevel : unlockDataPerLevel[static_cast<size_t>(_unlockIndex)];
     // The picture of the kind this entry unlocks (the one after the level's
     // number), kept inside the table.
@@ -375,7 +375,7 @@ void EolManager::ShowProgress() {
     GameManager* gm = Gm();
     if (!IsCustomLevel()) {
         CancelInvoke("UpdateLevelDuration");
-        int shown = gm ? gm->visualLevelNumber : 1;
+        int shown = gm ? gm->run.visualLevelNumber : 1;
         GameAnalytics::Design("Runner_Levels:Duration:" + std::to_string(shown), static_cast<float>(levelDuration));
         GameAnalytics::Design("Runner_Levels:Attempts:" + std::to_string(shown),
                               gm ? static_cast<float>(gm->LevelAttempts()) : 0);
@@ -396,7 +396,7 @@ void EolManager::ShowProgress() {
         EndMarch(true, 1);
         return;
     }
-    WeaponUnlockData& shown = gm && gm->isLevel0 ? level0_unlockDataPerLevel : *entry;
+    WeaponUnlockData& shown = gm && gm->run.isLevel0 ? level0_unlockDataPerLevel : *entry;
     if (GameObject* icon = shown.icon.get()) DOScale(icon->transform, 0.0f, 0.1f).SetDelay(0.6f).SetEase(Ease::Linear);
     if (GameObject* model = shown.model.get()) {
         model->SetActive(true);

@@ -133,7 +133,7 @@ void PlayerStickman::KillTest() {
 
 void PlayerStickman::OnWeaponButtonDown(int value) {
     GameManager* gm = Gm();
-    if (!gm || gm->isBossLevel || value < 1 || value > static_cast<int>(gm->weaponButtons.size())) return;
+    if (!gm || gm->run.isBossLevel || value < 1 || value > static_cast<int>(gm->weaponButtons.size())) return;
     PlayerController* pc = gm->pc.get();
     _currentWeapons.clear();
     _hasCurrentWeapons = true;
@@ -158,7 +158,7 @@ void PlayerStickman::OnWeaponButtonDown(int value) {
 
 void PlayerStickman::OnWeaponButtonUp() {
     GameManager* gm = Gm();
-    if (gm && gm->isBossLevel) return;
+    if (gm && gm->run.isBossLevel) return;
     _isFiring = false;
     _canAutoFire = true;
 }

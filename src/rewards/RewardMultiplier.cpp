@@ -48,7 +48,7 @@ void RewardMultiplier::Begin() {
     if (t && t->super_coin_multiplier) {
         if (t->SuperRewardMultiplierV2()) {
             isSuperMultiplierActive =
-                SuperByLevel(SaveManager::LoadInt(KEY_NORMAL_RVS, 0), gm ? gm->visualLevelNumber : 1,
+                SuperByLevel(SaveManager::LoadInt(KEY_NORMAL_RVS, 0), gm ? gm->run.visualLevelNumber : 1,
                              t->SuperRewardMultiplierV2StartingLevel(), t->SuperRewardMultiplierV2LevelInterval(),
                              gm ? gm->LevelAttempts() : 1, t->SuperRewardMultiplierV2StartingAttempt());
         } else {

@@ -60,7 +60,7 @@ std::string Percent(float v) { return F0(static_cast<double>(v)) + "%"; }
 int WinPanel::BaseReward() {
     GameManager* gm = GameManager::gm;
     if (!gm) return 0;
-    if (gm->isLevel0) return gm->level0_reward;
+    if (gm->run.isLevel0) return gm->level0_reward;
     const std::vector<int>& table = gm->rewardsList;
     if (table.empty()) return 0;
     int idx = gm->levelManager ? gm->levelManager->levelIndex - 1 : 0;
@@ -80,7 +80,7 @@ void WinPanel::ShowBanner(const RoundResult& round) {
 
 Routine WinPanel::Presentation() {
     Ref<GameManager> gm = GameManager::gm;  // may go during any wait below
-    const bool bonus = gm && gm->isBonusLevel;
+    const bool bonus = gm && gm->run.isBonusLevel;
     co_await NextFrame();  // the labels lay out once the screen is visible
     SetKey(multiplierText, "reward.multiplier", {F1(result.multiplier)});
     SetText(moneyEarnedText, "+ <sprite=0>" + F0(result.coinsEarned));
@@ -131,7 +131,7 @@ Routine WinPanel::Presentation() {
         }
         co_await Seconds(0.2);
     }
-    const bool boss = gm && gm->isBossLevel;
+    const bool boss = gm && gm->run.isBossLevel;
     RectTransform* counter = boss ? bossDamageParent.get() : multiplierParent.get();
     if (boss) SetText(bossDamageText, "0%");
     if (counter) {

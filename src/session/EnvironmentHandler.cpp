@@ -24,7 +24,7 @@ void EnvironmentHandler::InitEnvironment() {
     GameManager* gm = GameManager::gm;
     int level = gm && gm->levelManager ? gm->levelManager->level : 1;
     int n = LevelManager::GetLevelNumberExcludingBonus(level) % count;
-    _currentEnvironmentIndex = (gm && gm->isLevel0) ? 0 : std::clamp(n, 0, count - 1);
+    _currentEnvironmentIndex = (gm && gm->run.isLevel0) ? 0 : std::clamp(n, 0, count - 1);
     const EnvironmentData* e = current();
     skyMaterial = e->material;
     fogColor = e->fogColor;

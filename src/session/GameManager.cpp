@@ -67,8 +67,8 @@ void GameManager::SetLevelAttempts(int n) { SaveManager::SaveInt(KEY_LEVELATTEMP
 
 float GameManager::PercentOfTarget() const {
     PlayerController* p = pc.get();
-    if (!p || powerRequiredForThisLevel <= 0) return 0.0f;
-    float v = p->totalPower / static_cast<float>(powerRequiredForThisLevel) * 100.0f;
+    if (!p || run.powerRequiredForThisLevel <= 0) return 0.0f;
+    float v = p->totalPower / static_cast<float>(run.powerRequiredForThisLevel) * 100.0f;
     return std::isfinite(v) ? v : 0.0f;
 }
 
@@ -86,8 +86,8 @@ void GameManager::Awake() {
                                     static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) > 1.9f)
         c->fieldOfView += 10;
     Time::SetTimeScale(1);
-    gameplayDuration = 0;
-    totalGameplayInSeconds = 0;
+    run.gameplayDuration = 0;
+    run.totalGameplayInSeconds = 0;
     levelTimer = gameObject()->AddComponent<LevelTimer>();
     levelTimer->gm = this;
     levelTimer->totalTime = time;
@@ -137,21 +137,21 @@ bool GameManager::IsPointerOnUI() const { return ScreenStack::TakesTouch(Input::
 void GameManager::Update() {
     // The back key closes the top popup that can be closed.
     if (Input::GetKeyDown(Key::Escape)) ScreenStack::Back();
-    if (!canStartGameplay) return;
+    if (!run.canStartGameplay) return;
     // Once per press: holding R must not reload (and count an attempt) every frame.
     bool r = Input::GetKey(Key::R);
     if (r && !_restartKeyWasDown) RestartGame();
     _restartKeyWasDown = r;
 
-    if (!started) {
+    if (!run.started) {
         if (Input::GetMouseButtonDown(0) && !IsPointerOnUI()) {
-            GameAnalytics::LevelStarted(visualLevelNumber);
-            started = true;
+            GameAnalytics::LevelStarted(run.visualLevelNumber);
+            run.started = true;
             Play();
         }
-        if (!started) return;
+        if (!run.started) return;
     }
-    if (gameOver) return;
+    if (run.gameOver) return;
     if (LevelTimer* clock = levelTimer.get()) clock->Tick();
     if (Input::GetKey(Key::Space)) {
         GameOver(true);
@@ -166,27 +166,27 @@ void GameManager::Play() {
     ResetPowerupStatus();
     if (ABTest::Get().footerMenu) SetActive(footerMenu, false);
     SetActive(gameStartBlocker, false);
-    GameAnalytics::Design("GamePlay_Started", totalGameplayInSeconds);
+    GameAnalytics::Design("GamePlay_Started", run.totalGameplayInSeconds);
     SetActive(gemPlusButton, false);
     SetActive(startScreen.homescreenGemRVButton, false);
     SetActive(fortuneWheelButton, false);
     SetActive(startScreen.chestRewardButton, false);
     InvokeRepeating("UpdateGameplayDuration", 1, 1, [this] { UpdateGameplayDuration(); });
-    started = true;
+    run.started = true;
     SetActive(startScreen.startPanel, false);
     SetActive(startScreen.upgradePanel, false);
     SetActive(_tutorialCanvas, false);
     SetActive(settingsButton, false);
-    SetActive(hud.restartButton, !isLevel0);
+    SetActive(hud.restartButton, !run.isLevel0);
     SetActive(holeSkinShop, false);
     SetActive(weaponShop, false);
     for (auto& o : objectsToDisable) SetActive(o, false);
     SetActive(powerupPopup, false);
-    arePowerupsActive = IsActive(powerupPanel);
+    run.arePowerupsActive = IsActive(powerupPanel);
     if (OnboardingManager* o = onboardingManager.get()) o->IncrementSessionsWithoutUpgrade();
     if (LevelTimer* clock = levelTimer.get()) clock->StartCountdown();
     UpgradePower();
-    if (canEnableMagnet && pc) pc->isMagnetActive = true;
+    if (run.canEnableMagnet && pc) pc->isMagnetActive = true;
 }
 
 void GameManager::UpgradePower() {
@@ -195,7 +195,7 @@ void GameManager::UpgradePower() {
 
 void GameManager::UpgradePowerOnClick() {
     UpgradePower();
-    GameAnalytics::Design("Upgrade:Level_" + std::to_string(visualLevelNumber) + ":Attempt_" +
+    GameAnalytics::Design("Upgrade:Level_" + std::to_string(run.visualLevelNumber) + ":Attempt_" +
                           std::to_string(LevelAttempts()) + ":Power:UpgradeLevel_" +
                           std::to_string(powerUpgrade ? powerUpgrade->GetLevel() : 1));
 }
@@ -235,7 +235,7 @@ void GameManager::RestartGame() {
     else SaveManager::SaveInt(AdvertController::KEY_ATTEMPTS, SaveManager::LoadInt(AdvertController::KEY_ATTEMPTS, 0) + 1);
     bool stars = ABTest::Get().is_star_system_active;
     LevelMenuManager* menu = levelMenuManager.get();
-    if (isWin) {
+    if (run.isWin) {
         if (RatingManager::Instance) RatingManager::Instance->IncrementLevel();
         SaveManager::SaveInt(KEY_TRIALSKINLEVEL, -1);
         SaveManager::SaveInt(KEY_CHESTKEYLEVEL, -1);
@@ -251,7 +251,7 @@ void GameManager::RestartGame() {
 }
 
 void GameManager::RestartGameClicked() {
-    GameAnalytics::Design("Gameplay:RestartClicked:Level_" + std::to_string(visualLevelNumber) + ":Attempt_" +
+    GameAnalytics::Design("Gameplay:RestartClicked:Level_" + std::to_string(run.visualLevelNumber) + ":Attempt_" +
                           std::to_string(LevelAttempts()));
     RestartGame();
 }

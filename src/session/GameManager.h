@@ -18,6 +18,7 @@
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
 #include "rewards/RoundResult.h"
+#include "session/RunState.h"
 #include "session/SceneDefaults.h"
 #include "session/BannersBuilder.h"
 #include "session/BossOfferBuilder.h"
@@ -114,50 +115,13 @@ public:
     std::vector<int> bonusLevelHoleSizeLevels;
     int timerPowerupValue = SceneDefaults::timerPowerupValue;
     float speedPowerupValue = SceneDefaults::speedPowerupValue;
-    std::vector<float> weaponWiseDamage = std::vector<float>(WeaponKinds::Count());
     std::vector<WeaponData> weaponData;
     float reviveTimer = SceneDefaults::reviveTimer;
 
     // ---- run state ----
-    bool started = false;
-    bool canStartGameplay = false;
-    bool gameOver = false;
-    bool isGameplayDone = false;
-    bool isRoundDone = false;
-    bool canCollectWeapons = false;
-    bool isWin = false;
-    bool isLevel0 = false;
-    bool isBonusLevel = false;
-    bool isBossLevel = false;
-    int bossLevelFrequency = 1;
-    int visualLevelNumber = 1;
-    int maxLevelPower = 0;
-    int powerRequiredForThisLevel = 0;
-    float percentCompleted = 0;
-    int percentBeforeRevive = -1;
-    bool timerWhenMoving = false;
-    bool powerupsAsPopup = false;
-    bool canEnableMagnet = false;
-    bool arePowerupsActive = false;
-    bool isPowerupPopupShown = false;
-    bool canShopShop = false;
-    bool canShowWeaponShop = false;
-    bool rvUpgradeUsed = false;
-    float gameplayDuration = 0;
-    float totalGameplayInSeconds = 0;
-    std::map<std::string, std::vector<Ref<Weapon>>> weaponsOnLevel;
-    std::map<std::string, std::vector<Ref<Weapon>>> weaponsEaten;
-    std::vector<int> weaponsCount = std::vector<int>(WeaponKinds::Count());
+    RunState run;
     std::vector<int> levelsAttributionEvents{5,   10,  20,  30,  40,  50,  60,  70,  80,  90,
                                              100, 130, 160, 190, 250, 300, 400, 500, 600, 700};
-    bool isTimerBeeping = false;
-    bool hasColorChanged = false;
-    bool wasMagnetActive = false;
-    bool isReviveGranted = false;
-    bool isReviveActive = false;
-    bool hasPlayerRevived = false;
-    bool targetPowerReached = false;
-    bool isSpecialBoss = false;
     // The reward of the pending video request; cleared once paid or closed.
     std::function<void()> currentRvCallback;
 
@@ -240,8 +204,8 @@ public:
     void CameraTransitionLocal(Transform& target, float duration);
     void AddTestMoney(int value);
     bool IsPointerOnUI() const;
-    void UpdateTotalSeconds() { totalGameplayInSeconds += 1; }
-    void UpdateGameplayDuration() { gameplayDuration += 1; }
+    void UpdateTotalSeconds() { run.totalGameplayInSeconds += 1; }
+    void UpdateGameplayDuration() { run.gameplayDuration += 1; }
     // Loads counted by this run: one session at most per launch.
     static bool sessionCountedThisLaunch;
 
@@ -294,8 +258,6 @@ public:
     // ---- banners, trial skin, treasure key, gem button (GameManagerOffers.cpp) ----
     // Each banner: two text strips that fly in from opposite sides and two
     // bars that close in from above and below, on a panel shown meanwhile.
-    // The hole wears a trial skin this run; the result waits for the keep-it offer.
-    bool isHoleSkinTrialActive = false;
 
     void AnimateBossLevelBanner();
     void AnimateBonusLevelBanner();

@@ -49,13 +49,13 @@ void GameManager::DetermineAvailableWeapons() {
 
 void GameManager::WeaponsOfEachType(int weaponLevel) {
     int row = weaponLevel - 1;
-    if (row < 0 || row >= static_cast<int>(weaponsCount.size())) {
+    if (row < 0 || row >= static_cast<int>(run.weaponsCount.size())) {
         Log::Warning("Weapon level " + std::to_string(weaponLevel) + " has no row; not counted");
         return;
     }
-    weaponsCount[static_cast<size_t>(row)] += 1;
-    for (size_t i = 0; i < weaponCount.size() && i < weaponsCount.size(); ++i)
-        if (Text* t = weaponCount[i].get()) t->text = std::to_string(weaponsCount[i]);
+    run.weaponsCount[static_cast<size_t>(row)] += 1;
+    for (size_t i = 0; i < weaponCount.size() && i < run.weaponsCount.size(); ++i)
+        if (Text* t = weaponCount[i].get()) t->text = std::to_string(run.weaponsCount[i]);
 }
 
 void GameManager::EnableWeaponsButtons() {
@@ -65,9 +65,9 @@ void GameManager::EnableWeaponsButtons() {
     bool skip = tuning && tuning->skipEndOfLevelButton && stored >= tuning->SkipEndOfLevelButtonStartingLevel() - 1 &&
                 LevelAttempts() >= tuning->SkipEndOfLevelButtonStartingAttempt();
     SetActive(skipEndOfLevelButton, skip);
-    for (size_t i = 0; i < weaponButtons.size() && i < weaponsCount.size(); ++i) {
+    for (size_t i = 0; i < weaponButtons.size() && i < run.weaponsCount.size(); ++i) {
         Button* b = weaponButtons[i].get();
-        if (!b || weaponsCount[i] <= 0) continue;
+        if (!b || run.weaponsCount[i] <= 0) continue;
         b->interactable = true;
         if (GameObject* cover = CoverOf(b)) cover->SetActive(false);
     }
@@ -104,7 +104,7 @@ void GameManager::GrantCoins(int64_t value) {
 
 void GameManager::ShowConfetti() {
     // Bonus confetti drifts slowly over the reward.
-    if (isBonusLevel) confettiGravity = 0.025f;
+    if (run.isBonusLevel) confettiGravity = 0.025f;
     SetActive(confettiFx, true);
 }
 

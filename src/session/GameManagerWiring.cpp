@@ -29,14 +29,14 @@ void GameManager::WireHole(PlayerController* hole) {
     });
     hole->OnWeaponPower.Add([self](int row, float value) {
         GameManager* g = self.get();
-        if (g && row >= 0 && row < static_cast<int>(g->weaponWiseDamage.size()))
-            g->weaponWiseDamage[static_cast<size_t>(row)] += value;
+        if (g && row >= 0 && row < static_cast<int>(g->run.weaponWiseDamage.size()))
+            g->run.weaponWiseDamage[static_cast<size_t>(row)] += value;
     });
     hole->OnTargetReached.Add([self] {
         if (GameManager* g = self.get()) g->TargetReached();
     });
     hole->OnTrialSkinPicked.Add([self] {
-        if (GameManager* g = self.get()) g->isHoleSkinTrialActive = true;
+        if (GameManager* g = self.get()) g->run.isHoleSkinTrialActive = true;
     });
     hole->OnKeyCollected.Add([self](glm::vec3 at) {
         GameManager* g = self.get();
@@ -46,7 +46,7 @@ void GameManager::WireHole(PlayerController* hole) {
 
 void GameManager::WeaponSwallowed(Weapon& w) {
     WeaponsOfEachType(w.level);
-    auto& eaten = weaponsEaten[w.gameObject()->name];
+    auto& eaten = run.weaponsEaten[w.gameObject()->name];
     if (std::find(eaten.begin(), eaten.end(), &w) == eaten.end()) eaten.push_back(&w);
 }
 
@@ -59,7 +59,7 @@ void GameManager::WeaponFallen(Weapon& w) {
 }
 
 void GameManager::TargetReached() {
-    targetPowerReached = true;
+    run.targetPowerReached = true;
     if (GameObject* holder = hud.progressBarHolder.get()) {
         DOScale(holder->transform, 1.2f, 0.15f).SetEase(Ease::Linear);
         DOScale(holder->transform, 1.0f, 0.15f).SetDelay(0.15f).SetEase(Ease::Linear);

@@ -9,9 +9,9 @@ namespace gp {
 
 void LevelBadges::LateUpdate() {
     const GameManager* gm = GameManager::gm;
-    if (!gm || gm->visualLevelNumber <= 0) return;
-    if (Text* t = current.get()) t->text = std::to_string(gm->visualLevelNumber);
-    if (Text* t = next.get()) t->text = std::to_string(gm->visualLevelNumber + 1);
+    if (!gm || gm->run.visualLevelNumber <= 0) return;
+    if (Text* t = current.get()) t->text = std::to_string(gm->run.visualLevelNumber);
+    if (Text* t = next.get()) t->text = std::to_string(gm->run.visualLevelNumber + 1);
 }
 
 }  // namespace gp

@@ -54,13 +54,13 @@ Routine LevelManager::LevelLoad() {
     GameManager* gm = GameManager::gm;
     if (gm && gm->environmentHandler) gm->environmentHandler->InitEnvironment();
     SetUnlockableWeaponSprite();
-    if (gm && gm->isBonusLevel) {
+    if (gm && gm->run.isBonusLevel) {
         int sum = 0;
         CollectActiveWeapons(sum);
         if (ABTest::Get().is_star_system_active) {
             totalWeapons.insert(totalWeapons.end(), weapons.begin(), weapons.end());
-            gm->maxLevelPower = sum;
-            gm->powerRequiredForThisLevel = sum;
+            gm->run.maxLevelPower = sum;
+            gm->run.powerRequiredForThisLevel = sum;
             if (Slider* s = gm->hud.attackPowerSlider.get()) {
                 s->SetMinValue(0);
                 s->SetMaxValue(static_cast<float>(sum));
@@ -80,7 +80,7 @@ std::string LevelManager::PatternResourcePath() const {
                          : ABTest::Get().slowerLevelProgression   ? "levelPatterns Slower"
                          : ABTest::Get().newItemsSizesProgression ? "LevelPatternsNewItemsSizes"
                                                              : "levelPatterns";
-    bool bonus = GameManager::gm && GameManager::gm->isBonusLevel;
+    bool bonus = GameManager::gm && GameManager::gm->run.isBonusLevel;
     return folder + "/Level_" + (bonus ? std::string("bonus") : std::to_string(levelIndex));
 }
 
@@ -101,13 +101,13 @@ void LevelManager::genLevel() {
         level = LevelMenuManager::pendingReplayLevel;
         LevelMenuManager::pendingReplayLevel = -1;
         Log::Info("Custom level = " + std::to_string(level));
-        if (level == 0 && gm) gm->isLevel0 = true;
+        if (level == 0 && gm) gm->run.isLevel0 = true;
     }
     if (SaveManager::LoadInt(GameManager::KEY_LEVEL0, 0) == 0 && !SaveManager::KeyExists(KEY_LEVEL)) {
         level = 0;
-        if (gm) gm->isLevel0 = true;
+        if (gm) gm->run.isLevel0 = true;
     }
-    if (gm) gm->visualLevelNumber = level + 1;
+    if (gm) gm->run.visualLevelNumber = level + 1;
     if (Text* t = levelLabel.get()) t->SetKey("level.number", {std::to_string(level + 1)});
     if (Text* t = levelAttemptLabel.get())
         t->SetKey("level.attempt", {replay ? std::string("1") : std::to_string(gm ? gm->LevelAttempts() : 1)});
@@ -117,7 +117,7 @@ void LevelManager::genLevel() {
     bool bonus = false;
     if (L == 3 || (L > 4 && L % 4 == 0)) {
         bonus = true;
-        if (gm) gm->isBonusLevel = true;
+        if (gm) gm->run.isBonusLevel = true;
         isBonusLevelCleared = false;
         SaveManager::SaveInt(KEY_BONUSLEVEL, 0);
     }
@@ -169,7 +169,7 @@ int LevelManager::GenerateRandomLevel() const {
 std::string LevelManager::GetLevelMaterial(int levelNumber) const {
     Random::State saved = Random::GetState();
     Random::InitState(static_cast<uint32_t>(level + kSeedOffset));
-    bool bonus = GameManager::gm && GameManager::gm->isBonusLevel;
+    bool bonus = GameManager::gm && GameManager::gm->run.isBonusLevel;
     int n = bonus ? Random::Range(1, 100) : levelNumber - 1;
     Random::SetState(saved);
     int count = static_cast<int>(groundMaterials.size());
@@ -196,19 +196,19 @@ void LevelManager::FetchAllActiveWeapons() {
     totalWeapons.insert(totalWeapons.end(), weapons.begin(), weapons.end());
     GameManager* gm = GameManager::gm;
     if (!gm) return;
-    gm->maxLevelPower = sum;
-    if (gm->isLevel0) {
-        gm->powerRequiredForThisLevel = sum;
+    gm->run.maxLevelPower = sum;
+    if (gm->run.isLevel0) {
+        gm->run.powerRequiredForThisLevel = sum;
     } else {
         int factor = 100;
         if (!gm->powerRequiredList.empty())
             factor = gm->powerRequiredList[static_cast<size_t>(
                 std::clamp(levelIndex - 1, 0, static_cast<int>(gm->powerRequiredList.size()) - 1))];
-        gm->powerRequiredForThisLevel = factor * (sum / 100);
+        gm->run.powerRequiredForThisLevel = factor * (sum / 100);
     }
     if (Slider* s = gm->hud.attackPowerSlider.get()) {
         s->SetMinValue(0);
-        s->SetMaxValue(static_cast<float>(gm->powerRequiredForThisLevel));
+        s->SetMaxValue(static_cast<float>(gm->run.powerRequiredForThisLevel));
         s->SetValue(0);
     }
     int best = SaveManager::LoadInt("BestScoreValue", -1);
@@ -218,7 +218,7 @@ void LevelManager::FetchAllActiveWeapons() {
         } else {
             s->gameObject()->SetActive(true);
             s->SetMinValue(0);
-            s->SetMaxValue(static_cast<float>(gm->powerRequiredForThisLevel));
+            s->SetMaxValue(static_cast<float>(gm->run.powerRequiredForThisLevel));
             s->SetValue(static_cast<float>(best));
             if (Text* t = gm->hud.bestAttackPowerValue.get()) t->text = "<sprite=1> " + std::to_string(best) + "<sprite=0>";
         }
@@ -233,8 +233,8 @@ void LevelManager::SetUnlockableWeaponSprite() {
     bool slide = ABTest::Get().slideLevels;
     // Slots hold one weapon each; the sprite set is ordered by weapon row, so a
     // weapon of Weapons value w has sprite w + 1 (ShotgunShell is sprite 1).
-    int slot = slide ? levelData.weaponToUnlockAtTheEol : (gm->isLevel0 ? 0 : n - 1);
-    if (gm->isLevel0) {
+    int slot = slide ? levelData.weaponToUnlockAtTheEol : (gm->run.isLevel0 ? 0 : n - 1);
+    if (gm->run.isLevel0) {
         SetActive(gm->level0_unlockWeaponSprites, true);
         return;
     }

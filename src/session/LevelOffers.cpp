@@ -73,14 +73,14 @@ void LevelOffers::BossLevelClaimClicked() {
 void LevelOffers::BossLevelRVCallback() {
     GameManager* g = gm.get();
     if (!g) return;
-    g->isBossLevel = true;
+    g->run.isBossLevel = true;
     SaveManager::SaveInt(GameManager::KEY_BOSSLEVELACTIVE, 1);
     SetActive(g->bossOffer.bossLevelClaimPanel, false);
 }
 void LevelOffers::BossLevelNoThanksClicked() {
     GameManager* g = gm.get();
     if (!g) return;
-    g->isBossLevel = false;
+    g->run.isBossLevel = false;
     SaveManager::SaveInt(GameManager::KEY_BOSSLEVELACTIVE, 0);
     SetActive(g->bossOffer.bossLevelClaimPanel, false);
 }
@@ -158,9 +158,9 @@ void LevelOffers::SetTrialSkin() {
 // for that, so it never shows on a start screen without the shop.
 Routine LevelOffers::ShowTrialSkinOnceStartScreenIsSet(int check) {
     // The routine stops with this component, so `this` outlives the wait.
-    co_await Until([this] { return !gm || gm->canStartGameplay; });
+    co_await Until([this] { return !gm || gm->run.canStartGameplay; });
     GameManager* g = gm.get();
-    if (!g || check != _trialSkinCheck || !g->canShopShop) co_return;
+    if (!g || check != _trialSkinCheck || !g->run.canShopShop) co_return;
     int f = ABTest::Get().trial_skin_frequency;
     if (f == 0) f = 1;
     int stored = g->levelManager ? g->levelManager->level : 1;
@@ -181,7 +181,7 @@ void LevelOffers::CheckTrialSkin() {
 void LevelOffers::ShowResultScreen(const RoundResult& result) {
     GameManager* g = gm.get();
     if (!g) return;
-    if (g->isHoleSkinTrialActive && g->trialSkinOffer.trialHoleSkinClaimPanel) {
+    if (g->run.isHoleSkinTrialActive && g->trialSkinOffer.trialHoleSkinClaimPanel) {
         ShowTrialSkinClaimPopup(result);
         return;
     }
@@ -234,7 +234,7 @@ void LevelOffers::CloseTrialSkinPopup() {
         GameManager* session = o ? o->gm.get() : nullptr;
         if (!session) return;
         SetActive(session->trialSkinOffer.trialHoleSkinClaimPanel, false);
-        session->isHoleSkinTrialActive = false;
+        session->run.isHoleSkinTrialActive = false;
         if (WinPanel* w = session->winPanel.get()) w->ShowBanner(o->heldResult);
     };
     if (UIScreen* screen = g->trialSkinOffer.screen.get()) screen->Close(openResult);

@@ -48,33 +48,33 @@ std::vector<int> LevelOutcome::LoadRewards() const {
 
 void LevelOutcome::ShowEndScreen(bool win, float delay, float multiplier) {
     GameManager* g = gm.get();
-    if (!g || g->isRoundDone) return;
+    if (!g || g->run.isRoundDone) return;
     if (AudioManager::instance) AudioManager::instance->ChangeBgMusic(false, delay);
     if (ABTest::instance && ABTest::instance->interstitial_placement == 1 && AdvertController::instance)
         AdvertController::instance->ShowInterstitial("BossFightEnd");
     SetActive(g->weaponsPanel, false);
     SetActive(g->skipEndOfLevelButton, false);
-    g->isRoundDone = true;
-    g->percentCompleted = std::nearbyint(multiplier * 10.0f) / 10.0f;
-    g->isWin = win;
+    g->run.isRoundDone = true;
+    g->run.percentCompleted = std::nearbyint(multiplier * 10.0f) / 10.0f;
+    g->run.isWin = win;
     PlayerController* p = g->pc.get();
-    if (g->isLevel0) {
-        g->isWin = true;
-        if (p) p->totalPower = static_cast<float>(g->powerRequiredForThisLevel);
+    if (g->run.isLevel0) {
+        g->run.isWin = true;
+        if (p) p->totalPower = static_cast<float>(g->run.powerRequiredForThisLevel);
     }
-    const std::string L = std::to_string(g->visualLevelNumber);
+    const std::string L = std::to_string(g->run.visualLevelNumber);
     const std::string A = std::to_string(g->LevelAttempts());
     GameAnalytics::Design("EOL:SkipButtonUsed:Level_" + L + ":Attempt_" + A, g->SkippedBossBattle() ? 1.0f : 0.0f);
     g->SetSkippedBossBattle(false);
     GameAnalytics::Design("Level:" + L + "_Attempt:" + A, std::floor(g->PercentOfTarget()));
-    StartRoutine(RoundEnd(g->isWin, delay, multiplier));
+    StartRoutine(RoundEnd(g->run.isWin, delay, multiplier));
 }
 
 Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
     co_await Seconds(delay);
     GameManager* g = gm.get();
     if (!g) co_return;
-    const int L = g->visualLevelNumber;
+    const int L = g->run.visualLevelNumber;
     const int A = g->LevelAttempts();
     LevelManager* lm = g->levelManager.get();
     std::vector<int> table = LoadRewards();
@@ -83,9 +83,9 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
     int idx = lm ? lm->levelIndex - 1 : 0;
     int entry = table.empty() ? 0 : table[static_cast<size_t>(std::clamp(idx, 0, static_cast<int>(table.size()) - 1))];
     if (win) {
-        if (g->percentBeforeRevive != -1)
+        if (g->run.percentBeforeRevive != -1)
             GameAnalytics::Design("Level:" + std::to_string(L) + "_Attempt:" + std::to_string(A) + "_Revive:",
-                                  static_cast<float>(g->percentBeforeRevive));
+                                  static_cast<float>(g->run.percentBeforeRevive));
         if (!IsCustomLevel()) {
             GameAnalytics::LevelCompleted(L);
             GameAnalytics::Design("Levels:Attempts:" + std::to_string(L), static_cast<float>(A));
@@ -97,9 +97,9 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
         for (IncrementalUpgrade* u : {g->timerUpgrade.get(), g->sizeUpgrade.get(), g->powerUpgrade.get()})
             if (u && !IsCustomLevel() && !(ABTest::instance && ABTest::instance->slideLevels)) u->ResetUpgrade();
         if (OnboardingManager* o = g->onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
-        float m = g->isLevel0 ? g->level0_multiplier : g->percentCompleted;
-        int R = g->isLevel0 ? g->level0_reward : entry;
-        if (g->isLevel0) SetActive(g->hud.coinCounter, true);
+        float m = g->run.isLevel0 ? g->level0_multiplier : g->run.percentCompleted;
+        int R = g->run.isLevel0 ? g->level0_reward : entry;
+        if (g->run.isLevel0) SetActive(g->hud.coinCounter, true);
         int64_t coins = RoundMoney(static_cast<double>(m * static_cast<float>(R)));
         // The gems the marcher picked up on a diamond level are shown with the coins.
         EolManager* eol = g->eolManager.get();
@@ -112,7 +112,7 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
             GameAnalytics::LevelFailed(L);
             g->SetLevelAttempts(A + 1);
         }
-        int64_t coins = RoundMoney(static_cast<double>(g->percentCompleted * static_cast<float>(entry)));
+        int64_t coins = RoundMoney(static_cast<double>(g->run.percentCompleted * static_cast<float>(entry)));
         g->ShowResultScreen({L, static_cast<double>(coins), multiplier, false, 0});
     }
 }
@@ -124,20 +124,20 @@ void LevelOutcome::CalculateMoneyEarned() {
     if (!coins || !p) return;
     for (const Ref<Weapon>& r : p->collectedWeapons)
         if (Weapon* w = r.get())
-            coins->UpdateCurrency(g->isBonusLevel ? w->bonusScore : w->collectibleCoinsValue, false, true, false);
+            coins->UpdateCurrency(g->run.isBonusLevel ? w->bonusScore : w->collectibleCoinsValue, false, true, false);
 }
 
 void LevelOutcome::LoadBonusRewardScreen() {
     GameManager* g = gm.get();
     if (!g) return;
-    const std::string L = std::to_string(g->visualLevelNumber);
+    const std::string L = std::to_string(g->run.visualLevelNumber);
     if (!IsCustomLevel()) {
-        GameAnalytics::LevelCompleted(g->visualLevelNumber);
+        GameAnalytics::LevelCompleted(g->run.visualLevelNumber);
         GameAnalytics::Design("Levels:Attempts:" + L, 1);
         GameAnalytics::Design("Rank:" + L + ":True:Bonus", 0);
     }
-    g->isWin = false;
-    if (ABTest::instance && ABTest::instance->is_star_system_active) g->isWin = true;
+    g->run.isWin = false;
+    if (ABTest::instance && ABTest::instance->is_star_system_active) g->run.isWin = true;
     if (Text* t = g->hud.bonusLevelText.get()) t->gameObject()->SetActive(false);
     LevelManager* lm = g->levelManager.get();
     if (lm) lm->MarkBonusLevelComplete();

@@ -38,8 +38,8 @@ void LevelStart::Begin() { StartRoutine(StartSequence()); }
 void LevelStart::ApplyStartScreenRule() {
     GameManager* g = gm.get();
     if (!g) return;
-    SetActive(g->startScreen.upgradePanel, !g->isBonusLevel);
-    SetActive(g->footerMenu, ABTest::Get().footerMenu && !g->isBonusLevel && !g->isLevel0);
+    SetActive(g->startScreen.upgradePanel, !g->run.isBonusLevel);
+    SetActive(g->footerMenu, ABTest::Get().footerMenu && !g->run.isBonusLevel && !g->run.isLevel0);
 }
 
 // The session, the level manager and the hole belong to the same scene as this
@@ -59,22 +59,22 @@ Routine LevelStart::StartSequence() {
     if (AdvertController::instance) AdvertController::instance->FetchABValues();
     if (hole && hole->floatingJoystick) hole->floatingJoystick->SetMode(JoystickType::Dynamic);
     SetActive(g->startScreen.homescreenGemRVButton, false);
-    g->bossLevelFrequency = 1;
-    g->timerWhenMoving = false;
+    g->run.bossLevelFrequency = 1;
+    g->run.timerWhenMoving = false;
     if (hole) hole->_hapticDelay = 0.1f;
-    g->powerupsAsPopup = false;
-    if (g->isBonusLevel)
+    g->run.powerupsAsPopup = false;
+    if (g->run.isBonusLevel)
         for (auto& s : g->unlockWeaponSprites) SetActive(s, false);
 
     // A boss level: free on the tutorial or without the video rule, else
     // offered once per stored level and remembered.
     _bossBranchA = false;
-    if (!g->isBonusLevel && g->bossLevelFrequency > 0 && storedLevel % g->bossLevelFrequency == 0) {
-        if (!ABTest::Get().boss_battle_needs_rv || g->isLevel0) {
-            g->isBossLevel = storedLevel != 1;
+    if (!g->run.isBonusLevel && g->run.bossLevelFrequency > 0 && storedLevel % g->run.bossLevelFrequency == 0) {
+        if (!ABTest::Get().boss_battle_needs_rv || g->run.isLevel0) {
+            g->run.isBossLevel = storedLevel != 1;
             _bossBranchA = true;
         } else if (SaveManager::LoadInt(GameManager::KEY_CURRENTBOSSLEVEL, -1) == storedLevel) {
-            g->isBossLevel = SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, 0) == 1;
+            g->run.isBossLevel = SaveManager::LoadInt(GameManager::KEY_BOSSLEVELACTIVE, 0) == 1;
         } else {
             SaveManager::SaveInt(GameManager::KEY_CURRENTBOSSLEVEL, storedLevel);
             SaveManager::SaveInt(GameManager::KEY_BOSSLEVELACTIVE, 0);
@@ -87,14 +87,14 @@ Routine LevelStart::StartSequence() {
     g->playerHoleSizeUpThreshold *= g->holeProgression;
     if (hole) hole->playerHoleSizeUpThreshold = g->playerHoleSizeUpThreshold;
     for (int& r : g->upgradeRequirement) r = static_cast<int>(g->holeProgression * static_cast<float>(r));
-    g->canCollectWeapons = true;
+    g->run.canCollectWeapons = true;
 
-    if (g->isBonusLevel) {
+    if (g->run.isBonusLevel) {
         if (Slider* s = g->hud.attackPowerSlider.get()) s->gameObject()->SetActive(false);
         if (Slider* s = g->hud.bestAttackPowerSlider.get()) s->gameObject()->SetActive(false);
         if (Text* t = g->hud.bonusLevelText.get()) {
             t->gameObject()->SetActive(true);
-            t->SetKey("level.number", {std::to_string(g->visualLevelNumber)});
+            t->SetKey("level.number", {std::to_string(g->run.visualLevelNumber)});
         }
     }
 
@@ -124,7 +124,7 @@ Routine LevelStart::StartSequence() {
     }
     if (hole && size) {
         float v;
-        if (g->isBonusLevel && !g->bonusLevelHoleSizeLevels.empty())
+        if (g->run.isBonusLevel && !g->bonusLevelHoleSizeLevels.empty())
             v = size->GetLevelValue(g->bonusLevelHoleSizeLevels[static_cast<size_t>(bonusSizeIndex)]);
         else
             v = size->GetValue();
@@ -171,7 +171,7 @@ Routine LevelStart::StartSequence() {
     if (!g) co_return;
 
     OnboardingManager* onboarding = g->onboardingManager.get();
-    if (g->isLevel0) {
+    if (g->run.isLevel0) {
         // The tutorial level: no clock, no wallet, no shops.
         g->time = 99999;
         if (LevelTimer* clock = g->levelTimer.get()) clock->totalTime = g->time;
@@ -237,9 +237,9 @@ Routine LevelStart::StartSequence() {
 
     // Closing: the boss of the first level, the shops the start screen shows,
     // stars, the rating prompt, the clock's bar and the bonus banner.
-    if (_bossBranchA && storedLevel == 1) g->isBossLevel = true;
-    g->canShopShop = IsActive(g->holeSkinShop);
-    g->canShowWeaponShop = IsActive(g->weaponShop);
+    if (_bossBranchA && storedLevel == 1) g->run.isBossLevel = true;
+    g->run.canShopShop = IsActive(g->holeSkinShop);
+    g->run.canShowWeaponShop = IsActive(g->weaponShop);
     g->CheckForPowerupCombo(_loadCount);
     if (StarSystem* stars = g->starSystem.get()) stars->Init();
     bool ratingShown = false;
@@ -257,8 +257,8 @@ Routine LevelStart::StartSequence() {
     }
     SetActive(g->hud.timerFillBar, !g->isFuelBased);
     SetActive(g->hud.fuelFillBar, g->isFuelBased);
-    if (g->isBonusLevel && !ratingShown && !g->isPowerupPopupShown) g->AnimateBonusLevelBanner();
-    g->canStartGameplay = true;
+    if (g->run.isBonusLevel && !ratingShown && !g->run.isPowerupPopupShown) g->AnimateBonusLevelBanner();
+    g->run.canStartGameplay = true;
 }
 
 Routine LevelStart::LevelMenuSetup() {

@@ -90,7 +90,7 @@ void LevelTimer::StartCountdown() {
     if (!g) return;
     tempTime = g->time;
     fuelTime = g->time;
-    if (g->isLevel0) return;
+    if (g->run.isLevel0) return;
     // Fuel mode drains per frame while steering instead of per second.
     if (!g->isFuelBased) InvokeRepeating("UpdateTimer", 0, 1, [this] { UpdateTimer(); });
     if (UIManager* u = UIManager::Instance; u && u->levelTimerFillImage && !g->isFuelBased) {
@@ -108,7 +108,7 @@ void LevelTimer::Tick() {
         if (Transform* p = ui->timerText->transform().parent()) p->gameObject()->SetActive(true);
     }
     if (!(g->isFuelBased && g->pc && g->pc->isInteracting)) return;
-    if (!g->isLevel0) time -= Time::deltaTime();
+    if (!g->run.isLevel0) time -= Time::deltaTime();
     if (Slider* s = g->fuelSlider.get()) s->SetValue(time);
     if (UIManager* u = UIManager::Instance; u && u->levelTimerFillImage && totalTime > 0)
         u->levelTimerFillImage->SetFillAmount(time / totalTime);
@@ -135,30 +135,30 @@ void LevelTimer::UpdateTimer() {
     ShowTime(time);
     float b = std::min(0.3f * totalTime, 10.0f);
     RectTransform* widget = g->hud.timerTransform.get();
-    if (time > b && g->isTimerBeeping) {
-        g->isTimerBeeping = false;
+    if (time > b && g->run.isTimerBeeping) {
+        g->run.isTimerBeeping = false;
         if (widget) {
             DOKill(widget->transform());
             DOScale(widget->transform(), 1.0f, 0.1f);
         }
         TintTimerFill(kYellow, 0.1f);
     }
-    if (time > 0.6f * totalTime && g->hasColorChanged) {
-        g->hasColorChanged = false;
+    if (time > 0.6f * totalTime && g->run.hasColorChanged) {
+        g->run.hasColorChanged = false;
         TintTimerFill(kGreen, 0.1f);
     }
-    if (time <= b && !g->isTimerBeeping) {
-        g->isTimerBeeping = true;
+    if (time <= b && !g->run.isTimerBeeping) {
+        g->run.isTimerBeeping = true;
         if (widget) DOScale(widget->transform(), 1.08f, 0.1f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
         TintTimerFill(kRed, 0.5f);
     }
-    if (time <= 0.6f * totalTime && !g->hasColorChanged) {
-        g->hasColorChanged = true;
+    if (time <= 0.6f * totalTime && !g->run.hasColorChanged) {
+        g->run.hasColorChanged = true;
         TintTimerFill(kYellow, 0.5f);
     }
     if (time <= 0) {
         PlayerController* p = g->pc.get();
-        g->wasMagnetActive = p && p->isMagnetActive;
+        g->run.wasMagnetActive = p && p->isMagnetActive;
         if (p) p->DisableMagnet();
         SetActive(g->powerupPanel, false);
         ShowTime(0);
@@ -188,7 +188,7 @@ void LevelTimer::UpgradeTimer() {
         DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
     }
     if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Upgrade_Timer);
-    GameAnalytics::Design("Upgrade:Level_" + std::to_string(g->visualLevelNumber) + ":Attempt_" +
+    GameAnalytics::Design("Upgrade:Level_" + std::to_string(g->run.visualLevelNumber) + ":Attempt_" +
                           std::to_string(g->LevelAttempts()) + ":Timer:UpgradeLevel_" + std::to_string(track->GetLevel()));
 }
 
@@ -223,10 +223,10 @@ void LevelTimer::LevelComplete() {
 
 void LevelTimer::GameOver(bool timeup) {
     GameManager* g = gm.get();
-    if (!g || g->gameOver) return;
+    if (!g || g->run.gameOver) return;
     g->CancelInvoke("UpdateGameplayDuration");
-    g->gameOver = true;
-    g->hasPlayerRevived = false;
+    g->run.gameOver = true;
+    g->run.hasPlayerRevived = false;
     if (Joystick* j = g->floatingJoystick.get()) j->gameObject()->SetActive(false);
     SetActive(g->hud.restartButton, false);
     SetActive(g->hud.zoomButton, false);
@@ -236,13 +236,13 @@ void LevelTimer::GameOver(bool timeup) {
 Routine LevelTimer::StartFinishSequence(bool timeup) {
     GameManager* g = gm.get();
     if (!g) co_return;
-    g->isGameplayDone = true;
+    g->run.isGameplayDone = true;
     PlayerController* p = g->pc.get();
     if (p) p->DisableMagnet();
     SetActive(g->powerupPanel, false);
-    if (g->isLevel0) GameAnalytics::Design("FTUE:AfterPlayableTutorial");
+    if (g->run.isLevel0) GameAnalytics::Design("FTUE:AfterPlayableTutorial");
 
-    const std::string L = std::to_string(g->visualLevelNumber);
+    const std::string L = std::to_string(g->run.visualLevelNumber);
     const std::string A = std::to_string(g->LevelAttempts());
     // A target of 0 (an empty pattern) must not put NaN or garbage in the name.
     int percent = static_cast<int>(std::floor(g->PercentOfTarget()));
@@ -253,20 +253,20 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
         GameAnalytics::Design("Gameplay:TimeSpentNotStarted:Level_" + L + ":Attempt_" + A, p->timeSpentNotStarted);
         p->ResetMovingTimers();
     }
-    for (auto& [name, list] : g->weaponsOnLevel)
+    for (auto& [name, list] : g->run.weaponsOnLevel)
         GameAnalytics::Design("Gameplay:ItemsLeft:Level_" + L + ":Attemp_" + A + ":" + ShortName(name),
                               static_cast<float>(list.size()));
-    g->weaponsOnLevel.clear();
-    for (auto& [name, list] : g->weaponsEaten)
+    g->run.weaponsOnLevel.clear();
+    for (auto& [name, list] : g->run.weaponsEaten)
         GameAnalytics::Design("Gameplay:ItemsEaten:Level_" + L + ":Attemp_" + A + ":" + ShortName(name),
                               static_cast<float>(list.size()));
-    g->weaponsEaten.clear();
+    g->run.weaponsEaten.clear();
 
     float total = p ? p->totalPower : 0.0f;
     Ref<RectTransform> banner = g->hud.timeUpText;
     if (banner) banner->gameObject()->SetActive(true);
     if (Text* label = g->hud.timeUpLabel.get()) {
-        if (!timeup || total >= static_cast<float>(g->powerRequiredForThisLevel)) {
+        if (!timeup || total >= static_cast<float>(g->run.powerRequiredForThisLevel)) {
             label->SetKey("WellDone");
         } else if (g->isFuelBased) {
             label->SetKey("hud.out_of_fuel");
@@ -289,16 +289,16 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
     // The session and this clock share one object: both are here or both gone.
     g = gm.get();
     if (!g) co_return;
-    g->canCollectWeapons = false;
+    g->run.canCollectWeapons = false;
 
     StarSystem* stars = g->starSystem.get();
     bool fellShort = StarsOn() ? (!stars || stars->currentStarsEarned <= 0)
-                               : total < static_cast<float>(g->powerRequiredForThisLevel);
-    if (!g->isBonusLevel && timeup && !g->isReviveGranted && fellShort) {
+                               : total < static_cast<float>(g->run.powerRequiredForThisLevel);
+    if (!g->run.isBonusLevel && timeup && !g->run.isReviveGranted && fellShort) {
         // The revive offer arrives with its own Part; until then the run ends here.
-        g->isReviveActive = false;
+        g->run.isReviveActive = false;
     }
-    if (g->hasPlayerRevived) co_return;
+    if (g->run.hasPlayerRevived) co_return;
 
     SaveManager::SaveInt(GameManager::KEY_COMBO_ATTEMPTS,
                          fellShort ? SaveManager::LoadInt(GameManager::KEY_COMBO_ATTEMPTS, 0) + 1 : 0);
@@ -311,7 +311,7 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
         AdvertController::instance->ShowInterstitial("TimerUp");
     SetActive(g->trialSkin, false);
     SetActive(g->treasureKey, false);
-    if (g->isBonusLevel) {
+    if (g->run.isBonusLevel) {
         co_await Seconds(0.3);
         g = gm.get();
         if (!g) co_return;
@@ -319,7 +319,7 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
         g->LoadBonusRewardScreen();
         co_return;
     }
-    if (g->isBossLevel) {
+    if (g->run.isBossLevel) {
         if (BossBattle* battle = g->bossBattleManager.get()) {
             battle->InitBattle();
             co_return;
@@ -332,7 +332,7 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
     }
     // Without a finale in the scene the run's own
     // result ends the round: a win when the target was reached.
-    bool win = g->isLevel0 || !fellShort;
+    bool win = g->run.isLevel0 || !fellShort;
     float multiplier = win ? 1.0f : std::clamp(g->PercentOfTarget() / 100.0f, 0.0f, 1.0f);
     g->ShowEndScreen(win, 0.5f, multiplier);
 }

@@ -16,8 +16,8 @@ void MenuManager::StartGame() {
 void MenuManager::Continue() {
     GameManager* gm = GameManager::gm;
     if (!gm) return;
-    gm->started = false;
-    gm->gameOver = false;
+    gm->run.started = false;
+    gm->run.gameOver = false;
     gm->RestartGame();
 }
 

@@ -7,13 +7,13 @@ namespace gp {
 
 void WeaponButtonHold::OnPointerDown(PointerEventData&) {
     GameManager* gm = GameManager::gm;
-    if (!gm || !gm->isBossLevel) return;
+    if (!gm || !gm->run.isBossLevel) return;
     if (BossBattle* b = gm->bossBattleManager.get()) b->FireWeapon(row);
 }
 
 void WeaponButtonHold::OnPointerUp(PointerEventData&) {
     GameManager* gm = GameManager::gm;
-    if (!gm || !gm->isBossLevel) return;
+    if (!gm || !gm->run.isBossLevel) return;
     if (BossBattle* b = gm->bossBattleManager.get()) b->OnWeaponUp();
 }
 

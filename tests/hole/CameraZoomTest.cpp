@@ -80,7 +80,7 @@ TEST_F(HoleCamera, ButtonTogglesOnceWhileAnimatingAndIsRemembered) {
     EXPECT_EQ(save->GetInt(CameraController::KEY_ZOOM), 1);
     EXPECT_EQ(EventCount("Menu:Level_1:Attempt_1:ZoomOut"), 1);
 
-    gm->started = true;
+    gm->run.started = true;
     cam->ZoomOutButton();
     Frames(30);
     ExpectAt(0);

@@ -152,7 +152,7 @@ TEST_F(HoleGrowth, DevelopmentKeyGrowsWithoutAWeapon) {
     EXPECT_FLOAT_EQ(pc->totalPower, 100000);
     EXPECT_EQ(pc->holeLevel, 3);
     EXPECT_FALSE(pc->creativeScaleUp);
-    for (float d : gm->weaponWiseDamage) EXPECT_EQ(d, 0);
+    for (float d : gm->run.weaponWiseDamage) EXPECT_EQ(d, 0);
     EXPECT_EQ(pool->IdleCount("PowerText"), 0u);  // no floating text was ever made
     EXPECT_NEAR(CamDistance() - camBefore, 7.5f * rig.cameraController->zoomOutMag, 1e-4f);
 }
@@ -165,7 +165,7 @@ TEST_F(HoleGrowth, BonusesAddUpAndShowInTheFloatingText) {
     w->skinPowerPerk = {10};
     pc->AddScore(10, w);
     EXPECT_NEAR(pc->totalPower, 13.0f, 1e-5f);
-    EXPECT_NEAR(gm->weaponWiseDamage[2], 13.0f, 1e-5f);
+    EXPECT_NEAR(gm->run.weaponWiseDamage[2], 13.0f, 1e-5f);
     EXPECT_EQ(pc->powerValueText->text, "13.0<sprite=0>");
     ASSERT_EQ(pc->powerTextParent->transform.childCount(), 1);
     GameObject* floating = pc->powerTextParent->transform.GetChild(0)->gameObject();
@@ -184,7 +184,7 @@ TEST_F(HoleGrowth, BonusesAddUpAndShowInTheFloatingText) {
     EXPECT_EQ(t->text, "+25<sprite=0>");  // the pool hands the same text back
     EXPECT_EQ(t->spriteAsset, pc->coinSpriteSet);
 
-    gm->canCollectWeapons = false;
+    gm->run.canCollectWeapons = false;
     pc->AddScore(10, w);
     EXPECT_NEAR(pc->totalPower, 26.0f, 1e-5f);
 }
@@ -225,11 +225,11 @@ TEST_F(HoleGrowth, TargetReachedOnceWithTheCompleteFallback) {
         if (loc) loc->_currentLanguage.Set("Complete", c.localized);  // the manager loads its table as it wakes
         gm->starSystem = ss;
         lm->levelAttemptLabel = label;
-        gm->powerRequiredForThisLevel = c.target;
+        gm->run.powerRequiredForThisLevel = c.target;
         tuning->is_star_system_active = c.stars;
         pc->AddScore(c.add, nullptr);
         pc->AddScore(c.add, nullptr);  // a second score changes nothing more
-        EXPECT_EQ(gm->targetPowerReached, c.reached);
+        EXPECT_EQ(gm->run.targetPowerReached, c.reached);
         EXPECT_EQ(label->text, c.label);
         EXPECT_EQ(ss->currentStarsEarned, c.starsEarned);
         EXPECT_TRUE(std::isfinite(pc->totalPower));
@@ -245,20 +245,20 @@ TEST_F(HoleGrowth, BonusLevelWithoutStarsLeavesSliderAndTargetButGrows) {
     }
     slider->SetMaxValue(1000);
     gm->hud.attackPowerSlider = slider;
-    gm->isBonusLevel = true;
-    gm->powerRequiredForThisLevel = 10;
+    gm->run.isBonusLevel = true;
+    gm->run.powerRequiredForThisLevel = 10;
     pc->SetInitialScale(0.12f);
     pc->AddScore(100, nullptr);
     Frames(10);
     EXPECT_EQ(slider->value(), 0);
-    EXPECT_FALSE(gm->targetPowerReached);
+    EXPECT_FALSE(gm->run.targetPowerReached);
     EXPECT_EQ(pc->holeLevel, 3);
 
-    gm->isBonusLevel = false;
+    gm->run.isBonusLevel = false;
     pc->AddScore(1, nullptr);
     Frames(10);
     EXPECT_FLOAT_EQ(slider->value(), 101);
-    EXPECT_TRUE(gm->targetPowerReached);
+    EXPECT_TRUE(gm->run.targetPowerReached);
 }
 
 TEST_F(HoleGrowth, MenuSizeUpgradeGrowsAtOnceAndReportsTheTrackLevel) {

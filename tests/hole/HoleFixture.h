@@ -99,12 +99,12 @@ struct HoleFixture : ::testing::Test {
     }
     // The start sequence has run (requirements scaled, weapons collectable).
     void RunStartSequence() {
-        for (int i = 0; i < 30 && !gm->canCollectWeapons; ++i) Frames();
-        ASSERT_TRUE(gm->canCollectWeapons);
+        for (int i = 0; i < 30 && !gm->run.canCollectWeapons; ++i) Frames();
+        ASSERT_TRUE(gm->run.canCollectWeapons);
     }
     void StartPlaying() {
         RunStartSequence();
-        gm->started = true;
+        gm->run.started = true;
     }
 
     // An item as level content is built: a root on the ground (SuckableItem,

@@ -74,11 +74,11 @@ TEST_F(HoleMovement, TimersSplitNotStartedIdleAndMoving) {
     Frames(10);
     EXPECT_NEAR(pc->timeSpentNotStarted - first, 10 * kStep, 1e-5f);
     EXPECT_EQ(pc->timeSpentIdle, 0);
-    gm->started = true;
+    gm->run.started = true;
     Frames(25);
     EXPECT_NEAR(pc->timeSpentIdle, 25 * kStep, 1e-4f);
     EXPECT_EQ(pc->timeSpentMoving, 0);
-    gm->gameOver = true;
+    gm->run.gameOver = true;
     Frames(5);
     EXPECT_NEAR(pc->timeSpentIdle, 25 * kStep, 1e-4f);
     pc->ResetMovingTimers();
@@ -103,7 +103,7 @@ TEST_F(HoleMovement, ZeroSpeedNeverGlidesAndGameOverFreezesTheHole) {
     Frames(1, 0.3f);
     EXPECT_EQ(pc->transform().position(), glm::vec3(0));
     pc->speed = 1;
-    gm->gameOver = true;
+    gm->run.gameOver = true;
     Frames(1, 0.3f);
     EXPECT_EQ(pc->transform().position(), glm::vec3(0));
 }

@@ -37,10 +37,10 @@ TEST_F(HoleSuction, ItemInsideTheOpeningIsWokenFallsAndIsSwallowedOnce) {
     EXPECT_EQ(rb->gameObject()->layer, kWokenItemLayer);
     EXPECT_TRUE(entered);
     EXPECT_TRUE(Collected(w));
-    EXPECT_EQ(gm->weaponsCount[0], 1);
-    ASSERT_EQ(gm->weaponsEaten["Bullet"].size(), 1u);
+    EXPECT_EQ(gm->run.weaponsCount[0], 1);
+    ASSERT_EQ(gm->run.weaponsEaten["Bullet"].size(), 1u);
     EXPECT_FLOAT_EQ(pc->totalPower, 10);
-    EXPECT_FLOAT_EQ(gm->weaponWiseDamage[0], 10);
+    EXPECT_FLOAT_EQ(gm->run.weaponWiseDamage[0], 10);
 
     // Spent below ground: posed for battle, out of the level, body frozen.
     EXPECT_FALSE(w->gameObject()->activeSelf());
@@ -51,12 +51,12 @@ TEST_F(HoleSuction, ItemInsideTheOpeningIsWokenFallsAndIsSwallowedOnce) {
     EXPECT_FALSE(rb->GetComponent<Collider>()->enabled());
     EXPECT_EQ(std::count(lm->weapons.begin(), lm->weapons.end(), w), 0);
     EXPECT_EQ(lm->weapons.size(), 1u);
-    EXPECT_FALSE(gm->gameOver);
+    EXPECT_FALSE(gm->run.gameOver);
     EXPECT_TRUE(std::find(SuckableItem::Instances().begin(), SuckableItem::Instances().end(), item) ==
                 SuckableItem::Instances().end());
 
     Frames(50);  // nothing counts twice afterwards
-    EXPECT_EQ(gm->weaponsCount[0], 1);
+    EXPECT_EQ(gm->run.weaponsCount[0], 1);
     EXPECT_FLOAT_EQ(pc->totalPower, 10);
     EXPECT_FALSE(keep->PhysicsEnabled);
 }
@@ -66,7 +66,7 @@ TEST_F(HoleSuction, LastWeaponSwallowedCompletesTheLevel) {
     SuckableItem* item = MakeItem("Bullet", {0, 0, 0}, 0.03f);
     for (int i = 0; i < 150 && item->weapon->gameObject()->activeSelf(); ++i) Frames();
     EXPECT_TRUE(lm->weapons.empty());
-    EXPECT_TRUE(gm->gameOver);
+    EXPECT_TRUE(gm->run.gameOver);
 }
 
 TEST_F(HoleSuction, ItemBesideTheHoleStaysUpEvenWhenWoken) {
@@ -136,7 +136,7 @@ TEST_F(HoleSuction, SameWeaponThroughTwoTriggersScoresOnce) {
     pc->OnTriggerEnter(c);
     pc->OnTriggerEnter(c);
     EXPECT_EQ(pc->collectedWeapons.size(), 1u);
-    EXPECT_EQ(gm->weaponsCount[3], 1);
+    EXPECT_EQ(gm->run.weaponsCount[3], 1);
     EXPECT_FLOAT_EQ(pc->totalPower, 30);
 }
 

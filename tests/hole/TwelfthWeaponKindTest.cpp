@@ -57,12 +57,12 @@ void BootAndCheckTheKind(GameHarness& h) {
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return ABTest::instance != nullptr; }, 2));
     ABTest::instance->boss_battle_needs_rv = true;  // unclaimed levels march; a paid one fights
-    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->canStartGameplay; }, 5));
+    ASSERT_TRUE(h.StepUntil([] { return GameManager::gm && GameManager::gm->run.canStartGameplay; }, 5));
     ASSERT_EQ(WeaponKinds::Count(), 12);
     EXPECT_EQ(WeaponKinds::Row(kLaser).name, "Laser");
     ASSERT_NE(TemplateLibrary::Find("Laser"), nullptr);
     GameManager* gm = GameManager::gm;
-    ASSERT_EQ(gm->weaponsCount.size(), 12u);
+    ASSERT_EQ(gm->run.weaponsCount.size(), 12u);
     ASSERT_EQ(gm->weaponButtons.size(), 12u);
     // The session handed the row's sounds to the audio manager.
     ASSERT_NE(AudioManager::instance, nullptr);
@@ -74,8 +74,8 @@ void BootAndCheckTheKind(GameHarness& h) {
 
 // The bot plays the hole until every Laser is counted in its row and on its button.
 void SwallowTheLasers(GameHarness& h) {
-    bool counted = h.StepUntil([] { return GameManager::gm->weaponsCount[kLaser] == kPlaced; }, 40);
-    ASSERT_TRUE(counted) << "counted " << GameManager::gm->weaponsCount[kLaser];
+    bool counted = h.StepUntil([] { return GameManager::gm->run.weaponsCount[kLaser] == kPlaced; }, 40);
+    ASSERT_TRUE(counted) << "counted " << GameManager::gm->run.weaponsCount[kLaser];
     EXPECT_EQ(CountLabel(), std::to_string(kPlaced));
 }
 }  // namespace
@@ -85,8 +85,8 @@ TEST(TwelfthWeaponKind, IsSwallowedCountedAndFiredInTheMarch) {
     h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}});
     ASSERT_NO_FATAL_FAILURE(BootAndCheckTheKind(h));
     Ref<GameManager> gm = GameManager::gm;
-    ASSERT_TRUE(h.StepUntil([&] { return gm->started; }, 20));
-    ASSERT_FALSE(gm->isBossLevel);
+    ASSERT_TRUE(h.StepUntil([&] { return gm->run.started; }, 20));
+    ASSERT_FALSE(gm->run.isBossLevel);
     ASSERT_NO_FATAL_FAILURE(SwallowTheLasers(h));
 
     // The round ends on the timer and the march opens the weapon bar.
@@ -103,7 +103,7 @@ TEST(TwelfthWeaponKind, IsSwallowedCountedAndFiredInTheMarch) {
     EXPECT_EQ(man->_currentWeaponIndex, kLaser);
     ASSERT_TRUE(h.StepUntil([&] { return CountLabel() == "0"; }, 20));
     EXPECT_GE(man->visualsThrown, kPlaced / WeaponKinds::Row(kLaser).march.perVolley);
-    ASSERT_TRUE(h.StepUntil([&] { return gm->isRoundDone; }, 60));
+    ASSERT_TRUE(h.StepUntil([&] { return gm->run.isRoundDone; }, 60));
     bool marched = false;
     for (const auto& n : h.EventNames()) marched = marched || n.rfind("Runner_Levels:", 0) == 0;
     EXPECT_TRUE(marched);
@@ -115,7 +115,7 @@ TEST(TwelfthWeaponKind, DamagesTheBossWhenHeld) {
                   {"BossLevelActive", {{"int", 1}}}});
     ASSERT_NO_FATAL_FAILURE(BootAndCheckTheKind(h));
     Ref<GameManager> gm = GameManager::gm;
-    ASSERT_TRUE(gm->isBossLevel);
+    ASSERT_TRUE(gm->run.isBossLevel);
     ASSERT_NO_FATAL_FAILURE(SwallowTheLasers(h));
 
     ASSERT_TRUE(h.StepUntil([&] { return gm->bossBattleManager && gm->bossBattleManager->_canInteract; }, 90));

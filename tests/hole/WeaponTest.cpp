@@ -54,7 +54,7 @@ TEST_F(HoleWeapons, SpawnerMakesItsKindAtItsPoseWithTheNewSizeFactor) {
     ASSERT_NE(w->rb, nullptr);
     ASSERT_NE(w->col, nullptr);
     EXPECT_EQ(w->rb->gameObject()->name, "Body");
-    EXPECT_EQ(gm->weaponsOnLevel["PistolItem(Clone)"].size(), 1u);
+    EXPECT_EQ(gm->run.weaponsOnLevel["PistolItem(Clone)"].size(), 1u);
 
     tuning->newItemsSizesProgression = false;
     EXPECT_NEAR(Spawn(WeaponType::Pistol, {0, 0, 0})->spawned->transform.localScale.x, 2, 1e-6f);
@@ -89,7 +89,7 @@ TEST_F(HoleWeapons, SizeCheckerGreysBelowTheSizeAndRestoresOnDestroy) {
 
     pc->SetInitialScale(0.2f);  // the hole tells the checker its size
     EXPECT_EQ(tex, "nukeGrey");
-    gm->isLevel0 = true;
+    gm->run.isLevel0 = true;
     checker->CheckWeaponStatus(1);
     EXPECT_EQ(tex, "nukeGrey");  // never in the tutorial level
 

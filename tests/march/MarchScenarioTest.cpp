@@ -66,7 +66,7 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("bossLevelClaimPanel"); }, 5));
     h.TapScreen(0.5f, 0.4f);
     ASSERT_FALSE(h.IsShown("startPanel"));
-    gm->pc->totalPower = static_cast<float>(gm->powerRequiredForThisLevel);
+    gm->pc->totalPower = static_cast<float>(gm->run.powerRequiredForThisLevel);
     ASSERT_TRUE(h.StepUntil([gm] { return gm->eolManager && gm->eolManager->_canPlayerMove; }, 90));
     EolManager* eol = gm->eolManager.get();
     ASSERT_TRUE(eol->canShowDiamond);

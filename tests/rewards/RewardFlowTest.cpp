@@ -76,7 +76,7 @@ void LoseLevelAt(GameHarness& h, float share) {
     ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("bossLevelClaimPanel"); }, 5));
     h.TapScreen(0.5f, 0.4f);
     ASSERT_FALSE(h.IsShown("startPanel"));
-    gm->pc->totalPower = share * static_cast<float>(gm->powerRequiredForThisLevel);
+    gm->pc->totalPower = share * static_cast<float>(gm->run.powerRequiredForThisLevel);
     // The unclaimed level ends in the march, which starts on a touch.
     ASSERT_TRUE(h.StepUntil(
         [gm] { return gm->winPanel->presentationDone || (gm->eolManager && gm->eolManager->_canPlayerMove); }, 90));
@@ -140,7 +140,7 @@ TEST(RewardFlow, LostLevelCountsAnAttemptAndPaysItsShareOfTheTableEntry) {
     int entry = gm->rewardsList[static_cast<size_t>(gm->levelManager->levelIndex - 1)];
     // The march's multiplier decides the share of the table entry.
     ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("moneyEarnedText"); }, 3));
-    EXPECT_EQ(ShownCoins(h), std::nearbyint(gm->percentCompleted * static_cast<float>(entry)));
+    EXPECT_EQ(ShownCoins(h), std::nearbyint(gm->run.percentCompleted * static_cast<float>(entry)));
 
     int64_t before = Coins(h);
     ASSERT_TRUE(h.StepUntil([&] { return Active(h, "noThanksButton"); }, 3));

@@ -340,7 +340,7 @@ TEST(SkinProgress, TheBotAnswersBothSkinOffers) {
         if (fill) {
             ASSERT_TRUE(h.StepUntil([gm] { return gm->CheckForRvOrHighValueAdAvailable(); }, 30));
         }
-        gm->isHoleSkinTrialActive = true;
+        gm->run.isHoleSkinTrialActive = true;
         gm->ShowResultScreen({3, 100, 1.0f, true, 0});
         ASSERT_TRUE(h.IsShown("trialHoleSkinClaimPanel"));
         ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("resultBackground"); }, 40)) << fill;

@@ -145,5 +145,5 @@ TEST(Boot, LevelInterfaceManagersRegisterAndTheirHelpersAreSafe) {
     EXPECT_FALSE(h.IsShown("startPanel"));
     GameManager::gm->ui->Continue();  // clears the run and reloads
     h.Step(3);
-    EXPECT_FALSE(GameManager::gm->started);
+    EXPECT_FALSE(GameManager::gm->run.started);
 }

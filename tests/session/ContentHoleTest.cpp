@@ -70,7 +70,7 @@ TEST_P(ContentInTheHole, EachWeaponIsSwallowedAndScoredAtItsOwnSize) {
     ASSERT_NE(tmpl, nullptr);
     EXPECT_TRUE(Swallows(row, tmpl->weapon.minHoleSizeForMagnet)) << tmpl->name;
     EXPECT_FLOAT_EQ(pc->totalPower, static_cast<float>(tmpl->weapon.CollectibleScore));
-    EXPECT_EQ(gm->weaponsCount[static_cast<size_t>(row)], 1);
+    EXPECT_EQ(gm->run.weaponsCount[static_cast<size_t>(row)], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ContentWeaponRows, ContentInTheHole, ::testing::Range(0, WeaponKinds::Count()));

@@ -35,7 +35,7 @@ TEST(LevelLoop, FreshInstallPlaysTheTutorialUntilEveryWeaponIsSwallowed) {
     EXPECT_EQ(h.Text("levelLabel"), "LEVEL 1");
     EXPECT_NE(h.FindEvent("FTUE:BeforeVideoTutorial"), nullptr);
     EXPECT_NE(h.FindEvent("GameLaunched"), nullptr);
-    EXPECT_EQ(gm->powerRequiredForThisLevel, gm->maxLevelPower);  // the tutorial's target is every weapon
+    EXPECT_EQ(gm->run.powerRequiredForThisLevel, gm->run.maxLevelPower);  // the tutorial's target is every weapon
     ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("startPanel"); }, 5));
     h.StepSeconds(3);
     EXPECT_FALSE(gm->levelTimer->IsInvoking("UpdateTimer"));  // no timer on the tutorial
@@ -68,16 +68,16 @@ TEST(LevelLoop, OrdinaryLevelRunsItsTimerAndGrowsAtTheScaledThresholds) {
     EXPECT_FLOAT_EQ(gm->time, total - 1);
     h.StepSeconds(1.0);
     EXPECT_FLOAT_EQ(gm->time, total - 2);
-    ASSERT_TRUE(h.StepUntil([&] { return gm->hasColorChanged; }, total));
+    ASSERT_TRUE(h.StepUntil([&] { return gm->run.hasColorChanged; }, total));
     EXPECT_LE(gm->time + 1, 0.6f * total);  // turned yellow at the tick that saw 60 %
-    ASSERT_TRUE(h.StepUntil([&] { return gm->isTimerBeeping; }, total));
+    ASSERT_TRUE(h.StepUntil([&] { return gm->run.isTimerBeeping; }, total));
     EXPECT_LE(gm->time + 1, std::min(0.3f * total, 10.0f));
-    ASSERT_TRUE(h.StepUntil([&] { return gm->gameOver; }, total + 2));
+    ASSERT_TRUE(h.StepUntil([&] { return gm->run.gameOver; }, total + 2));
     EXPECT_EQ(h.Text("levelTimerText"), "0:00");
 
     // Weapons were counted per row as they were swallowed.
     int counted = 0;
-    for (int c : gm->weaponsCount) counted += c;
+    for (int c : gm->run.weaponsCount) counted += c;
     EXPECT_EQ(counted, static_cast<int>(gm->pc->collectedWeapons.size()));
     EXPECT_GT(counted, 0);
     EXPECT_GT(gm->pc->holeLevel, 1);  // grew at least once
@@ -100,7 +100,7 @@ TEST(LevelLoop, CatalogueChoosesBonusAndRepeatablePatterns) {
         h.PresetSave(AtLevel(c.level));
         h.Boot();
         ASSERT_TRUE(h.StepUntil([&h] { return h.AtStartScreen(); }, 5)) << c.level;
-        EXPECT_EQ(GameManager::gm->isBonusLevel, c.bonus) << c.level;
+        EXPECT_EQ(GameManager::gm->run.isBonusLevel, c.bonus) << c.level;
         std::string path = GameManager::gm->levelManager->PatternResourcePath();
         EXPECT_EQ(path.substr(path.rfind('_') + 1), c.suffix) << c.level;
     }
@@ -215,7 +215,7 @@ TEST(LevelLoop, CollectingEveryWeaponShowsTheWellDoneBannerEvenWithoutATextTable
     gm->Play();
     gm->levelManager->weapons.clear();  // as if the last weapon was just swallowed
     gm->CheckForLevelComplete();
-    EXPECT_TRUE(gm->gameOver);
+    EXPECT_TRUE(gm->run.gameOver);
     h.Step(2);
     EXPECT_EQ(h.Text("timeUpLabel"), "WELL DONE!");
 }

@@ -31,7 +31,7 @@ nlohmann::json Returning(int level, bool shop = true) {
     return {{"level", Int(level)},           {"Level0", Int(1)},    {"IsFirstLaunch", Int(0)},
             {"GameSessions", Int(10)},       {"Onboarding", Int(3)}, {"UnlockPlays", Int(shop ? 3 : 0)}};
 }
-bool Started() { return GameManager::gm && GameManager::gm->canStartGameplay; }
+bool Started() { return GameManager::gm && GameManager::gm->run.canStartGameplay; }
 // A pickup of the level is out in the world.
 bool InWorld(GameHarness& h, const char* name) { return h.Find(name) != nullptr; }
 
@@ -59,7 +59,7 @@ void Swallow(GameManager& gm, const Ref<GameObject>& pickup) {
 GameManager* Restart(GameHarness& h, bool win) {
     GameManager* gm = GameManager::gm;
     int loads = gm->loadCount();
-    gm->isWin = win;
+    gm->run.isWin = win;
     gm->RestartGame();
     if (!h.StepUntil([loads] { return Started() && GameManager::gm->loadCount() == loads + 1; }, 10)) return nullptr;
     h.Step(2);
@@ -96,7 +96,7 @@ TEST(Offers, TrialSkinTakenOnALostLevelIsNotOfferedAgainUntilItIsWon) {
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(InWorld(h, "SkinTrialPickup(Clone)"));
     Swallow(*gm, gm->trialSkin);
-    EXPECT_TRUE(gm->isHoleSkinTrialActive);
+    EXPECT_TRUE(gm->run.isHoleSkinTrialActive);
     EXPECT_EQ(h.Save().GetInt(GameManager::KEY_TRIALSKINLEVEL), 1);
     h.Step(3);  // the hole keeps scanning: nothing of the pickup may linger in its registry
     EXPECT_FALSE(gm->trialSkin) << "the whole pickup is gone";
@@ -104,7 +104,7 @@ TEST(Offers, TrialSkinTakenOnALostLevelIsNotOfferedAgainUntilItIsWon) {
     gm = Restart(h, false);
     ASSERT_NE(gm, nullptr);
     EXPECT_FALSE(InWorld(h, "SkinTrialPickup(Clone)"));
-    EXPECT_FALSE(gm->isHoleSkinTrialActive);  // the trial lasted one run
+    EXPECT_FALSE(gm->run.isHoleSkinTrialActive);  // the trial lasted one run
 
     gm = Restart(h, true);
     ASSERT_NE(gm, nullptr);
@@ -155,7 +155,7 @@ TEST(Offers, KeepTheSkinPopupHoldsTheResultUntilAnswered) {
         ASSERT_TRUE(h.Tap(claim ? "trialHoleSkinClaimButton" : "trialHoleSkinNoThanksButton"));
         ASSERT_TRUE(h.StepUntil([&h] { return h.IsShown("resultBackground"); }, 60)) << claim;
         EXPECT_FALSE(h.IsShown("trialHoleSkinClaimPanel"));
-        EXPECT_FALSE(gm->isHoleSkinTrialActive);
+        EXPECT_FALSE(gm->run.isHoleSkinTrialActive);
         EXPECT_EQ(result->result.levelNumber, 5);
         EXPECT_FALSE(result->result.isWin);
         EXPECT_EQ(shop->IsSkinUnlocked(trial), claim);

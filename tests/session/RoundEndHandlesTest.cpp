@@ -21,6 +21,6 @@ TEST_F(RoundEnd, TheTimeUpBannerGoneDuringTheWaitIsLeftAlone) {
     Frames(1);  // the banner slides in, then the sequence waits a second
     GameObject::Destroy(canvas->gameObject());
     Frames(100);  // two seconds: past the wait, where the banner would slide out
-    EXPECT_TRUE(gm->gameOver);
-    EXPECT_FALSE(gm->canCollectWeapons) << "the sequence ran on past the wait";
+    EXPECT_TRUE(gm->run.gameOver);
+    EXPECT_FALSE(gm->run.canCollectWeapons) << "the sequence ran on past the wait";
 }

@@ -168,7 +168,7 @@ bool GameHarness::HasEventOfType(const std::string& type) const {
     return false;
 }
 
-bool GameHarness::AtStartScreen() const { return GameManager::gm && GameManager::gm->canStartGameplay; }
+bool GameHarness::AtStartScreen() const { return GameManager::gm && GameManager::gm->run.canStartGameplay; }
 
 SaveFile& GameHarness::Save() const { return *_game->save(); }
 
