@@ -42,6 +42,6 @@ private:
 
 // Builds the popup's UI under `canvas` (dim panel, card, amount label, watch
 // button with its loading cover, close button) and hands it to gm.gemRVPopup.
-CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas);
+CurrencyRVPopup* BuildCurrencyRVPopup(RectTransform* canvas);
 
 }  // namespace gp

@@ -7,13 +7,12 @@
 #include "platform/ui/UIBuild.h"
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
-#include "session/GameManager.h"
 
 namespace gp {
 
 using namespace uibuild;
 
-CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
+CurrencyRVPopup* BuildCurrencyRVPopup(RectTransform* canvas) {
     // The component sits on an always-active holder so its delayed calls run
     // while the panel is hidden.
     // Everything covers the whole canvas, whatever the screen's shape.
@@ -57,7 +56,6 @@ CurrencyRVPopup* BuildCurrencyRVPopup(GameManager& gm, RectTransform* canvas) {
     popup->_RVPopup = card->gameObject();
     popup->_touchBlocker = blocker->gameObject();
     popup->_closeButton = close->gameObject();
-    gm.gemRVPopup = popup;
     return popup;
 }
 

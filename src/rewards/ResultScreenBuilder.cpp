@@ -19,7 +19,6 @@
 #include "rewards/ResultScreenBuilder.h"
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
-#include "session/GameManager.h"
 #include "util/Palette.h"
 
 namespace gp {
@@ -204,9 +203,10 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     win.claimPanel = panel->gameObject();
 }
 
-WinPanel* BuildResultScreen(GameManager& gm) {
+ResultScreenRefs BuildResultScreen() {
+    ResultScreenRefs refs;
     RectTransform* result = UI::CreateCanvas("winCanvas", SortingOrder(ScreenSlot::Result));
-    gm.winCanvas = result->gameObject();
+    refs.winCanvas = result->gameObject();
     auto* win = result->gameObject()->AddComponent<WinPanel>();
     RectTransform* card = UI::CreateElement("panel", result, {1080, 1920});
     win->rootCanvasGroup = card->gameObject()->AddComponent<CanvasGroup>();
@@ -273,7 +273,7 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     BuildSkinCard(*win, card);
     GameObject* confetti = UI::CreateElement("confettiFx", result, {10, 10})->gameObject();
     confetti->SetActive(false);
-    gm.confettiFx = confetti;
+    refs.confettiFx = confetti;
 
     // The reward multiplier: a needle over a dial, claim (video) and no thanks.
     RectTransform* barRoot = Place(UI::CreateElement("rewardMultiplier", card, {1000, 900}), {0.5f, 0.5f}, {0, -450});
@@ -343,8 +343,8 @@ WinPanel* BuildResultScreen(GameManager& gm) {
     };
     card->gameObject()->SetActive(false);
     win->panel = card->gameObject();
-    gm.winPanel = win;
-    return win;
+    refs.winPanel = win;
+    return refs;
 }
 
 }  // namespace gp

@@ -1,8 +1,14 @@
 #pragma once
 // The result screen with its multiplier dial and the new-skin offer over it.
 namespace gp {
-class GameManager;
+class GameObject;
 class WinPanel;
-// Builds the result canvas and hands it to `gm`.
-WinPanel* BuildResultScreen(GameManager& gm);
+// What the level session holds of the result screen.
+struct ResultScreenRefs {
+    WinPanel* winPanel = nullptr;
+    GameObject* winCanvas = nullptr;
+    GameObject* confettiFx = nullptr;
+};
+// Builds the result canvas, hidden until a round ends.
+ResultScreenRefs BuildResultScreen();
 }  // namespace gp

@@ -1,5 +1,8 @@
 #include "session/LevelScene.h"
 
+#include "economy/CurrencyRVPopup.h"
+#include "rewards/WinPanel.h"
+
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
@@ -160,8 +163,11 @@ void BuildLevelScene(Scene&) {
     gm->startScreen.upgradePanel = BuildUpgradePanel(hud.canvas.get(), size, time, power).upgradePanel;
     gm->bossOffer = BuildBossOffer(*gm);
     gm->firstTutorial = BuildFirstTutorial(*gm);
-    BuildResultScreen(*gm);
-    BuildCurrencyRVPopup(*gm, hud.canvas.get());
+    ResultScreenRefs result = BuildResultScreen();
+    gm->winPanel = result.winPanel;
+    gm->winCanvas = result.winCanvas;
+    gm->confettiFx = result.confettiFx;
+    gm->gemRVPopup = BuildCurrencyRVPopup(hud.canvas.get());
     BuildOffers(*gm);
     gm->banners = BuildBanners(hud.canvas.get());
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
