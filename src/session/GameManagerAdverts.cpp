@@ -23,8 +23,8 @@ void GameManager::SubscribeToAdverts() {
     if (!a || _adverts == a) return;
     UnsubscribeFromAdverts();
     _adverts = a;
-    _paidListener = a->OnRewardedPaid.Add([this] { RVSuccessCallback(); });
-    _closedListener = a->OnRewardedClosed.Add([this] { currentRvCallback = nullptr; });
+    _paidListener = a->OnRewardedPaid.Add(this, [this] { RVSuccessCallback(); });
+    _closedListener = a->OnRewardedClosed.Add(this, [this] { currentRvCallback = nullptr; });
 }
 
 void GameManager::UnsubscribeFromAdverts() {

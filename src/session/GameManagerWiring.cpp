@@ -18,29 +18,18 @@ namespace gp {
 void GameManager::WireHole(PlayerController* hole) {
     pc = hole;
     if (!hole) return;
-    // The hole and the session die with the same scene, but the hole may
-    // outlive the session by a frame when a test or a reload tears down.
-    Ref<GameManager> self = this;
-    hole->OnWeaponSwallowed.Add([self](Weapon& w) {
-        if (GameManager* g = self.get()) g->WeaponSwallowed(w);
+    // Owned by the session: a listener never outlives it, whichever of the
+    // two a reload or a test tears down first.
+    hole->OnWeaponSwallowed.Add(this, [this](Weapon& w) { WeaponSwallowed(w); });
+    hole->OnWeaponFallen.Add(this, [this](Weapon& w) { WeaponFallen(w); });
+    hole->OnWeaponPower.Add(this, [this](int row, float value) {
+        if (row >= 0 && row < static_cast<int>(run.weaponWiseDamage.size()))
+            run.weaponWiseDamage[static_cast<size_t>(row)] += value;
     });
-    hole->OnWeaponFallen.Add([self](Weapon& w) {
-        if (GameManager* g = self.get()) g->WeaponFallen(w);
-    });
-    hole->OnWeaponPower.Add([self](int row, float value) {
-        GameManager* g = self.get();
-        if (g && row >= 0 && row < static_cast<int>(g->run.weaponWiseDamage.size()))
-            g->run.weaponWiseDamage[static_cast<size_t>(row)] += value;
-    });
-    hole->OnTargetReached.Add([self] {
-        if (GameManager* g = self.get()) g->TargetReached();
-    });
-    hole->OnTrialSkinPicked.Add([self] {
-        if (GameManager* g = self.get()) g->run.isHoleSkinTrialActive = true;
-    });
-    hole->OnKeyCollected.Add([self](glm::vec3 at) {
-        GameManager* g = self.get();
-        if (ChestRewardHandler* chest = g ? g->chestRewardHandler.get() : nullptr) chest->CollectKey(at);
+    hole->OnTargetReached.Add(this, [this] { TargetReached(); });
+    hole->OnTrialSkinPicked.Add(this, [this] { run.isHoleSkinTrialActive = true; });
+    hole->OnKeyCollected.Add(this, [this](glm::vec3 at) {
+        if (ChestRewardHandler* chest = chestRewardHandler.get()) chest->CollectKey(at);
     });
 }
 
