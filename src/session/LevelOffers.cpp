@@ -64,12 +64,15 @@ void LevelOffers::ShowBossLevelClaimPanel() {
     Ref<GameObject> no = g->bossOffer.bossLevelnoThanksButton;
     Invoke("EnableNoThanksButton", g->noThanksDelay, [no] { SetActive(no, true); });
 }
-void LevelOffers::BossLevelClaimClicked() {
+void LevelOffers::AskVideo(const std::string& placement, void (LevelOffers::*paid)()) {
+    // The reward may come after a reload began: it pays only while this lives.
     Ref<LevelOffers> self = this;
-    if (GameManager* g = gm.get()) g->ShowRV([self] {
-        if (LevelOffers* o = self.get()) o->BossLevelRVCallback();
-    }, "BossLevelClaim");
+    if (GameManager* g = gm.get()) g->ShowRV([self, paid] {
+        if (LevelOffers* o = self.get()) (o->*paid)();
+    }, placement);
 }
+
+void LevelOffers::BossLevelClaimClicked() { AskVideo("BossLevelClaim", &LevelOffers::BossLevelRVCallback); }
 void LevelOffers::BossLevelRVCallback() {
     GameManager* g = gm.get();
     if (!g) return;
@@ -207,12 +210,7 @@ void LevelOffers::ShowTrialSkinClaimPopup(const RoundResult& result) {
     Invoke("EnableTrialSkinNoThanksButton", g->noThanksDelay, [no] { SetActive(no, true); });
 }
 
-void LevelOffers::TrialSkinClaimClicked() {
-    Ref<LevelOffers> self = this;
-    if (GameManager* g = gm.get()) g->ShowRV([self] {
-        if (LevelOffers* o = self.get()) o->TrialSkinRVCallback();
-    }, "MysteryBox");
-}
+void LevelOffers::TrialSkinClaimClicked() { AskVideo("MysteryBox", &LevelOffers::TrialSkinRVCallback); }
 
 void LevelOffers::TrialSkinRVCallback() {
     // The video was watched: the skin is the player's even if the popup already closed.
@@ -269,12 +267,7 @@ void LevelOffers::SetTreasureKey() {
 
 // ------------------------------------------------------- home-screen gems
 
-void LevelOffers::HomescreenGemRVClicked() {
-    Ref<LevelOffers> self = this;
-    if (GameManager* g = gm.get()) g->ShowRV([self] {
-        if (LevelOffers* o = self.get()) o->HomescreenGemRVCallback();
-    }, "HomescreenGemRV");
-}
+void LevelOffers::HomescreenGemRVClicked() { AskVideo("HomescreenGemRV", &LevelOffers::HomescreenGemRVCallback); }
 
 void LevelOffers::HomescreenGemRVCallback() {
     const int value = ABTest::Get().homescreen_gems_rv_value;

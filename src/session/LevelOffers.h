@@ -4,6 +4,8 @@
 // holds the round's result back until answered), the treasure key pickup
 // and the start screen's gem video. Lives on the level session's object and
 // is wired by it.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/tween/Sequence.h"
 #include "rewards/RoundResult.h"
@@ -40,6 +42,8 @@ public:
     RoundResult heldResult;
 
 private:
+    // Asks the session for a video at `placement`; `paid` runs when it was watched.
+    void AskVideo(const std::string& placement, void (LevelOffers::*paid)());
     void BossLevelRVCallback();
     void TrialSkinRVCallback();
     void HomescreenGemRVCallback();
