@@ -295,7 +295,7 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
     bool fellShort = StarsOn() ? (!stars || stars->currentStarsEarned <= 0)
                                : total < static_cast<float>(g->run.powerRequiredForThisLevel);
     if (!g->run.isBonusLevel && timeup && !g->run.isReviveGranted && fellShort) {
-        // The revive offer arrives with its own Part; until then the run ends here.
+        // There is no revive offer yet: a run that fell short ends here.
         g->run.isReviveActive = false;
     }
     if (g->run.hasPlayerRevived) co_return;
