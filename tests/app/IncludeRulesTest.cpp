@@ -70,15 +70,24 @@ bool ParseInclude(const std::string& line, std::string& folder, std::string& hea
     return IsFolderName(folder);
 }
 
-bool Allowed(const Rules& r, const std::string& from, const std::string& to, const std::string& header) {
-    if (from == "platform") return false;
-    if (to == "platform") return true;
-    return r.ok.count({from, "*"}) || r.ok.count({from, to}) || r.ok.count({from, to + "/" + header});
+// The rule that allows this include, or null; platform/ is every game
+// folder's to include and never includes the game.
+const std::pair<std::string, std::string>* Allowing(const Rules& r, const std::string& from, const std::string& to,
+                                                    const std::string& header) {
+    static const std::pair<std::string, std::string> kPlatform{"*", "platform"};
+    if (from == "platform") return nullptr;
+    if (to == "platform") return &kPlatform;
+    for (const std::string& target : {std::string("*"), to, to + "/" + header}) {
+        auto it = r.ok.find({from, target});
+        if (it != r.ok.end()) return &*it;
+    }
+    return nullptr;
 }
 
 // Every include of one folder by another that the rules do not allow, as
-// "file:line: from -> to/header".
-std::vector<std::string> Violations(const fs::path& src, const Rules& rules) {
+// "file:line: from -> to/header"; `used` collects the rules some include needs.
+std::vector<std::string> Violations(const fs::path& src, const Rules& rules,
+                                    std::set<std::pair<std::string, std::string>>* used = nullptr) {
     std::set<std::string> folders;
     for (const auto& e : fs::directory_iterator(src))
         if (e.is_directory()) folders.insert(e.path().filename().string());
@@ -96,7 +105,9 @@ std::vector<std::string> Violations(const fs::path& src, const Rules& rules) {
             std::string to, header;
             if (!ParseInclude(text, to, header)) continue;
             if (to == from || !folders.count(to)) continue;
-            if (!Allowed(rules, from, to, header))
+            const auto* rule = Allowing(rules, from, to, header);
+            if (rule && used) used->insert(*rule);
+            if (!rule)
                 out.push_back(fs::relative(e.path(), src).string() + ":" + std::to_string(n) + ": " + from + " -> " +
                               to + "/" + header);
         }
@@ -109,9 +120,13 @@ TEST(IncludeRules, EveryFolderEdgeOfTheSourceIsAllowed) {
     ASSERT_TRUE(in) << "missing " << (kSrc / "include-rules.txt");
     Rules rules = ReadRules(in);
     EXPECT_TRUE(rules.errors.empty()) << rules.errors.front();
+    std::set<std::pair<std::string, std::string>> used;
     std::ostringstream list;
-    for (const std::string& v : Violations(kSrc, rules)) list << "\n  " << v;
+    for (const std::string& v : Violations(kSrc, rules, &used)) list << "\n  " << v;
     EXPECT_TRUE(list.str().empty()) << "includes outside src/include-rules.txt:" << list.str();
+    // A rule nothing needs any more goes, so the list can only shrink.
+    for (const auto& rule : rules.ok)
+        EXPECT_TRUE(used.count(rule)) << "no include needs the rule " << rule.first << " -> " << rule.second;
 }
 
 // The check itself, on a small tree: it must catch an edge up, a header
