@@ -24,6 +24,7 @@
 #include "platform/publisher/RemoteConfig.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/SaveDir.h"
+#include "platform/storage/SafeFile.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/text/Language.h"
 #include "platform/tween/TweenManager.h"
@@ -40,6 +41,15 @@ Game::Game(GameConfig config) : _config(std::move(config)) {}
 Game::~Game() { Quit(); }
 
 BootStatus Game::Boot(std::string& error) {
+    std::string why;
+    if (!_config.logFile.empty() && !safefile::OpensWithoutBlocking(_config.logFile, why)) {
+        error = "--log: " + safefile::LogSafe(_config.logFile, 200) + ": " + why;
+        return BootStatus::BadUsage;
+    }
+    if (!_config.eventsFile.empty() && !safefile::OpensWithoutBlocking(_config.eventsFile, why)) {
+        error = "--events: " + safefile::LogSafe(_config.eventsFile, 200) + ": " + why;
+        return BootStatus::BadUsage;
+    }
     if (!_config.logFile.empty() && !Log::OpenFile(_config.logFile)) {
         error = "cannot open the log file '" + _config.logFile + "'";
         return BootStatus::BadUsage;

@@ -41,8 +41,9 @@ SaveFile* Store(const std::string& key) {
 void Reconcile(SaveFile& save, const std::string& key, SaveType wanted) {
     const std::optional<SaveType> held = save.TypeOf(key);
     if (!held || *held == wanted) return;
-    const std::string what = "SaveManager: " + safefile::Quoted(key) + " holds a " + SaveTypeName(*held) + ", used as a " +
-                             SaveTypeName(wanted);
+    auto article = [](SaveType t) { return std::string(SaveTypeName(t)[0] == 'i' ? "an " : "a ") + SaveTypeName(t); };
+    const std::string what =
+        "SaveManager: " + safefile::Quoted(key) + " holds " + article(*held) + ", used as " + article(wanted);
     if (save.ConvertTo(key, wanted)) {
         WarnOnce(what + "; converted it");
         return;

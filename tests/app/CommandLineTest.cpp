@@ -117,6 +117,8 @@ TEST(CommandLine, UnusableTuningOrInputFileIsBadUsageInOneLine) {
         {"--input " + dir, "directory"},
         {"--input " + dir + "/pipe", "named pipe"},
         {"--input /dev/zero", "device"},
+        {"--log " + dir + "/pipe", "no reader"},
+        {"--events " + dir + "/pipe", "no reader"},
     };
     for (const Case& c : cases) {
         RunResult r = RunGulpora("--headless --frames 2 --save-dir " + dir + "/save " + c.args);

@@ -137,6 +137,18 @@ ReadStatus ReadRegular(const std::string& path, size_t maxBytes, std::string& by
     return status;
 }
 
+bool OpensWithoutBlocking(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISFIFO(st.st_mode)) return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENXIO ? "it is a named pipe with no reader" : "cannot be opened: " + Errno();
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 bool SyncDir(const std::string& dir, std::string& error) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

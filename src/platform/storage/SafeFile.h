@@ -28,6 +28,11 @@ bool WriteAtomic(const std::string& path, const std::string& bytes, std::string&
 // false with errno EEXIST when path exists.
 bool CreateAtomic(const std::string& path, const std::string& bytes, std::string& error);
 
+// For a stream the game appends to (a log, an events file): false with why
+// when opening path for writing would block, as a named pipe nobody reads
+// does. A missing path, a regular file or a device is fine.
+bool OpensWithoutBlocking(const std::string& path, std::string& why);
+
 // Makes a rename or a new file in dir durable.
 bool SyncDir(const std::string& dir, std::string& error);
 std::string DirOf(const std::string& path);
