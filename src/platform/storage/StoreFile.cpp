@@ -1,5 +1,6 @@
 #include "platform/storage/StoreFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +33,25 @@ bool Exists(const std::string& path) {
 
 StoreFile::StoreFile(std::string path, std::string label) : _path(std::move(path)), _label(std::move(label)) {}
 
+void StoreFile::RemoveStaleTemporaries() const {
+    // An aside copy whose write a kill cut short is only ever a temporary:
+    // the copy itself appears whole or not at all.
+    const std::string dir = DirOf(_path);
+    const size_t slash = _path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? _path : _path.substr(slash + 1)) + ".corrupt-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
 StoreFile::ReadResult StoreFile::Read(std::string& bytes) {
+    RemoveStaleTemporaries();
     std::string why;
     switch (safefile::ReadRegular(_path, kMaxBytes, bytes, why)) {
         case safefile::ReadStatus::Ok: return ReadResult::Ok;

@@ -41,6 +41,7 @@ public:
 
 private:
     std::string FreeAsideName() const;
+    void RemoveStaleTemporaries() const;
     bool MoveAside(std::string& error);
     bool CopyAside(const std::string& bytes, std::string& error);
     bool SettlePendingAside(std::string& error);

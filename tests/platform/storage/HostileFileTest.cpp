@@ -193,6 +193,8 @@ TEST_F(HostileFileTest, TheAsideCopyIsWrittenWholeAndNoTemporaryStays) {
     const std::string bytes =
         R"({"format": "gulpora-save", "version": 1, "entries": {"level": {"int": 4}, "bad": {"int": "x"}}})";
     test::WriteBytes(path, bytes);
+    // What a kill in the middle of an earlier copy leaves.
+    test::WriteBytes(dir.File("save.json.corrupt-20261201-101010.tmp"), "{\"form");
     SaveFile save(path);
     ASSERT_FALSE(save.AsidePath().empty());
     EXPECT_EQ(test::ReadBytes(save.AsidePath()), bytes);
