@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/storage/PrefStore.h"
 #include "platform/storage/SaveFile.h"
 
 namespace {
@@ -46,5 +47,97 @@ void BM_SaveFlush200Entries(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_SaveFlush200Entries)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Saving and loading must stay linear in the number of entries: a player's
+// file can grow far past a real game's size (or be made to).
+std::string ScratchDir() {
+    std::string dir = (std::filesystem::temp_directory_path() / "gulpora-bench-XXXXXX").string();
+    return mkdtemp(dir.data()) ? dir : std::string();
+}
+
+void FillCounters(gp::SaveFile& save, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) save.SetInt("Counter_" + std::to_string(i), static_cast<int32_t>(i));
+}
+
+void BM_SaveFlushEntries(benchmark::State& state) {
+    gp::Log::SetQuiet(true);
+    const std::string dir = ScratchDir();
+    if (dir.empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    {
+        gp::SaveFile save(dir + "/save.json");
+        FillCounters(save, state.range(0));
+        int32_t frame = 0;
+        for (auto _ : state) {
+            save.SetInt("GameSessions", ++frame);
+            benchmark::DoNotOptimize(save.FlushIfDirty());
+        }
+        state.SetComplexityN(state.range(0));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_SaveFlushEntries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_SaveLoadEntries(benchmark::State& state) {
+    gp::Log::SetQuiet(true);
+    const std::string dir = ScratchDir();
+    if (dir.empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    {
+        gp::SaveFile save(dir + "/save.json");
+        FillCounters(save, state.range(0));
+        save.FlushIfDirty();
+    }
+    for (auto _ : state) {
+        gp::SaveFile save(dir + "/save.json");
+        benchmark::DoNotOptimize(save.Count());
+    }
+    state.SetComplexityN(state.range(0));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_SaveLoadEntries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_PrefsSaveEntries(benchmark::State& state) {
+    gp::Log::SetQuiet(true);
+    const std::string dir = ScratchDir();
+    if (dir.empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    {
+        gp::PrefStore prefs(dir + "/prefs.json");
+        for (int64_t i = 0; i < state.range(0); ++i) prefs.SetInt("Pref_" + std::to_string(i), static_cast<int32_t>(i));
+        int32_t day = 0;
+        for (auto _ : state) {
+            prefs.SetInt("CurrentDay", ++day);
+            benchmark::DoNotOptimize(prefs.Save());
+        }
+        state.SetComplexityN(state.range(0));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_PrefsSaveEntries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/publisher/RemoteConfig.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/SaveDir.h"
+#include "platform/storage/SafeFile.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/text/Language.h"
 #include "platform/tween/TweenManager.h"
@@ -40,21 +41,22 @@ Game::Game(GameConfig config) : _config(std::move(config)) {}
 Game::~Game() { Quit(); }
 
 BootStatus Game::Boot(std::string& error) {
+    std::string why;
+    if (!_config.logFile.empty() && !safefile::OpensWithoutBlocking(_config.logFile, why)) {
+        error = "--log: " + safefile::LogSafe(_config.logFile, 200) + ": " + why;
+        return BootStatus::BadUsage;
+    }
+    if (!_config.eventsFile.empty() && !safefile::OpensWithoutBlocking(_config.eventsFile, why)) {
+        error = "--events: " + safefile::LogSafe(_config.eventsFile, 200) + ": " + why;
+        return BootStatus::BadUsage;
+    }
     if (!_config.logFile.empty() && !Log::OpenFile(_config.logFile)) {
         error = "cannot open the log file '" + _config.logFile + "'";
         return BootStatus::BadUsage;
     }
     Log::SetClock([] { return Time::realtimeSinceStartup(); });
 
-    _saveDir = _config.saveDir.empty() ? SaveDir::DefaultPath() : _config.saveDir;
-    if (_saveDir.empty()) {
-        error = "no save directory: set HOME or XDG_DATA_HOME, or pass --save-dir DIR";
-        return BootStatus::Fatal;
-    }
-    if (!SaveDir::Ensure(_saveDir, error)) return BootStatus::Fatal;
-    _lock = SaveDirLock::Acquire(_saveDir, error);
-    if (!_lock) return BootStatus::Fatal;
-
+    // Bad usage is told before the save directory is touched.
     std::vector<InputEvent> script;
     if (!_config.inputFile.empty()) {
         InputScriptResult loaded = InputScript::Load(_config.inputFile);
@@ -64,6 +66,15 @@ BootStatus Game::Boot(std::string& error) {
         }
         script = std::move(loaded.events);
     }
+
+    _saveDir = _config.saveDir.empty() ? SaveDir::DefaultPath() : _config.saveDir;
+    if (_saveDir.empty()) {
+        error = "no save directory: set HOME or XDG_DATA_HOME, or pass --save-dir DIR";
+        return BootStatus::Fatal;
+    }
+    if (!SaveDir::Ensure(_saveDir, error)) return BootStatus::Fatal;
+    _lock = SaveDirLock::Acquire(_saveDir, error);
+    if (!_lock) return BootStatus::Fatal;
 
     Random::InitState(static_cast<uint32_t>(_config.seed ^ (_config.seed >> 32)));
     _prefs = std::make_unique<PrefStore>(SaveDir::Join(_saveDir, PrefStore::kFileName));
@@ -75,8 +86,10 @@ BootStatus Game::Boot(std::string& error) {
     PublisherServices* services = _services.get();
     _remote = std::make_unique<RemoteConfig>([services] { return services->IsRemoteConfigReady(); });
     _remote->SetKnownKeys(DVR::Keys());
-    if (!_config.tuningFile.empty() && !_remote->LoadFile(_config.tuningFile))
-        Log::Error("Tuning file '" + _config.tuningFile + "' is not used; the game goes on with the built-in values");
+    if (!_config.tuningFile.empty() && !_remote->LoadFile(_config.tuningFile, error)) {
+        error = "--tuning: " + error;
+        return BootStatus::BadUsage;
+    }
 
     _analytics = std::make_unique<Analytics>([] { return Time::realtimeSinceStartup(); });
     if (!_config.eventsFile.empty() && !_analytics->OpenFile(_config.eventsFile)) {
@@ -127,7 +140,11 @@ BootStatus Game::Boot(std::string& error) {
         if (mute) Input::current = nullptr;
     });
     _engine->tweenUpdate.push_back([this](float scaled, float unscaled) { _tweens->Update(scaled, unscaled); });
-    _engine->endOfFrame.push_back([this] { FlushStores(); });
+    // Every frame, but a failing disk is retried with a back-off.
+    _engine->endOfFrame.push_back([this] {
+        if (_save) _save->FlushWhenDue();
+        if (_prefs) _prefs->FlushWhenDue();
+    });
     _engine->beforeSceneActivation.Add([this] { FlushStores(); });
 
     Assets::SetOverlay(_config.extraAssetsDir);

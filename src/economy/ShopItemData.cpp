@@ -1,5 +1,8 @@
 #include "economy/ShopItemData.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -16,9 +19,21 @@ void Read(const nlohmann::json& j, const char* key, T& out) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (it->is_string()) out = it->get<std::string>();
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (it->is_number()) out = it->get<T>();
+        // A number past the type's range would turn infinite and be written back as null.
+        if (!it->is_number()) return;
+        const double d = it->get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max()))
+            out = static_cast<T>(d);
     } else {
-        if (it->is_number_integer()) out = it->get<T>();
+        // A whole number the field cannot hold keeps the default rather than wrapping.
+        if (it->is_number_unsigned()) {
+            const uint64_t u = it->get<uint64_t>();
+            if (u <= static_cast<uint64_t>(std::numeric_limits<T>::max())) out = static_cast<T>(u);
+        } else if (it->is_number_integer()) {
+            const int64_t n = it->get<int64_t>();
+            if constexpr (sizeof(T) >= sizeof(int64_t)) out = static_cast<T>(n);
+            else if (n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max()) out = static_cast<T>(n);
+        }
     }
 }
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,6 +93,39 @@ TEST(CommandLine, ExitStatusOfTheProgram) {
     RunResult missingInput = RunGulpora("--headless --frames 2 --save-dir " + dir + " --input " + dir + "/nope.txt");
     EXPECT_EQ(missingInput.status, 2);
     EXPECT_NE(missingInput.err.find("nope.txt"), std::string::npos);
+    RemoveTree(dir);
+}
+
+// A file option naming something unusable is bad usage told in one line,
+// and nothing hangs on a pipe or reads a device without end.
+TEST(CommandLine, UnusableTuningOrInputFileIsBadUsageInOneLine) {
+    std::string dir = MakeTempDir("gulpora-cli");
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::ofstream(dir + "/list.json") << "[1, 2]";
+    std::ofstream(dir + "/broken.json") << "{\"I_RV_COOLDOWN\": ";
+    struct Case {
+        std::string args;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"--tuning " + dir + "/nope.json", "does not exist"},
+        {"--tuning " + dir, "directory"},
+        {"--tuning " + dir + "/pipe", "named pipe"},
+        {"--tuning /dev/zero", "device"},
+        {"--tuning " + dir + "/list.json", "not a JSON object"},
+        {"--tuning " + dir + "/broken.json", "not valid JSON"},
+        {"--input " + dir, "directory"},
+        {"--input " + dir + "/pipe", "named pipe"},
+        {"--input /dev/zero", "device"},
+        {"--log " + dir + "/pipe", "no reader"},
+        {"--events " + dir + "/pipe", "no reader"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunGulpora("--headless --frames 2 --save-dir " + dir + "/save " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
+    }
     RemoveTree(dir);
 }
 

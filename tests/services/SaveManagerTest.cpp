@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/StorageTestUtil.h"
@@ -122,13 +124,83 @@ TEST_F(SaveManagerTest, EveryTypeReadsBackAfterReopen) {
     EXPECT_EQ(SaveManager::LoadImage("shot"), (ImageData{1, 1, {9, 8, 7, 6}}));
 }
 
-TEST_F(SaveManagerTest, AKeyReadAsAnotherTypeGivesTheDefaultAndOneWarning) {
-    SaveManager::SaveLong("Coins", 90);
-    EXPECT_EQ(SaveManager::LoadInt("Coins", 9), 9);
-    EXPECT_EQ(SaveManager::LoadInt("Coins", 9), 9);
-    EXPECT_EQ(SaveManager::LoadString("Coins", "x"), "x");
-    EXPECT_EQ(SaveManager::LoadLong("Coins", 0), 90);
-    EXPECT_EQ(test::LogLines("warning").size(), 2u) << "one per kind of mistake";
+// A well-formed entry of another type than the game reads: converted when
+// nothing is lost, otherwise kept under a renamed key; never dropped.
+TEST_F(SaveManagerTest, AWrongTypedEntryIsConvertedOrKeptAsideNeverLost) {
+    struct Case {
+        const char* entry;      // the save file's {"type": value}
+        const char* readAs;     // "int", "long", "string", "double", "bool"
+        std::string expected;   // what the read gives, as text
+        const char* keptAs;     // the renamed key, or "" when converted
+    };
+    const Case cases[] = {
+        {R"({"int": 83585})", "string", "83585", ""},
+        {R"({"string": "9"})", "int", "9", ""},
+        {R"({"string": "-2147483648"})", "int", "-2147483648", ""},
+        {R"({"long": 90})", "int", "90", ""},
+        {R"({"int": -5})", "long", "-5", ""},
+        {R"({"string": "9223372036854775807"})", "long", "9223372036854775807", ""},
+        {R"({"double": 3.0})", "int", "3", ""},
+        {R"({"int": 7})", "double", "7", ""},
+        {R"({"string": "09"})", "int", "1", "K.kept-string"},
+        {R"({"string": "9 "})", "int", "1", "K.kept-string"},
+        {R"({"string": "2147483648"})", "int", "1", "K.kept-string"},
+        {R"({"long": 1099511627776})", "int", "1", "K.kept-long"},
+        {R"({"double": 3.5})", "long", "1", "K.kept-double"},
+        {R"({"double": 1e300})", "long", "1", "K.kept-double"},
+        {R"({"bool": true})", "int", "1", "K.kept-bool"},
+        {R"({"ints": [1, 2]})", "string", "d", "K.kept-ints"},
+        {R"({"double": 0.5})", "string", "d", "K.kept-double"},
+        {R"({"int": 1})", "bool", "false", "K.kept-int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + " read as " + c.readAs);
+        save.reset();
+        test::WriteBytes(dir.File(SaveFile::kFileName),
+                         std::string(R"({"format": "gulpora-save", "version": 1, "entries": {"K": )") + c.entry + "}}");
+        Open();
+        Log::ClearCaptured();
+        const std::string as = c.readAs;
+        std::string got;
+        if (as == "int") got = std::to_string(SaveManager::LoadInt("K", 1));
+        if (as == "long") got = std::to_string(SaveManager::LoadLong("K", 1));
+        if (as == "string") got = SaveManager::LoadString("K", "d");
+        if (as == "double") got = std::to_string(static_cast<int>(SaveManager::LoadDouble("K")));
+        if (as == "bool") got = SaveManager::LoadBool("K", false) ? "true" : "false";
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(test::LogLines("warning").size(), 1u);
+        EXPECT_TRUE(test::LogLines("error").empty());
+        if (*c.keptAs) {
+            // The old value, untouched, under its new name.
+            ASSERT_TRUE(save->Has(c.keptAs));
+            EXPECT_FALSE(save->Has("K"));
+            EXPECT_NE(test::LogLines("warning")[0].find(c.keptAs), std::string::npos);
+            ASSERT_TRUE(save->FlushIfDirty());
+            const nlohmann::json after = nlohmann::json::parse(test::ReadBytes(dir.File(SaveFile::kFileName)));
+            EXPECT_EQ(after["entries"][c.keptAs], nlohmann::json::parse(c.entry));
+        } else {
+            // The next read is of the right type: no second line.
+            Log::ClearCaptured();
+            if (as == "int") SaveManager::LoadInt("K", 1);
+            if (as == "string") SaveManager::LoadString("K", "d");
+            EXPECT_TRUE(Log::Captured().empty());
+        }
+    }
+}
+
+TEST_F(SaveManagerTest, WritingAnotherTypeKeepsTheOldValueAside) {
+    SaveManager::SaveString("PowerupStatus", "{\"isTimerActive\":true}");
+    SaveManager::SaveInt("PowerupStatus", 3);
+    EXPECT_EQ(SaveManager::LoadInt("PowerupStatus", 0), 3);
+    EXPECT_EQ(save->GetString("PowerupStatus.kept-string"), "{\"isTimerActive\":true}");
+    SaveManager::SaveString("PowerupStatus", "x");
+    SaveManager::SaveInt("PowerupStatus", 4);
+    EXPECT_EQ(save->GetString("PowerupStatus.kept-string-2"), "x");
+    // A lossless one is just a new value.
+    SaveManager::SaveString("CoinsOwned", "12");
+    SaveManager::SaveInt("CoinsOwned", 13);
+    EXPECT_FALSE(save->Has("CoinsOwned.kept-string"));
+    EXPECT_EQ(save->GetInt("CoinsOwned"), 13);
     EXPECT_TRUE(SaveManager::LoadImage("neverSaved").rgba.empty());
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <locale>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/storage/SafeFile.h"
 #include "platform/ui/UIFind.h"
 
 namespace gp {
@@ -35,21 +35,24 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
+// A word of the script as an error quotes it: escaped and cut short.
+std::string Shown(const std::string& word) { return safefile::LogSafe(word, 40); }
+
 // Parses one non-empty line; returns the problem, or "" when it is good.
 std::string ParseLine(const std::string& line, InputEvent& ev) {
     std::vector<std::string> w = Words(line);
     if (!ParseNumber(w[0], ev.time) || ev.time < 0)
-        return "bad time '" + w[0] + "' (expected seconds, a number >= 0)";
+        return "bad time '" + Shown(w[0]) + "' (expected seconds, a number >= 0)";
     if (w.size() < 2) return "missing action after the time (expected down, move, up, key or tap)";
     const std::string& action = w[1];
     if (action == "down" || action == "move" || action == "up") {
         ev.type = action == "down" ? InputEvent::Type::Down
                   : action == "move" ? InputEvent::Type::Move
                                      : InputEvent::Type::Up;
-        if (w.size() != 4) return "'" + action + "' needs X and Y (two numbers in 0..1)";
+        if (w.size() != 4) return "'" + Shown(action) + "' needs X and Y (two numbers in 0..1)";
         double x, y;
-        if (!ParseNumber(w[2], x) || x < 0 || x > 1) return "bad X '" + w[2] + "' (expected a number in 0..1)";
-        if (!ParseNumber(w[3], y) || y < 0 || y > 1) return "bad Y '" + w[3] + "' (expected a number in 0..1)";
+        if (!ParseNumber(w[2], x) || x < 0 || x > 1) return "bad X '" + Shown(w[2]) + "' (expected a number in 0..1)";
+        if (!ParseNumber(w[3], y) || y < 0 || y > 1) return "bad Y '" + Shown(w[3]) + "' (expected a number in 0..1)";
         ev.x = static_cast<float>(x);
         ev.y = static_cast<float>(y);
         return "";
@@ -58,8 +61,8 @@ std::string ParseLine(const std::string& line, InputEvent& ev) {
         ev.type = InputEvent::Type::Key;
         if (w.size() != 4) return "'key' needs a key name and down or up";
         ev.key = KeyFromName(w[2]);
-        if (ev.key == Key::None) return "unknown key '" + w[2] + "'";
-        if (w[3] != "down" && w[3] != "up") return "bad key state '" + w[3] + "' (expected down or up)";
+        if (ev.key == Key::None) return "unknown key '" + Shown(w[2]) + "'";
+        if (w[3] != "down" && w[3] != "up") return "bad key state '" + Shown(w[3]) + "' (expected down or up)";
         ev.keyDown = w[3] == "down";
         return "";
     }
@@ -71,7 +74,7 @@ std::string ParseLine(const std::string& line, InputEvent& ev) {
         if (ev.name.empty()) return "'tap' needs the name of a UI object";
         return "";
     }
-    return "unknown action '" + action + "' (expected down, move, up, key or tap)";
+    return "unknown action '" + Shown(action) + "' (expected down, move, up, key or tap)";
 }
 
 }  // namespace
@@ -101,20 +104,13 @@ InputScriptResult InputScript::Parse(const std::string& text, const std::string&
 }
 
 InputScriptResult InputScript::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text, why;
+    if (safefile::ReadRegular(path, kMaxBytes, text, why) != safefile::ReadStatus::Ok) {
         InputScriptResult r;
-        r.error = path + ": cannot read the input script";
+        r.error = safefile::LogSafe(path, 200) + ": cannot be used as an input script: " + why;
         return r;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        InputScriptResult r;
-        r.error = path + ": cannot read the input script";
-        return r;
-    }
-    return Parse(text.str(), path);
+    return Parse(text, safefile::LogSafe(path, 200));
 }
 
 InputScriptPlayer::InputScriptPlayer(std::vector<InputEvent> events) : _events(std::move(events)) {}
@@ -138,7 +134,7 @@ void InputScriptPlayer::Feed() {
             // neither does the script: it says so and presses nothing.
             std::string why = UIFind::WhyNotTappable(e.name);
             if (!why.empty()) {
-                Log::Warning("input script line " + std::to_string(e.line) + ": tap: " + why);
+                Log::Warning("input script line " + std::to_string(e.line) + ": tap: " + safefile::LogSafe(why, 200));
                 break;
             }
             UIElement el = UIFind::ByName(e.name);

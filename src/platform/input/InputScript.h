@@ -7,6 +7,7 @@
 //                                  hidden or covered, it is a warning instead
 // '#' starts a comment; blank lines are skipped. SECONDS are unscaled seconds
 // since the game started. Events keep file order among equal times.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ class InputScript {
 public:
     // Stops at the first bad line.
     static InputScriptResult Parse(const std::string& text, const std::string& fileName);
-    // Parse() of a file; an unreadable file is an error naming it.
+    // Far more than hours of scripted play; a bigger file is refused.
+    static constexpr size_t kMaxBytes = 16u << 20;
+    // Parse() of a file; a file that is missing, not a regular file (a pipe,
+    // a device, a directory) or over kMaxBytes is an error naming it.
     static InputScriptResult Load(const std::string& path);
 };
 

@@ -2,10 +2,9 @@
 
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
 
 namespace gp {
 
@@ -15,12 +14,12 @@ namespace {
 
 // Larger than any sane tuning file; keeps a wrong path (a disk image, /dev/zero)
 // from being read into memory.
-constexpr std::streamoff kMaxFileBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+// Keys named one by one before the rest are only counted.
+constexpr int kKeysNamed = 5;
 
-// Quoted and escaped, so a key from a file cannot break the log line.
-std::string Quote(const std::string& s) {
-    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+// Quoted, escaped and cut, so a key from a file cannot break or flood the log.
+std::string Quote(const std::string& s) { return safefile::Quoted(s, 80); }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -85,28 +84,35 @@ void RemoteConfig::SetKnownKeys(const std::vector<std::string>& keys) {
 }
 
 bool RemoteConfig::LoadFile(const std::string& path) {
+    std::string error;
+    if (LoadFile(path, error)) return true;
+    Log::Error(error + "; using the built-in defaults");
+    return false;
+}
+
+bool RemoteConfig::LoadFile(const std::string& path, std::string& error) {
     _values.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Tuning file " + Quote(path) + " cannot be read; using the built-in defaults");
+    const std::string origin = "Tuning file " + Quote(path);
+    std::string text, why;
+    if (safefile::ReadRegular(path, kMaxFileBytes, text, why) != safefile::ReadStatus::Ok) {
+        error = origin + " cannot be used: " + why;
         return false;
     }
-    std::ostringstream text;
-    char buffer[8192];
-    std::streamoff total = 0;
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        total += in.gcount();
-        if (total > kMaxFileBytes) {
-            Log::Error("Tuning file " + Quote(path) + " is too large to be a tuning file; using the built-in defaults");
-            return false;
-        }
-        text.write(buffer, in.gcount());
-    }
-    if (in.bad()) {
-        Log::Error("Tuning file " + Quote(path) + " cannot be read; using the built-in defaults");
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        const size_t tag = what.find("] ");
+        if (tag != std::string::npos) what = what.substr(tag + 2);
+        error = origin + " is not valid JSON: " + safefile::LogSafe(what, 160);
         return false;
     }
-    return LoadText(text.str(), "Tuning file " + Quote(path));
+    if (!parsed.is_object()) {
+        error = origin + " is not a JSON object of remote-variable keys";
+        return false;
+    }
+    return LoadJson(parsed, origin);
 }
 
 bool RemoteConfig::LoadText(const std::string& text, const std::string& origin) {
@@ -125,20 +131,34 @@ bool RemoteConfig::LoadJson(const nlohmann::json& values, const std::string& ori
         Log::Error(origin + " is not a JSON object of remote-variable keys; using the built-in defaults");
         return false;
     }
+    // A file of many bad keys is a few lines, not one a key.
+    size_t unknown = 0, wrongType = 0;
+    std::string firstUnknown, unknownNames;
     for (auto it = values.begin(); it != values.end(); ++it) {
         const std::string& key = it.key();
         bool known = HasTypePrefix(key) && (_knownKeys.empty() || _knownKeys.count(key) > 0);
         if (!known) {
-            Log::Warning("Tuning key " + Quote(key) + " ignored: not a known remote variable");
+            if (unknown == 0) firstUnknown = key;
+            if (unknown < kKeysNamed) unknownNames += (unknown ? ", " : "") + Quote(key);
+            ++unknown;
             continue;
         }
         nlohmann::json converted;
         std::string expected;
         if (!Convert(key, it.value(), converted, expected)) {
-            Log::Warning("Tuning key " + Quote(key) + " ignored: expected " + expected);
+            if (wrongType++ < kKeysNamed) Log::Warning("Tuning key " + Quote(key) + " ignored: expected " + expected);
             continue;
         }
         _values[key] = std::move(converted);
+    }
+    if (wrongType > kKeysNamed)
+        Log::Warning("Tuning: " + std::to_string(wrongType - kKeysNamed) + " more keys of the wrong type ignored");
+    if (unknown == 1) {
+        Log::Warning("Tuning key " + Quote(firstUnknown) + " ignored: not a known remote variable");
+    } else if (unknown > 1) {
+        std::string more = unknown > kKeysNamed ? " and " + std::to_string(unknown - kKeysNamed) + " more" : "";
+        Log::Warning("Tuning: " + std::to_string(unknown) + " keys ignored, not known remote variables: " +
+                     unknownNames + more);
     }
     return true;
 }

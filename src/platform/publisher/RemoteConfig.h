@@ -29,11 +29,15 @@ public:
     // is reported as unknown and ignored. Without it only the prefix is checked.
     void SetKnownKeys(const std::vector<std::string>& keys);
 
-    // Each Load replaces every value loaded before. Keys of the wrong type or
-    // unknown keys get one warning each and are skipped. Returns false (one
+    // Each Load replaces every value loaded before. Keys of the wrong type get
+    // one warning each (the first few; the rest are counted) and unknown keys
+    // one warning in all; both are skipped. Returns false (one
     // error in the log, no values kept) when the source is unusable as a whole:
     // unreadable, not JSON, or not a JSON object.
     bool LoadFile(const std::string& path);
+    // The same without the log line: error is the one line saying why the
+    // file is unusable (missing, not a regular file, too large, not a JSON object).
+    bool LoadFile(const std::string& path, std::string& error);
     bool LoadText(const std::string& text, const std::string& origin = "tuning");
     bool LoadJson(const nlohmann::json& values, const std::string& origin = "tuning");
     void Clear() { _values.clear(); }

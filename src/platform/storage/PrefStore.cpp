@@ -1,6 +1,7 @@
 #include "platform/storage/PrefStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
 #include "platform/storage/StoreJson.h"
 
 namespace gp {
@@ -42,7 +43,7 @@ void PrefStore::Load() {
     int bad = 0;
     std::string firstBad;
     auto reject = [&](const std::string& key, const std::string& why) {
-        if (bad++ == 0) firstBad = "\"" + key + "\": " + why;
+        if (bad++ == 0) firstBad = safefile::Quoted(key) + ": " + why;
     };
     for (int s = 0; s < 3; ++s) {
         const auto it = doc->find(kSections[s]);
@@ -53,13 +54,13 @@ void PrefStore::Load() {
                 continue;
             }
             if (s == 0) {
-                if (auto n = storejson::ToInt32(v)) _values[key] = *n;
+                if (auto n = storejson::ToInt32(v)) _values.emplace_hint(_values.end(), key, *n);
                 else reject(key, storejson::KindOf(v) + " is not a 32-bit integer");
             } else if (s == 1) {
-                if (auto d = storejson::ToDouble(v)) _values[key] = static_cast<float>(*d);
+                if (auto d = storejson::ToDouble(v)) _values.emplace(key, static_cast<float>(*d));
                 else reject(key, storejson::KindOf(v) + " is not a number");
             } else {
-                if (v.is_string()) _values[key] = v.get<std::string>();
+                if (v.is_string()) _values.emplace(key, v.get<std::string>());
                 else reject(key, storejson::KindOf(v) + " is not a string");
             }
         }
@@ -125,9 +126,10 @@ void PrefStore::DeleteAll() {
 std::string PrefStore::Serialize() const {
     Document ints = Document::object(), floats = Document::object(), strings = Document::object();
     for (const auto& [key, v] : _values) {
-        if (const auto* i = std::get_if<int32_t>(&v)) ints[key] = *i;
-        else if (const auto* f = std::get_if<float>(&v)) floats[key] = storejson::FromDouble(*f);
-        else strings[key] = std::get<std::string>(v);
+        // Sorted unique keys: each value goes at the end of its section.
+        if (const auto* i = std::get_if<int32_t>(&v)) storejson::AppendMember(ints, key, *i);
+        else if (const auto* f = std::get_if<float>(&v)) storejson::AppendMember(floats, key, storejson::FromDouble(*f));
+        else storejson::AppendMember(strings, key, std::get<std::string>(v));
     }
     Document doc = Document::object();
     doc["format"] = kFormat;
@@ -148,5 +150,10 @@ bool PrefStore::Save() {
 }
 
 bool PrefStore::FlushIfDirty() { return _dirty ? Save() : true; }
+
+bool PrefStore::FlushWhenDue() {
+    if (!_dirty) return true;
+    return _file.TakeTurn() && Save();
+}
 
 }  // namespace gp

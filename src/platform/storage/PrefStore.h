@@ -44,6 +44,8 @@ public:
     bool Save();
     // The end-of-frame flush: writes only when something changed.
     bool FlushIfDirty();
+    // FlushIfDirty for every frame, with a back-off after a failed write.
+    bool FlushWhenDue();
     bool Dirty() const { return _dirty; }
     const std::string& Path() const { return _file.Path(); }
     const std::string& AsidePath() const { return _file.AsidePath(); }

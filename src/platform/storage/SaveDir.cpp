@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
+
 namespace gp {
 
 std::string SaveDir::DefaultPath() {
@@ -49,14 +52,26 @@ bool SaveDir::Ensure(const std::string& dir, std::string& error) {
         error = dir + " exists and is not a directory";
         return false;
     }
+    // Others could plant or swap files there; the writes refuse to follow
+    // links, but the player should know.
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        Log::Warning("the save directory " + safefile::LogSafe(dir, 300) +
+                     " is writable by other users; chmod 700 it to keep the save private");
     return true;
 }
 
 std::unique_ptr<SaveDirLock> SaveDirLock::Acquire(const std::string& dir, std::string& error) {
     const std::string path = SaveDir::Join(dir, kFileName);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // O_NOFOLLOW: a planted link must not make us create or lock its target.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot open the lock file " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "the lock file " + path + " is not a regular file";
         return nullptr;
     }
     int rc;

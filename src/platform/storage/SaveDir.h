@@ -12,7 +12,8 @@ public:
     // neither variable is set (the caller must then be told a directory).
     static std::string DefaultPath();
     // Creates dir and any missing parents with mode 0700; an existing
-    // directory is left as it is. False with a reason when it cannot.
+    // directory is left as it is, with one warning when others may write to
+    // it. False with a reason when it cannot.
     static bool Ensure(const std::string& dir, std::string& error);
     // dir + "/" + name, without doubling the slash.
     static std::string Join(const std::string& dir, const std::string& name);

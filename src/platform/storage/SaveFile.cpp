@@ -1,6 +1,12 @@
 #include "platform/storage/SaveFile.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
 #include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
 #include "platform/storage/StoreJson.h"
 
 namespace gp {
@@ -39,7 +45,7 @@ std::optional<Value> DecodeEntry(const json& entry, std::string& why) {
     const std::string& type = entry.begin().key();
     const json& v = entry.begin().value();
     auto wrong = [&](const std::string& expected) {
-        why = "\"" + type + "\" holds " + storejson::KindOf(v) + ", not " + expected;
+        why = safefile::Quoted(type, 40) + " holds " + storejson::KindOf(v) + ", not " + expected;
         return std::nullopt;
     };
     if (type == "int") {
@@ -91,7 +97,7 @@ std::optional<Value> DecodeEntry(const json& entry, std::string& why) {
         ImageData img{static_cast<int32_t>(width), static_cast<int32_t>(height), std::move(*px)};
         return Value(std::in_place_index<7>, std::move(img));
     }
-    why = "unknown type \"" + type + "\"";
+    why = "unknown type " + safefile::Quoted(type, 40);
     return std::nullopt;
 }
 
@@ -130,7 +136,7 @@ SaveFile::SaveFile(std::string path) : _file(std::move(path), "save file"), _ser
 }
 
 SaveFile::~SaveFile() {
-    FlushIfDirty();
+    FlushIfDirty();  // the last chance: no back-off
     if (current == this) current = nullptr;
 }
 
@@ -155,9 +161,10 @@ void SaveFile::Load() {
     for (const auto& [key, entry] : entries->items()) {
         std::string why;
         if (std::optional<Value> v = DecodeEntry<Value>(entry, why)) {
-            _entries.emplace(key, std::move(*v));
+            // The parsed object iterates in key order: the hint makes each insert constant.
+            _entries.emplace_hint(_entries.end(), key, std::move(*v));
         } else if (bad++ == 0) {
-            firstBad = "\"" + key + "\": " + why;
+            firstBad = safefile::Quoted(key) + ": " + why;
         }
     }
     if (bad > 0) {
@@ -227,7 +234,7 @@ void SaveFile::SetInts(const std::string& key, const std::vector<int32_t>& value
 
 bool SaveFile::SetImage(const std::string& key, const ImageData& value) {
     if (!value.Consistent()) {
-        Log::Error("image \"" + key + "\" not saved: " + std::to_string(value.width) + "×" +
+        Log::Error("image " + safefile::Quoted(key) + " not saved: " + std::to_string(value.width) + "×" +
                    std::to_string(value.height) + " pixels need " +
                    std::to_string(int64_t(value.width) * value.height * 4) + " bytes, it has " +
                    std::to_string(value.rgba.size()) + " (or a side is over " + std::to_string(kMaxImageSide) +
@@ -236,6 +243,80 @@ bool SaveFile::SetImage(const std::string& key, const ImageData& value) {
     }
     Put(key, Value(std::in_place_index<7>, value));
     return true;
+}
+
+namespace {
+
+// The integer a string spells in plain decimal, with no sign but '-', no
+// leading zero and no space, so that writing it back gives the same text.
+std::optional<int64_t> PlainDecimal(const std::string& s) {
+    if (s.empty() || s.size() > 20) return std::nullopt;
+    const size_t digits = s[0] == '-' ? 1 : 0;
+    if (digits == s.size()) return std::nullopt;
+    for (size_t i = digits; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || std::to_string(n) != s) return std::nullopt;
+    return static_cast<int64_t>(n);
+}
+
+// The integer a double holds exactly, when it holds one a long can carry.
+std::optional<int64_t> WholeDouble(double d) {
+    // 2^53: past it not every integer has a double of its own.
+    constexpr double kExact = 9007199254740992.0;
+    if (!(d >= -kExact && d <= kExact) || d != std::floor(d)) return std::nullopt;
+    return static_cast<int64_t>(d);
+}
+
+}  // namespace
+
+bool SaveFile::ConvertTo(const std::string& key, SaveType type) {
+    const auto it = _entries.find(key);
+    if (it == _entries.end()) return true;
+    Value& v = it->second;
+    if (static_cast<SaveType>(v.index()) == type) return true;
+    // The entry as a whole number, when it is one.
+    std::optional<int64_t> whole;
+    if (const auto* i = std::get_if<int32_t>(&v)) whole = *i;
+    else if (const auto* l = std::get_if<int64_t>(&v)) whole = *l;
+    else if (const auto* s = std::get_if<std::string>(&v)) whole = PlainDecimal(*s);
+    else if (const auto* d = std::get_if<double>(&v)) whole = WholeDouble(*d);
+    if (!whole) return false;
+    const int64_t n = *whole;
+    switch (type) {
+        case SaveType::Int:
+            if (n < INT32_MIN || n > INT32_MAX) return false;
+            v = Value(std::in_place_index<0>, static_cast<int32_t>(n));
+            break;
+        case SaveType::Long: v = Value(std::in_place_index<2>, n); break;
+        case SaveType::String:
+            // A double's text is not its spelling in the file; only integers turn into text.
+            if (std::holds_alternative<double>(v)) return false;
+            v = Value(std::in_place_index<4>, std::to_string(n));
+            break;
+        case SaveType::Double:
+            if (std::holds_alternative<std::string>(v) || !WholeDouble(static_cast<double>(n))) return false;
+            v = Value(std::in_place_index<3>, static_cast<double>(n));
+            break;
+        default: return false;
+    }
+    _dirty = true;
+    return true;
+}
+
+std::optional<std::string> SaveFile::KeepAside(const std::string& key) {
+    const auto it = _entries.find(key);
+    if (it == _entries.end()) return std::nullopt;
+    const std::string base = key + ".kept-" + kTypeNames[it->second.index()];
+    std::string name = base;
+    for (int i = 2; _entries.count(name); ++i) name = base + "-" + std::to_string(i);
+    Value value = std::move(it->second);
+    _entries.erase(it);
+    _entries.emplace(name, std::move(value));
+    _dirty = true;
+    return name;
 }
 
 void SaveFile::Delete(const std::string& key) {
@@ -250,12 +331,19 @@ void SaveFile::Clear() {
 
 std::string SaveFile::Serialize() const {
     Document entries = Document::object();
-    for (const auto& [key, value] : _entries) entries[key] = EncodeEntry(value);
+    entries.get_ref<Document::object_t&>().reserve(_entries.size());
+    // The map is sorted and its keys unique: each entry goes at the end.
+    for (const auto& [key, value] : _entries) storejson::AppendMember(entries, key, EncodeEntry(value));
     Document doc = Document::object();
     doc["format"] = kFormat;
     doc["version"] = storejson::kVersion;
     doc["entries"] = std::move(entries);
     return storejson::Dump(doc);
+}
+
+bool SaveFile::FlushWhenDue() {
+    if (!_dirty) return true;
+    return _file.TakeTurn() && FlushIfDirty();
 }
 
 bool SaveFile::FlushIfDirty() {

@@ -76,12 +76,25 @@ public:
     // the entry is left as it was.
     bool SetImage(const std::string& key, const ImageData& value);
 
+    // Gives key's entry the type when nothing is lost: "83585" <-> 83585
+    // (only the plain decimal spelling), an int to a long or a double, a long
+    // or a whole double that fits to an int or a long. True when key now
+    // holds type (or is missing: nothing to convert).
+    bool ConvertTo(const std::string& key, SaveType type);
+    // Moves key's entry to a free key named after it and its type
+    // ("level.kept-string", then "level.kept-string-2", …) and returns that
+    // name; nullopt when key is missing.
+    std::optional<std::string> KeepAside(const std::string& key);
+
     void Delete(const std::string& key);
     void Clear();
 
     // The end-of-frame flush: writes only when something changed. True when
     // the file holds everything; on failure the data stays in memory.
     bool FlushIfDirty();
+    // FlushIfDirty for every frame: after a failed write it waits a growing
+    // number of calls (1, 2, 4 … 256) before trying again.
+    bool FlushWhenDue();
     bool Dirty() const { return _dirty; }
     const std::string& Path() const { return _file.Path(); }
     const std::string& AsidePath() const { return _file.AsidePath(); }

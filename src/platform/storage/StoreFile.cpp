@@ -1,9 +1,11 @@
 #include "platform/storage/StoreFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,96 +13,53 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/DateTime.h"
+#include "platform/storage/SafeFile.h"
 
 namespace gp {
+
+using safefile::DirOf;
+using safefile::SyncDir;
+
 namespace {
 
 std::string Errno() { return std::strerror(errno); }
-
-std::string DirOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes a rename or a new file in dir durable.
-bool SyncDir(const std::string& dir, std::string& error) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open " + dir + " to sync it: " + Errno();
-        return false;
-    }
-    // Some file systems cannot sync a directory; the rename is done anyway.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-    if (!ok) error = "cannot sync " + dir + ": " + Errno();
-    ::close(fd);
-    return ok;
-}
-
 }  // namespace
 
 StoreFile::StoreFile(std::string path, std::string label) : _path(std::move(path)), _label(std::move(label)) {}
 
+void StoreFile::RemoveStaleTemporaries() const {
+    // An aside copy whose write a kill cut short is only ever a temporary:
+    // the copy itself appears whole or not at all.
+    const std::string dir = DirOf(_path);
+    const size_t slash = _path.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? _path : _path.substr(slash + 1)) + ".corrupt-";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 4 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0)
+            ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
 StoreFile::ReadResult StoreFile::Read(std::string& bytes) {
-    bytes.clear();
-    const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        RejectWhole("cannot be opened: " + Errno());
-        return ReadResult::Unreadable;
+    RemoveStaleTemporaries();
+    std::string why;
+    switch (safefile::ReadRegular(_path, kMaxBytes, bytes, why)) {
+        case safefile::ReadStatus::Ok: return ReadResult::Ok;
+        case safefile::ReadStatus::Missing: return ReadResult::Missing;
+        default: break;
     }
-    std::string reason;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        reason = "cannot be examined: " + Errno();
-    } else if (S_ISDIR(st.st_mode)) {
-        reason = "it is a directory";
-    } else if (static_cast<unsigned long long>(st.st_size) > kMaxBytes) {
-        reason = "it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
-    } else {
-        char buf[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                reason = "cannot be read: " + Errno();
-                break;
-            }
-            if (n == 0) break;
-            bytes.append(buf, static_cast<size_t>(n));
-            if (bytes.size() > kMaxBytes) {
-                reason = "it is larger than " + std::to_string(kMaxBytes >> 20) + " MB";
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    if (!reason.empty()) {
-        bytes.clear();
-        RejectWhole(reason);
-        return ReadResult::Unreadable;
-    }
-    return ReadResult::Ok;
+    RejectWhole(why);
+    return ReadResult::Unreadable;
 }
 
 std::string StoreFile::FreeAsideName() const {
@@ -136,28 +95,13 @@ bool StoreFile::MoveAside(std::string& error) {
 bool StoreFile::CopyAside(const std::string& bytes, std::string& error) {
     for (;;) {
         const std::string name = FreeAsideName();
-        // O_EXCL: an earlier copy is never overwritten.
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) {
-            error = "cannot create " + name + ": " + Errno();
-            return false;
+        // Written whole under a temporary name first, so a kill never leaves
+        // a truncated copy that looks complete; an earlier copy is never replaced.
+        if (safefile::CreateAtomic(name, bytes, error)) {
+            _asidePath = name;
+            return true;
         }
-        const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-        if (!ok) error = "cannot write " + name + ": " + Errno();
-        if (::close(fd) != 0 && ok) {
-            error = "cannot write " + name + ": " + Errno();
-            ::unlink(name.c_str());
-            return false;
-        }
-        if (!ok) {
-            ::unlink(name.c_str());
-            return false;
-        }
-        _asidePath = name;
-        std::string syncError;
-        SyncDir(DirOf(_path), syncError);
-        return true;
+        if (errno != EEXIST || !Exists(name)) return false;
     }
 }
 
@@ -201,42 +145,33 @@ bool StoreFile::SettlePendingAside(std::string& error) {
     return true;
 }
 
-bool StoreFile::WriteAtomic(const std::string& bytes, std::string& error) {
-    const std::string tmp = _path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot create " + tmp + ": " + Errno();
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) error = "cannot write " + tmp + ": " + Errno();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = "cannot write " + tmp + ": " + Errno();
-    }
-    if (ok && ::rename(tmp.c_str(), _path.c_str()) != 0) {
-        ok = false;
-        error = "cannot replace " + _path + ": " + Errno();
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return SyncDir(DirOf(_path), error);
-}
-
 bool StoreFile::Write(const std::string& bytes) {
     std::string error;
-    if (!SettlePendingAside(error) || !WriteAtomic(bytes, error)) {
+    if (!SettlePendingAside(error) || !safefile::WriteAtomic(_path, bytes, error)) {
+        // Frame flushes wait 1, 2, 4 … up to kMaxWait turns before trying again.
+        _failures = std::min(_failures + 1, 30);
+        _wait = std::min(1 << std::min(_failures - 1, 20), kMaxWait);
         if (!_failure || *_failure != error)
-            Log::Error("could not write the " + _label + " " + _path + " (" + error +
-                       "); keeping the changes in memory and trying again at the next save");
+            Log::Error("could not write the " + _label + " " + _path + " (" + safefile::LogSafe(error, 300) +
+                       "); keeping the changes in memory and trying again later");
         _failure = error;
         return false;
     }
+    _failures = 0;
+    _wait = 0;
     if (_failure) Log::Info("the " + _label + " " + _path + " is written again");
     _failure.reset();
     return true;
+}
+
+}  // namespace gp
+
+namespace gp {
+
+bool StoreFile::TakeTurn() {
+    if (_wait == 0) return true;
+    --_wait;
+    return false;
 }
 
 }  // namespace gp

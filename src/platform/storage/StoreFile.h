@@ -29,6 +29,9 @@ public:
     // A failure is logged once per run of failures; the caller keeps its data
     // and calls again later.
     bool Write(const std::string& bytes);
+    // For the end-of-frame flush: false while a failed write's back-off runs
+    // (each call is one turn of it), so a failing disk is not hit every frame.
+    bool TakeTurn();
 
     const std::string& Path() const { return _path; }
     // Where the last rejected file went; empty when none was set aside.
@@ -38,10 +41,10 @@ public:
 
 private:
     std::string FreeAsideName() const;
+    void RemoveStaleTemporaries() const;
     bool MoveAside(std::string& error);
     bool CopyAside(const std::string& bytes, std::string& error);
     bool SettlePendingAside(std::string& error);
-    bool WriteAtomic(const std::string& bytes, std::string& error);
 
     std::string _path;
     std::string _label;
@@ -54,6 +57,9 @@ private:
     // The error of the current run of failed writes, so a full disk is one
     // log line and not one per frame.
     std::optional<std::string> _failure;
+    static constexpr int kMaxWait = 256;
+    int _failures = 0;
+    int _wait = 0;
 };
 
 }  // namespace gp

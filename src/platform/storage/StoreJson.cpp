@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/storage/SafeFile.h"
+
 namespace gp::storejson {
 
 using nlohmann::json;
@@ -20,10 +22,11 @@ std::optional<json> ParseDocument(const std::string& bytes, const std::string& f
         std::string what = e.what();
         const size_t tag = what.find("] ");
         if (tag != std::string::npos) what = what.substr(tag + 2);
-        reason = "not valid JSON: " + what;
+        // It quotes what it read last, which can be any length and any byte.
+        reason = "not valid JSON: " + safefile::LogSafe(what, 160);
         return std::nullopt;
     } catch (const std::exception& e) {
-        reason = std::string("not readable as JSON: ") + e.what();
+        reason = "not readable as JSON: " + safefile::LogSafe(e.what(), 160);
         return std::nullopt;
     }
     if (!doc.is_object()) {
@@ -50,6 +53,13 @@ std::optional<json> ParseDocument(const std::string& bytes, const std::string& f
         return std::nullopt;
     }
     return doc;
+}
+
+void AppendMember(Document& object, const std::string& key, Document value) {
+    // The ordered object's own insert searches every member first; callers
+    // that add unique keys go straight to the end.
+    auto& members = object.get_ref<Document::object_t&>();
+    members.Container::emplace_back(key, std::move(value));
 }
 
 std::string Dump(const Document& doc) { return doc.dump(2, ' ', false, Document::error_handler_t::replace) + "\n"; }

@@ -18,6 +18,9 @@ using Document = nlohmann::ordered_json;
 std::optional<nlohmann::json> ParseDocument(const std::string& bytes, const std::string& format,
                                             std::string& reason);
 
+// Adds key at the end of object in constant time; key must not be in it yet.
+void AppendMember(Document& object, const std::string& key, Document value);
+
 // Invalid UTF-8 in a string is replaced rather than thrown over.
 std::string Dump(const Document& doc);
 
