@@ -1,5 +1,7 @@
 #include "economy/ShopItemData.h"
 
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -16,9 +18,20 @@ void Read(const nlohmann::json& j, const char* key, T& out) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (it->is_string()) out = it->get<std::string>();
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (it->is_number()) out = it->get<T>();
+        // A number T cannot hold would be written back as null.
+        if (!it->is_number()) return;
+        const double v = it->get<double>();
+        if (std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<T>::max()))
+            out = static_cast<T>(v);
     } else {
-        if (it->is_number_integer()) out = it->get<T>();
+        // Out of T's range counts as the wrong type rather than wrapping.
+        if (it->is_number_unsigned()) {
+            const uint64_t v = it->get<uint64_t>();
+            if (v <= static_cast<uint64_t>(std::numeric_limits<T>::max())) out = static_cast<T>(v);
+        } else if (it->is_number_integer()) {
+            const int64_t v = it->get<int64_t>();
+            if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) out = static_cast<T>(v);
+        }
     }
 }
 }  // namespace
