@@ -5,7 +5,7 @@
 # build/fuzz/artifacts/<target>/ and makes the run fail. One line per target.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-build=${FUZZ_BUILD:-$here/../build/fuzz}
+build=${FUZZ_BUILD:-$(cd "$here/.." && pwd)/build/fuzz}
 bin=$build/fuzz
 seconds=${FUZZ_SECONDS:-60}
 parallel=${FUZZ_PARALLEL:-4}
@@ -15,12 +15,13 @@ run_one() {
     work=$build/corpus/$name
     art=$build/artifacts/$name
     mkdir -p "$work" "$art"
+    before=$(ls "$art" | wc -l)
     "$bin/fuzz_$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$art/" -print_final_stats=1 "$work" "$here/corpus/$name" >"$build/fuzz_$name.log" 2>&1
     rc=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz_$name.log")
-    crashes=$(ls "$art" | wc -l)
-    echo "$name: rc $rc, ${execs:-?} executions in ${seconds}s, $crashes crash inputs in $art"
+    crashes=$(($(ls "$art" | wc -l) - before))
+    echo "$name: rc $rc, ${execs:-?} executions in up to ${seconds}s, $crashes new crash inputs in $art"
     return $rc
 }
 
