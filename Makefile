@@ -1,7 +1,7 @@
 # Newcomer entry points: `make run` plays, `make test` passes the tests.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps release asan dev run test bench clean
+.PHONY: deps release asan dev run test bench fuzz clean
 
 deps:
 	./scripts/install-deps
@@ -27,6 +27,14 @@ test: asan
 
 bench: release
 	./build/release/gulpora_bench
+
+# libFuzzer targets (clang): each runs FUZZ_SECONDS, FUZZ_PARALLEL at a time.
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 4
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_PARALLEL=$(FUZZ_PARALLEL) ./fuzz/run.sh
 
 clean:
 	rm -rf build

@@ -206,7 +206,7 @@ void RegisterTemplates(const json& enemies, const json& values, float pathLength
             std::vector<glm::vec2> at;
             for (auto& s : spots)
                 if (s.is_array() && s.size() == 2) at.emplace_back(s[0].get<float>(), s[1].get<float>());
-            Prefabs::Register("EnemyGroup_" + name, [at, splash, name](Transform* parent) {
+            Prefabs::Register("EnemyGroup_" + name, [at, splash, name = std::string(name)](Transform* parent) {
                 GameObject* g = GameObject::Create("EnemyGroup_" + name, parent);
                 for (const glm::vec2& p : at) BuildEnemy(&g->transform, {p.x, 0, p.y}, splash);
                 return g;

@@ -74,12 +74,14 @@ private:
 // Awaitables. Each records its wait in the awaiting routine's promise.
 void SetUntilWait(Routine::Handle h, std::function<bool()> predicate);
 struct Seconds {
+    constexpr Seconds(double s) : seconds(s) {}  // clang 14 has no parenthesised aggregate init
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
 struct RealSeconds {
+    constexpr RealSeconds(double s) : seconds(s) {}  // clang 14 has no parenthesised aggregate init
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;

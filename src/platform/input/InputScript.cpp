@@ -28,10 +28,11 @@ std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
+// The same blanks Words() splits on, so a line of form feeds counts as blank.
 std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r");
+    size_t a = s.find_first_not_of(" \t\r\f\v");
     if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r");
+    size_t b = s.find_last_not_of(" \t\r\f\v");
     return s.substr(a, b - a + 1);
 }
 

@@ -129,6 +129,7 @@ TEST(InputScriptParse, GoodLines) {
     auto r = InputScript::Parse(
         "# a comment\n"
         "\n"
+        " \f\v\r\n"  // blanks of every kind make a blank line
         "0.5 down 0.25 0.75   # trailing comment\n"
         "1 move 1 0\n"
         "  2 up 0 1\n"
@@ -143,7 +144,7 @@ TEST(InputScriptParse, GoodLines) {
     EXPECT_DOUBLE_EQ(r.events[0].time, 0.5);
     EXPECT_FLOAT_EQ(r.events[0].x, 0.25f);
     EXPECT_FLOAT_EQ(r.events[0].y, 0.75f);
-    EXPECT_EQ(r.events[0].line, 3);
+    EXPECT_EQ(r.events[0].line, 4);
     EXPECT_EQ(r.events[1].type, InputEvent::Type::Move);
     EXPECT_EQ(r.events[2].type, InputEvent::Type::Up);
     EXPECT_EQ(r.events[3].key, Key::Space);
