@@ -7,7 +7,8 @@
 
 namespace gp::SavedCounter {
 
-// The stored count, 0 when missing; a negative one reads as 0 with one warning.
+// The stored count, 0 when missing; a negative one reads as 0, with one
+// warning per key and launch.
 int32_t Load(const std::string& key);
 // The stored count plus one (stopping at the maximum), saved; returns it.
 int32_t Bump(const std::string& key);
