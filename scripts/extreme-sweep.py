@@ -117,7 +117,10 @@ def sweep_row(binary, seconds, save, prefs, row):
             json.dump(s, f)
         with open(os.path.join(d, "prefs.json"), "w") as f:
             json.dump(p, f)
-        r = run(binary, seconds, d, tuning)
+        try:
+            r = run(binary, seconds, d, tuning)
+        except (OSError, subprocess.TimeoutExpired) as e:
+            return row, ["could not run: %s" % e]
         problems = []
         if r.returncode != 0:
             problems.append("exit %d" % r.returncode)
