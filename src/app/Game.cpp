@@ -77,6 +77,7 @@ BootStatus Game::Boot(std::string& error) {
     if (!_lock) return BootStatus::Fatal;
 
     Random::InitState(static_cast<uint32_t>(_config.seed ^ (_config.seed >> 32)));
+    Random::SetRunSeed(_config.seed);
     _prefs = std::make_unique<PrefStore>(SaveDir::Join(_saveDir, PrefStore::kFileName));
     _save = std::make_unique<SaveFile>(SaveDir::Join(_saveDir, SaveFile::kFileName));
 

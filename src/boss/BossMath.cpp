@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "hole/WeaponKinds.h"
 
@@ -34,8 +35,9 @@ VolleyPlan PlanVolley(int row, int remaining) {
 }
 
 int BaseHealth(int powerRequired, bool starsOn, int firstStarPercent) {
-    int hp = starsOn ? powerRequired * firstStarPercent / 100 : powerRequired;
-    return std::max(0, hp);
+    // In 64 bits: a tuned percent times a large requirement must not wrap.
+    int64_t hp = starsOn ? static_cast<int64_t>(powerRequired) * firstStarPercent / 100 : powerRequired;
+    return static_cast<int>(std::clamp<int64_t>(hp, 0, INT32_MAX));
 }
 
 float DamagePerWeapon(float rowDamage, int rowCount) {

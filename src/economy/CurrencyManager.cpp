@@ -1,10 +1,12 @@
 #include "economy/CurrencyManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
 #include "platform/publisher/Haptics.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/Image.h"
@@ -33,7 +35,8 @@ void CurrencyManager::Load() {
                    std::to_string(_defaultValue));
         v = _defaultValue;
     }
-    _currencyOwned = v;
+    // A balance is never below zero; a stored one that is reads as 0.
+    _currencyOwned = Sat::Clamp<int64_t>(v, 0, INT64_MAX, "Balance '" + KEY_CURRENCY_OWNED + "'");
     UpdateCurrency(0, false, false, false);
 }
 
@@ -46,11 +49,11 @@ void CurrencyManager::Start() {
 
 void CurrencyManager::UpdateCurrency(int64_t value, bool addToMainEarnings, bool addToLevelEarnings, bool) {
     if (addToMainEarnings) {
-        _currencyOwned += value;
+        _currencyOwned = Sat::Add(_currencyOwned, value);
         SaveManager::SaveString(KEY_CURRENCY_OWNED, std::to_string(_currencyOwned));
     }
     if (value > 0) PulseIcon();
-    if (addToLevelEarnings) _currencyEarnedThisLevel += value;
+    if (addToLevelEarnings) _currencyEarnedThisLevel = Sat::Add(_currencyEarnedThisLevel, value);
     RefreshLabel();
     if (GameManager::gm) GameManager::gm->updateUpgradeVisuals();
 }
@@ -92,7 +95,7 @@ void CurrencyManager::Burst(const glm::vec3& spawnPosition, int64_t value, int m
     if (split.count < 1) return;
     // Credited and saved before anything flies: quitting mid-flight loses nothing.
     UpdateCurrency(value, true, true, false);
-    _inFlight += value;
+    _inFlight = Sat::Add(_inFlight, value);
     RectTransform* parent = _2DObjectParent.get();
     RectTransform* target = _currencyTarget.get();
     for (int i = 0; i < split.count; ++i) {
@@ -116,9 +119,9 @@ void CurrencyManager::Burst(const glm::vec3& spawnPosition, int64_t value, int m
 }
 
 void CurrencyManager::CurrencyReachedUICallback(GameObject* obj, int64_t amountToAdd, int64_t remainder) {
-    _inFlight -= amountToAdd + remainder;
-    if (_inFlight < 0) _inFlight = 0;
-    if (amountToAdd + remainder > 0) PulseIcon();
+    const int64_t landed = Sat::Add(amountToAdd, remainder);
+    _inFlight = std::max<int64_t>(0, Sat::Sub(_inFlight, landed));
+    if (landed > 0) PulseIcon();
     RefreshLabel();
     if (obj) {
         GameObject::Destroy(obj);

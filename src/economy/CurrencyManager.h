@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Saturate.h"
 
 namespace gp {
 
@@ -47,7 +48,7 @@ public:
     void AddTestCoins(int64_t value) { UpdateCurrency(value, true, true, false); }
 
     // The figure the HUD shows: the balance less what is still in flight.
-    int64_t DisplayedCurrency() const { return _currencyOwned - _inFlight; }
+    int64_t DisplayedCurrency() const { return Sat::Sub(_currencyOwned, _inFlight); }
     int64_t InFlight() const { return _inFlight; }
     int FlyingObjects() const { return _flying; }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "economy/CurrencyManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Saturate.h"
 #include "platform/ui/Text.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
@@ -53,7 +55,7 @@ void IncrementalUpgrade::UpdateVisuals() {
         float owned = coins ? static_cast<float>(coins->GetTotalCurrencyOwned()) : 0.0f;
         if (!isOnboarding && price > owned && !isFree) clickable = false;
         if (Text* t = upgradeLevelText.get()) t->SetKey("upgrade.level", {std::to_string(L)});
-        if (Text* t = upgradeCostText.get()) t->text = "<sprite=0>" + std::to_string(static_cast<long long>(price));
+        if (Text* t = upgradeCostText.get()) t->text = "<sprite=0>" + std::to_string(Sat::FromFloat<long long>(price));
         float gain = data.GetValue(L) - data.GetValue(L - 1);
         char buf[48];
         if (isSizeUpgrade) std::snprintf(buf, sizeof buf, "+%.1f", gain * 100);
@@ -80,7 +82,10 @@ void IncrementalUpgrade::UpgradeClicked() {
         float price = data.GetCost(L);
         CurrencyManager* coins = GameManager::gm ? GameManager::gm->coinManager.get() : nullptr;
         if (!coins || price > static_cast<float>(coins->GetTotalCurrencyOwned())) return;  // the video path comes with adverts
-        coins->UpdateCurrency(-static_cast<int64_t>(std::trunc(price)), true, false, false);
+        // A table's price below zero would pay the player; it costs nothing instead.
+        const int64_t cost = Sat::Clamp<int64_t>(Sat::FromFloat<int64_t>(std::trunc(price)), 0, INT64_MAX,
+                                                 "The price of upgrade '" + upgradeName + "'");
+        coins->UpdateCurrency(-cost, true, false, false);
         GameAnalytics::Resource(false, "Coins", price, "Upgrade", upgradeName);
     }
     isOnboarding = false;

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Random.h"
 #include "services/ABTest.h"
 #include "services/SaveManager.h"
+#include "services/SavedCounter.h"
 
 namespace gp {
 
@@ -18,7 +20,7 @@ ShopItemData* FindSaved(ShopSavedData& saved, const std::string& uid) {
         if (d.UID == uid) return &d;
     return nullptr;
 }
-int UnlockPlays() { return SaveManager::LoadInt(ShopManager::KEY_UNLOCKPLAYS, 0); }
+int UnlockPlays() { return SavedCounter::Load(ShopManager::KEY_UNLOCKPLAYS); }
 }  // namespace
 
 bool ShopItem::InitLevelUnlock() {
@@ -33,8 +35,8 @@ bool ShopItem::InitLevelUnlock() {
 float ShopItem::FetchCompletionPercent(int currentLevel) const {
     float done = 0, span = 0;
     if (data.itemType == ShopItemType::PlaysUnlockable) {
-        done = static_cast<float>(UnlockPlays()) - static_cast<float>(data.unlockStartsFromPlay - 1);
-        span = static_cast<float>(data.playsToUnlock) - static_cast<float>(data.unlockStartsFromPlay - 1);
+        done = static_cast<float>(UnlockPlays()) - static_cast<float>(Sat::Sub(data.unlockStartsFromPlay, 1));
+        span = static_cast<float>(data.playsToUnlock) - static_cast<float>(Sat::Sub(data.unlockStartsFromPlay, 1));
     } else if (data.itemType == ShopItemType::LevelUnlockable) {
         done = static_cast<float>(currentLevel) - static_cast<float>(data.unlockStartsFromLevel);
         span = static_cast<float>(data.unlocksAtLevel) + 1.0f - static_cast<float>(data.unlockStartsFromLevel);

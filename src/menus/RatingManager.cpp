@@ -2,8 +2,10 @@
 #include "platform/core/PersistentInstance.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/StaticReset.h"
 #include "services/SaveManager.h"
+#include "services/SavedCounter.h"
 
 namespace gp {
 
@@ -12,7 +14,7 @@ GP_ON_SHUTDOWN({ RatingManager::Instance = nullptr; });
 
 void RatingManager::Awake() {
     if (!ClaimPersistentInstance(Instance, this)) return;
-    levelsCompleted = SaveManager::LoadInt(KEY_LEVELS_COMPLETED, 0);
+    levelsCompleted = SavedCounter::Load(KEY_LEVELS_COMPLETED);
 }
 
 void RatingManager::OnDestroy() {
@@ -20,7 +22,7 @@ void RatingManager::OnDestroy() {
 }
 
 void RatingManager::IncrementLevel() {
-    levelsCompleted += 1;
+    levelsCompleted = Sat::Increment(levelsCompleted);
     SaveManager::SaveInt(KEY_LEVELS_COMPLETED, levelsCompleted);
 }
 

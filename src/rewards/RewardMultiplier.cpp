@@ -4,12 +4,14 @@
 
 #include "economy/CurrencyManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Saturate.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/ABTest.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
+#include "services/SavedCounter.h"
 #include "session/GameManager.h"
 
 namespace gp {
@@ -23,7 +25,7 @@ float At(const std::vector<float>& v, int i) {
 
 int64_t RewardMultiplier::CoinsFor(float multiplier, int64_t base) {
     double v = static_cast<double>(multiplier) * static_cast<double>(base);
-    return std::isfinite(v) ? static_cast<int64_t>(std::nearbyint(v)) : base;
+    return std::isfinite(v) ? Sat::FromFloat<int64_t>(std::nearbyint(v)) : base;
 }
 
 bool RewardMultiplier::SuperByCount(int64_t c, int frequency) {
@@ -37,7 +39,7 @@ bool RewardMultiplier::SuperByLevel(int normalRvsWatched, int level, int startLe
     if (normalRvsWatched != 0 || level < startLevel || attempts < startAttempt) return false;
     if (interval == -1) return true;
     if (interval == 0) return level == startLevel;
-    return (level - startLevel) % interval == 0;
+    return Sat::Sub(level, startLevel) % interval == 0;
 }
 
 void RewardMultiplier::Begin() {
@@ -48,13 +50,14 @@ void RewardMultiplier::Begin() {
     if (t && t->super_coin_multiplier) {
         if (t->SuperRewardMultiplierV2()) {
             isSuperMultiplierActive =
-                SuperByLevel(SaveManager::LoadInt(KEY_NORMAL_RVS, 0), gm ? gm->run.visualLevelNumber : 1,
+                SuperByLevel(SavedCounter::Load(KEY_NORMAL_RVS), gm ? gm->run.visualLevelNumber : 1,
                              t->SuperRewardMultiplierV2StartingLevel(), t->SuperRewardMultiplierV2LevelInterval(),
                              gm ? gm->LevelAttempts() : 1, t->SuperRewardMultiplierV2StartingAttempt());
         } else {
-            int64_t c = SaveManager::LoadLong(KEY_SUPER_COUNT, 1);
+            int64_t c = Sat::Clamp<int64_t>(SaveManager::LoadLong(KEY_SUPER_COUNT, 1), 0, INT64_MAX,
+                                            std::string("\"") + KEY_SUPER_COUNT + "\"");
             isSuperMultiplierActive = SuperByCount(c, t->super_coin_multiplier_frequency);
-            SaveManager::SaveLong(KEY_SUPER_COUNT, c + 1);
+            SaveManager::SaveLong(KEY_SUPER_COUNT, Sat::Increment(c));
         }
     }
     if (isSuperMultiplierActive) {
@@ -135,7 +138,7 @@ void RewardMultiplier::RVCallback() {
     if (_granted) return;
     _granted = true;
     const char* key = isSuperMultiplierActive ? KEY_SUPER_RVS : KEY_NORMAL_RVS;
-    SaveManager::SaveInt(key, SaveManager::LoadInt(key, 0) + 1);
+    SavedCounter::Bump(key);
     SetActive(touchBlocker, true);
     int64_t amount = CoinsFor(multiplierValue, baseCoinsEarned);
     GameManager* gm = GameManager::gm;

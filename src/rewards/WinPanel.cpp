@@ -7,6 +7,7 @@
 #include "boss/BossBattle.h"
 #include "economy/ShopManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/Log.h"
 #include "platform/publisher/Ads.h"
 #include "platform/publisher/Haptics.h"
@@ -23,6 +24,7 @@
 #include "services/AudioManager.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
+#include "services/SavedCounter.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 
@@ -109,13 +111,13 @@ Routine WinPanel::Presentation() {
         SetText(levelBonusText, "<sprite=0>" + std::to_string(base));
     }
     Ref<RewardMultiplier> bar = rewardMultiplier;
-    if (bar) bar->baseCoinsEarned = std::isfinite(result.coinsEarned) ? static_cast<int64_t>(result.coinsEarned) : 0;
+    if (bar) bar->baseCoinsEarned = Sat::FromFloat<int64_t>(result.coinsEarned);
     canShowReward = true;
     Haptics::Play(HapticPreset::Success);
     if (gm) gm->ShowConfetti();
     ShowSkinProgress();
     co_await Until([this] { return canShowReward; });
-    SaveManager::SaveInt(KEY_UNLOCKPLAYS, SaveManager::LoadInt(KEY_UNLOCKPLAYS, 0) + 1);
+    SavedCounter::Bump(KEY_UNLOCKPLAYS);
     co_await Seconds(0.15);
     co_await Seconds(0.15);
     if (RectTransform* rt = levelBonusTransform.get()) DOScale(rt->transform(), 1.0f, 0.15f).SetEase(Ease::OutBack);
@@ -210,8 +212,8 @@ void WinPanel::ShowSkinProgress() {
     if (fill) fill->SetFillAmount(p / 100.0f);
     SetText(currentSkinFillLabel, Percent(p));
     float fillTo = std::clamp(p / 100.0f + static_cast<float>(item->FetchIncrementPercent()) / 100.0f, 0.0f, 1.0f);
-    const int plays = SaveManager::LoadInt(KEY_UNLOCKPLAYS, 0);
-    if (item->data.playsToUnlock == plays + 1) {
+    const int plays = SavedCounter::Load(KEY_UNLOCKPLAYS);
+    if (item->data.playsToUnlock == Sat::Increment(plays)) {
         // This win completes it: the presentation waits for the claim offer.
         fillTo = 1;
         SetKey(skinUnlockText, "skin.unlocked");

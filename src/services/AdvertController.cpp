@@ -2,6 +2,7 @@
 #include "platform/core/PersistentInstance.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +15,8 @@
 #include "services/ABTest.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
+#include "services/SavedCounter.h"
+#include "platform/core/Saturate.h"
 
 namespace gp {
 
@@ -32,7 +35,7 @@ void AdvertController::Awake() {
     FetchABValues();
 }
 
-void AdvertController::Start() { attempts = SaveManager::LoadInt(KEY_ATTEMPTS, 0); }
+void AdvertController::Start() { attempts = SavedCounter::Load(KEY_ATTEMPTS); }
 
 void AdvertController::OnEnable() {
     if (instance != this) return;
@@ -102,7 +105,8 @@ void AdvertController::SetCurrentDay() {
         saveToday(0);
         return;
     }
-    const int stored = std::max(0, prefs->GetInt(KEY_LAST_DAY_PLAYED, 0));
+    const int stored = Sat::Clamp(prefs->GetInt(KEY_LAST_DAY_PLAYED, 0), 0, std::numeric_limits<int>::max(),
+                                  std::string("\"") + KEY_LAST_DAY_PLAYED + "\"");
     const std::string text = prefs->GetString(KEY_LAST_DAY_PLAYED_STRING, "");
     std::optional<int64_t> last = DateText::ParseDayStamp(text);
     if (!last || *last > today) {
@@ -116,7 +120,7 @@ void AdvertController::SetCurrentDay() {
         return;
     }
     if (today > *last) {
-        currentDay = stored + 1;
+        currentDay = Sat::Increment(stored);
         saveToday(currentDay);
     } else {
         currentDay = stored;
@@ -130,13 +134,13 @@ void AdvertController::Update() {
 }
 
 void AdvertController::AddAttempt() {
-    attempts += 1;
+    attempts = Sat::Increment(attempts);
     SaveManager::SaveInt(KEY_ATTEMPTS, attempts);
 }
 
 bool AdvertController::ShowInterstitial(const std::string& placementName) {
     interstitialFor = placementName;
-    if (SaveManager::LoadInt(KEY_ATTEMPTS, 0) < first_is) return false;
+    if (SavedCounter::Load(KEY_ATTEMPTS) < first_is) return false;
     ABTest* t = ABTest::instance;
     if (t && t->IsByAttempt() > 0) return ShowInterstitialWithAttempts(placementName, t->IsByAttempt());
     const int index = levelIndex;
@@ -148,7 +152,7 @@ bool AdvertController::ShowInterstitial(const std::string& placementName) {
 }
 
 bool AdvertController::ShowInterstitialWithAttempts(const std::string& placementName, int attemptsBetweenIs) {
-    if (attempts - SaveManager::LoadInt(KEY_ATTEMPTS_AT_LAST_IS, 0) < attemptsBetweenIs) return false;
+    if (Sat::Sub(attempts, SavedCounter::Load(KEY_ATTEMPTS_AT_LAST_IS)) < attemptsBetweenIs) return false;
     if (_rvCooldownTimer > 0) return false;
     return ShowNow(placementName);
 }
@@ -219,9 +223,8 @@ void AdvertController::OnAdEvent(const AdEvent& e) {
                 OnRewardedPaid.Invoke();
                 if (!SaveManager::KeyExists(KEY_FIRSTRV)) SaveManager::SaveInt(KEY_FIRSTRV, 1);
                 if (SaveManager::LoadInt(KEY_FIRSTSESSIONRV, 0) == 0) SaveManager::SaveInt(KEY_FIRSTSESSIONRV, 1);
-                int c = SaveManager::LoadInt(KEY_TOTAL_RVS, 0) + 1;
+                int c = SavedCounter::Bump(KEY_TOTAL_RVS);
                 if (Contains(rvAttributionEvents, c)) GameAnalytics::Attribution("RV_watched_" + std::to_string(c));
-                SaveManager::SaveInt(KEY_TOTAL_RVS, c);
                 break;
             }
             default: break;
@@ -236,9 +239,8 @@ void AdvertController::OnAdEvent(const AdEvent& e) {
         } else if (e.type == AdEventType::Closed) {
             timer = 0;
             adState("close");
-            int c = SaveManager::LoadInt(KEY_TOTAL_IS, 0) + 1;
+            int c = SavedCounter::Bump(KEY_TOTAL_IS);
             if (Contains(isAttributionEvents, c)) GameAnalytics::Attribution("IS_watched_" + std::to_string(c));
-            SaveManager::SaveInt(KEY_TOTAL_IS, c);
             SaveManager::SaveInt(KEY_ATTEMPTS_AT_LAST_IS, attempts);
         }
     }

@@ -37,6 +37,7 @@
 #include "services/AdvertController.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
+#include "services/SavedCounter.h"
 #include "session/LevelManager.h"
 #include "session/LevelOffers.h"
 #include "session/LevelOutcome.h"
@@ -232,7 +233,7 @@ void GameManager::AddTestMoney(int value) {
 
 void GameManager::RestartGame() {
     if (AdvertController::instance) AdvertController::instance->AddAttempt();
-    else SaveManager::SaveInt(AdvertController::KEY_ATTEMPTS, SaveManager::LoadInt(AdvertController::KEY_ATTEMPTS, 0) + 1);
+    else SavedCounter::Bump(AdvertController::KEY_ATTEMPTS);
     bool stars = ABTest::Get().is_star_system_active;
     LevelMenuManager* menu = levelMenuManager.get();
     if (run.isWin) {

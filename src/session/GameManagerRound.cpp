@@ -14,6 +14,7 @@
 #include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "rewards/WinPanel.h"
@@ -62,7 +63,7 @@ void GameManager::EnableWeaponsButtons() {
     SetActive(weaponsPanel, true);
     ABTest* tuning = ABTest::instance;
     int stored = levelManager ? levelManager->level : 1;
-    bool skip = tuning && tuning->skipEndOfLevelButton && stored >= tuning->SkipEndOfLevelButtonStartingLevel() - 1 &&
+    bool skip = tuning && tuning->skipEndOfLevelButton && stored >= Sat::Sub(tuning->SkipEndOfLevelButtonStartingLevel(), 1) &&
                 LevelAttempts() >= tuning->SkipEndOfLevelButtonStartingAttempt();
     SetActive(skipEndOfLevelButton, skip);
     for (size_t i = 0; i < weaponButtons.size() && i < run.weaponsCount.size(); ++i) {

@@ -160,7 +160,7 @@ void LevelManager::genLevel() {
 
 int LevelManager::GenerateRandomLevel() const {
     Random::State saved = Random::GetState();
-    Random::InitState(static_cast<uint32_t>(level + kSeedOffset));
+    Random::InitState(Random::ForRun(static_cast<uint32_t>(level + kSeedOffset)));
     int pick = Random::Range(1, maxLevel() + 1);
     Random::SetState(saved);
     return pick;
@@ -168,7 +168,7 @@ int LevelManager::GenerateRandomLevel() const {
 
 std::string LevelManager::GetLevelMaterial(int levelNumber) const {
     Random::State saved = Random::GetState();
-    Random::InitState(static_cast<uint32_t>(level + kSeedOffset));
+    Random::InitState(Random::ForRun(static_cast<uint32_t>(level + kSeedOffset)));
     bool bonus = GameManager::gm && GameManager::gm->run.isBonusLevel;
     int n = bonus ? Random::Range(1, 100) : levelNumber - 1;
     Random::SetState(saved);

@@ -20,6 +20,7 @@
 #include "services/AdvertController.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
+#include "services/SavedCounter.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/LevelTimer.h"
@@ -131,8 +132,7 @@ Routine LevelStart::StartSequence() {
         hole->SetInitialScale(v);
     }
 
-    _loadCount = SaveManager::LoadInt(GameManager::KEY_GAMESESSIONS, 0) + 1;
-    SaveManager::SaveInt(GameManager::KEY_GAMESESSIONS, _loadCount);
+    _loadCount = SavedCounter::Bump(GameManager::KEY_GAMESESSIONS);
 
     // Sessions: only the first load of a launch can start a session, and a
     // quit rewrites "LogoutTime", so one long absence counts once.
@@ -215,7 +215,7 @@ Routine LevelStart::StartSequence() {
             ApplyStartScreenRule();
             SetActive(g->powerupPanel, _loadCount >= g->powerupOnboarding);
             if (_loadCount == g->powerupOnboarding) onboarding->ShowPowerupOnboarding();
-            SetActive(g->holeSkinShop, SaveManager::LoadInt(GameManager::KEY_UNLOCKPLAYS, 0) > 2);
+            SetActive(g->holeSkinShop, SavedCounter::Load(GameManager::KEY_UNLOCKPLAYS) > 2);
             SetActive(g->weaponShop, maxUnlocked > 1);
             SetActive(g->_tutorialCanvas, false);
         } else {

@@ -18,6 +18,7 @@
 
 #include "app/StateHash.h"
 #include "hole/PlayerController.h"
+#include "platform/core/Random.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/ui/Text.h"
@@ -96,6 +97,24 @@ TEST_F(Determinism, TheSameSeedTwiceGivesTheSameHashAndAnotherSeedAnother) {
         EXPECT_EQ(StateHashText(Play(row, row.seed)), StateHashText(first)) << row.what;
         EXPECT_NE(StateHashText(Play(row, row.seed + 1)), StateHashText(first)) << row.what;
     }
+}
+
+// Past the authored levels each level is picked by the levels' generator;
+// the run's seed is mixed into it, so another seed plays other levels and
+// seed 0 picks what the level alone picks.
+TEST_F(Determinism, TheSeedPicksTheGeneratedLevels) {
+    const Row beyond = {"bot, level 23", 1, true, "", 22, true, 20, 0};
+    const uint64_t one = Play(beyond, 1);
+    EXPECT_EQ(StateHashText(Play(beyond, 1)), StateHashText(one));
+    EXPECT_NE(StateHashText(Play(beyond, 2)), StateHashText(one));
+
+    Random::SetRunSeed(0);
+    EXPECT_EQ(Random::ForRun(1122017u), 1122017u);
+    Random::SetRunSeed(1);
+    const uint32_t mixed1 = Random::ForRun(1122017u);
+    Random::SetRunSeed(2);
+    EXPECT_NE(Random::ForRun(1122017u), mixed1);
+    Random::SetRunSeed(0);
 }
 
 // The command line prints the same hash for the same run, so two builds or

@@ -35,8 +35,17 @@ bool IsZero(const Random::State& s) { return (s.x | s.y | s.z | s.w) == 0; }
 
 // Constant-initialised, so draws made during static initialisation are safe too.
 constinit Random::State Random::_state = StateFromSeed(0);
+constinit uint64_t Random::_runSeed = 0;
 
 void Random::InitState(uint32_t seed) { _state = StateFromSeed(seed); }
+
+uint32_t Random::ForRun(uint32_t seed) {
+    if (_runSeed == 0) return seed;
+    // Mixed first: neighbouring run seeds land far apart.
+    uint64_t s = _runSeed;
+    const uint64_t z = SplitMix64(s);
+    return seed ^ static_cast<uint32_t>(z ^ (z >> 32));
+}
 
 Random::State Random::GetState() { return _state; }
 

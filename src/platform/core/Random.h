@@ -26,6 +26,12 @@ public:
     };
 
     static void InitState(uint32_t seed);
+    // The run's seed (--seed). Code that re-seeds the generator for one
+    // purpose (a level's draws) mixes it in with ForRun, so another run seed
+    // plays another game; run seed 0 leaves such seeds as they are.
+    static void SetRunSeed(uint64_t seed) { _runSeed = seed; }
+    static uint64_t RunSeed() { return _runSeed; }
+    static uint32_t ForRun(uint32_t seed);
     static State GetState();
     // An all-zero state would only ever yield zeros; it is refused with a
     // warning and the generator is reseeded from 0 instead.
@@ -48,6 +54,7 @@ public:
 
 private:
     static State _state;
+    static uint64_t _runSeed;
 };
 
 }  // namespace gp
