@@ -1,5 +1,3 @@
-#include "FuzzTarget.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "FuzzTarget.h"
 #include "platform/core/Log.h"
 
 namespace gp::fuzz {

@@ -30,8 +30,8 @@ void EmptyDir(const std::string& dir);
 }  // namespace gp::fuzz
 
 #ifdef GULPORA_FUZZ_REPLAY
-#define GULPORA_FUZZ_TARGET(name)                                                                       \
-    static int FuzzOne_##name(const uint8_t* data, size_t size);                                       \
+#define GULPORA_FUZZ_TARGET(name)                                                                            \
+    static int FuzzOne_##name(const uint8_t* data, size_t size);                                             \
     [[maybe_unused]] static const bool kRegistered_##name = gp::fuzz::RegisterTarget(#name, FuzzOne_##name); \
     static int FuzzOne_##name
 #else

@@ -1,9 +1,10 @@
 // The date and tick parsers; what a parser accepts formats into text that
 // parses back to the same instant.
+#include "platform/storage/DateTime.h"
+
 #include <cstring>
 
 #include "FuzzTarget.h"
-#include "platform/storage/DateTime.h"
 
 GULPORA_FUZZ_TARGET(datetime)(const uint8_t* data, size_t size) {
     gp::fuzz::Quiet();

@@ -13,14 +13,30 @@ GULPORA_FUZZ_TARGET(save)(const uint8_t* data, size_t size) {
         gp::SaveFile save(path);
         for (const std::string& key : save.Keys()) {
             switch (*save.TypeOf(key)) {
-                case gp::SaveType::Int: (void)save.GetInt(key); break;
-                case gp::SaveType::Bool: (void)save.GetBool(key); break;
-                case gp::SaveType::Long: (void)save.GetLong(key); break;
-                case gp::SaveType::Double: (void)save.GetDouble(key); break;
-                case gp::SaveType::String: (void)save.GetString(key); break;
-                case gp::SaveType::Date: (void)save.GetDate(key); break;
-                case gp::SaveType::Ints: (void)save.GetInts(key); break;
-                case gp::SaveType::Image: (void)save.GetImage(key); break;
+                case gp::SaveType::Int:
+                    (void)save.GetInt(key);
+                    break;
+                case gp::SaveType::Bool:
+                    (void)save.GetBool(key);
+                    break;
+                case gp::SaveType::Long:
+                    (void)save.GetLong(key);
+                    break;
+                case gp::SaveType::Double:
+                    (void)save.GetDouble(key);
+                    break;
+                case gp::SaveType::String:
+                    (void)save.GetString(key);
+                    break;
+                case gp::SaveType::Date:
+                    (void)save.GetDate(key);
+                    break;
+                case gp::SaveType::Ints:
+                    (void)save.GetInts(key);
+                    break;
+                case gp::SaveType::Image:
+                    (void)save.GetImage(key);
+                    break;
             }
             (void)save.GetLong(key);  // the wrong type answers as missing, never throws
         }

@@ -5,23 +5,23 @@
 #include <cstdlib>
 #include <limits>
 
+#include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
 #include "hole/PlayerController.h"
-#include "march/EolManager.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
+#include "march/EolManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "session/LevelManager.h"
 #include "platform/input/Input.h"
+#include "platform/publisher/Ads.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScreenStack.h"
 #include "platform/ui/UIFind.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/publisher/Ads.h"
 #include "session/GameManager.h"
-#include "boss/BossBattle.h"
-#include "platform/ui/Button.h"
+#include "session/LevelManager.h"
 
 namespace gp {
 
@@ -30,7 +30,9 @@ float HoleSize(const PlayerController& pc) {
     GameObject* v = pc.visuals.get();
     return v ? v->transform.localScale.x : pc.scale;
 }
-bool AdsFill() { return Ads::current && Ads::current->Settings().fill == AdFill::Fill; }
+bool AdsFill() {
+    return Ads::current && Ads::current->Settings().fill == AdFill::Fill;
+}
 }  // namespace
 
 bool Bot::TapNamed(const std::string& name) {

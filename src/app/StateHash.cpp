@@ -131,24 +131,35 @@ void HashSave(StateHasher& h, const SaveFile& save) {
         h.U64(static_cast<uint64_t>(*type));
         if (IsClockReading(save, key, *type)) continue;
         switch (*type) {
-        case SaveType::Int: h.I64(*save.GetInt(key)); break;
-        case SaveType::Bool: h.U64(*save.GetBool(key) ? 1 : 0); break;
-        case SaveType::Long: h.I64(*save.GetLong(key)); break;
-        case SaveType::Double: h.F64(*save.GetDouble(key)); break;
-        case SaveType::String: h.Str(*save.GetString(key)); break;
-        case SaveType::Ints: {
-            const std::vector<int32_t> list = save.GetInts(key).value_or(std::vector<int32_t>{});
-            for (int32_t v : list) h.I64(v);
-            break;
-        }
-        case SaveType::Image: {
-            ImageData img = *save.GetImage(key);
-            h.I64(img.width);
-            h.I64(img.height);
-            h.Bytes(img.rgba.data(), img.rgba.size());
-            break;
-        }
-        case SaveType::Date: break;
+            case SaveType::Int:
+                h.I64(*save.GetInt(key));
+                break;
+            case SaveType::Bool:
+                h.U64(*save.GetBool(key) ? 1 : 0);
+                break;
+            case SaveType::Long:
+                h.I64(*save.GetLong(key));
+                break;
+            case SaveType::Double:
+                h.F64(*save.GetDouble(key));
+                break;
+            case SaveType::String:
+                h.Str(*save.GetString(key));
+                break;
+            case SaveType::Ints: {
+                const std::vector<int32_t> list = save.GetInts(key).value_or(std::vector<int32_t>{});
+                for (int32_t v : list) h.I64(v);
+                break;
+            }
+            case SaveType::Image: {
+                ImageData img = *save.GetImage(key);
+                h.I64(img.width);
+                h.I64(img.height);
+                h.Bytes(img.rgba.data(), img.rgba.size());
+                break;
+            }
+            case SaveType::Date:
+                break;
         }
     }
 }

@@ -165,8 +165,10 @@ Animator* AddBossAnimator(GameObject& root, const std::vector<Transform*>& bones
         if (state == BossIdleState::kState) BossIdleState::OnStateEnter(*a);
     });
     a->onStateExit.Add(a, [a](const std::string& state) {
-        if (state == BossIdleState::kState) BossIdleState::OnStateExit(*a);
-        else if (state == BossLandingState::kState) BossLandingState::OnStateExit(*a);
+        if (state == BossIdleState::kState)
+            BossIdleState::OnStateExit(*a);
+        else if (state == BossLandingState::kState)
+            BossLandingState::OnStateExit(*a);
     });
     return a;
 }

@@ -10,8 +10,8 @@
 #include "hole/PlayerController.h"
 #include "hole/WeaponKinds.h"
 #include "platform/core/Assets.h"
-#include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -24,8 +24,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
-#include "services/ScreenSlots.h"
 #include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
 
 namespace gp {

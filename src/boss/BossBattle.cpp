@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boss/BossMath.h"
 #include "boss/BossAnimator.h"
+#include "boss/BossMath.h"
 #include "boss/BossReferences.h"
 #include "economy/CurrencyManager.h"
 #include "hole/PlayerController.h"
@@ -12,7 +12,6 @@
 #include "march/EolManager.h"
 #include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
-#include "platform/text/TextTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -26,6 +25,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/scene/Prefabs.h"
+#include "platform/text/TextTable.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -158,7 +158,8 @@ Routine BossBattle::BossSpawnSequence() {
     for (size_t i = 0; i < counts.size(); ++i) canUse[i] = counts[i] > 0;
     CalculateWeaponDamage();
     ForecastOutcome();
-    if (GameObject* holder = gm->hud.progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
+    if (GameObject* holder = gm->hud.progressBarHolder.get())
+        DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
     SetActive(gm->levelGround, false);
     SetActive(gm->level0Ground, false);
     SetActive(gm->fightGround, true);
@@ -543,8 +544,10 @@ void BossBattle::EnableUnlockedWeapon() {
     if (!t) return;
     const std::string key = Row(i) < _unlockWeaponTextLocalizationKeys.size() ? _unlockWeaponTextLocalizationKeys[Row(i)] : "";
     // A key with no text in any language falls back to the entry's own name.
-    if (Texts::Has(key)) t->SetKey(key);
-    else t->text = _unlockDataPerLevel[Row(i)].weaponName;
+    if (Texts::Has(key))
+        t->SetKey(key);
+    else
+        t->text = _unlockDataPerLevel[Row(i)].weaponName;
 }
 
 Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {

@@ -5,10 +5,9 @@
 // distance model; the fight only shows it.
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "hole/WeaponKinds.h"
 #include "platform/core/Component.h"

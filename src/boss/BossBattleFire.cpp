@@ -2,12 +2,12 @@
 // hold-to-fire volleys and whole-row bursts. Damage lands after the visuals.
 #include <algorithm>
 
+#include "boss/BossAnimator.h"
 #include "boss/BossBattle.h"
 #include "boss/BossMath.h"
+#include "boss/BossReferences.h"
 #include "hole/PlayerController.h"
 #include "hole/WeaponKinds.h"
-#include "boss/BossAnimator.h"
-#include "boss/BossReferences.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -25,7 +25,9 @@ namespace gp {
 
 namespace {
 size_t Row(int i) { return static_cast<size_t>(i); }
-bool ValidRow(int i) { return WeaponKinds::Has(i); }
+bool ValidRow(int i) {
+    return WeaponKinds::Has(i);
+}
 }  // namespace
 
 void BossBattle::CalculateWeaponDamage() {
@@ -71,7 +73,8 @@ int BossBattle::FetchFirstWeaponIndex() const {
 
 void BossBattle::FireWeapon(int weaponIndex) {
     GameManager* gm = GameManager::gm;
-    if (!_canInteract || !gm || !gm->run.isBossLevel || !ValidRow(weaponIndex) || isWeaponUsed[Row(weaponIndex)]) return;
+    if (!_canInteract || !gm || !gm->run.isBossLevel || !ValidRow(weaponIndex) || isWeaponUsed[Row(weaponIndex)])
+        return;
     if (!_hasFightStarted) StartFight();
     SetActive(_bossTutorial, false);
     SetActive(_bossTutorialHand, false);

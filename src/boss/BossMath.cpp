@@ -8,10 +8,11 @@
 
 namespace gp::BossMath {
 
-
 int RoundHalfEven(float v) { return std::isfinite(v) ? static_cast<int>(std::nearbyint(v)) : 0; }
 
-const char* PoolName(int row) { return WeaponKinds::Row(row).boss.pool.c_str(); }
+const char* PoolName(int row) {
+    return WeaponKinds::Row(row).boss.pool.c_str();
+}
 
 VolleyPlan PlanVolley(int row, int remaining) {
     VolleyPlan p;

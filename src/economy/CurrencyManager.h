@@ -3,9 +3,8 @@
 // earnings. Every change is saved at once; a burst of flying coins only
 // animates the counter on its way to the balance already credited.
 #include <cstdint>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Saturate.h"

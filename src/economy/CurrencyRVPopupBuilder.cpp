@@ -33,7 +33,7 @@ CurrencyRVPopup* BuildCurrencyRVPopup(RectTransform* canvas) {
     popup->_RVPopupText = Label("_RVPopupText", cardRt, "", {700, 130}, 72, {0.5f, 0.5f}, {0, -40});
 
     Button* watch = VideoButtonKey("gemRVPopupWatchButton", cardRt, {520, 160}, {0.22f, 0.8f, 0.35f, 1}, "common.watch",
-                                {0.5f, 0}, {0, 130});
+                                   {0.5f, 0}, {0, 130});
     watch->onClick.Add(popup, [popup] { popup->RVPopupClaimClicked(); });
     CoverWhileNoVideo(watch, "gemRVPopupWatchLoading");
 

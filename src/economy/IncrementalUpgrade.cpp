@@ -46,8 +46,10 @@ void IncrementalUpgrade::UpdateVisuals() {
     int L = upgradeLevel;
     clickable = isOnboarding || L < N();
     if (Text* h = headerText.get()) {
-        if (!headerTextKey.empty()) h->SetKey(headerTextKey, {std::to_string(L)});
-        else h->text = headerTextPrefix + std::to_string(L);
+        if (!headerTextKey.empty())
+            h->SetKey(headerTextKey, {std::to_string(L)});
+        else
+            h->text = headerTextPrefix + std::to_string(L);
     }
     CurrencyManager* coins = GameManager::gm ? GameManager::gm->coinManager.get() : nullptr;
     if (L < N()) {
@@ -60,10 +62,13 @@ void IncrementalUpgrade::UpdateVisuals() {
         char buf[48];
         if (isSizeUpgrade) std::snprintf(buf, sizeof buf, "+%.1f", gain * 100);
         else if (isPowerUpgrade) std::snprintf(buf, sizeof buf, "+%g%%", gain);
-        else std::snprintf(buf, sizeof buf, "%g", gain);
+        else
+            std::snprintf(buf, sizeof buf, "%g", gain);
         if (Text* t = upgradeValueText.get()) {
-            if (isSizeUpgrade || isPowerUpgrade) t->text = buf;
-            else t->SetKey("time.plus_seconds", {buf});
+            if (isSizeUpgrade || isPowerUpgrade)
+                t->text = buf;
+            else
+                t->SetKey("time.plus_seconds", {buf});
         }
     } else {
         if (Text* t = upgradeLevelText.get()) t->SetKey("upgrade.level", {std::to_string(L)});

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
-
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 namespace gp {
 
@@ -31,8 +30,10 @@ void Read(const nlohmann::json& j, const char* key, T& out) {
             if (u <= static_cast<uint64_t>(std::numeric_limits<T>::max())) out = static_cast<T>(u);
         } else if (it->is_number_integer()) {
             const int64_t n = it->get<int64_t>();
-            if constexpr (sizeof(T) >= sizeof(int64_t)) out = static_cast<T>(n);
-            else if (n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max()) out = static_cast<T>(n);
+            if constexpr (sizeof(T) >= sizeof(int64_t))
+                out = static_cast<T>(n);
+            else if (n >= std::numeric_limits<T>::min() && n <= std::numeric_limits<T>::max())
+                out = static_cast<T>(n);
         }
     }
 }

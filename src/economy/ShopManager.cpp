@@ -1,13 +1,12 @@
 #include "economy/ShopManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.h"
-#include "platform/core/Saturate.h"
 #include "platform/core/Random.h"
+#include "platform/core/Saturate.h"
 #include "services/ABTest.h"
 #include "services/SaveManager.h"
 #include "services/SavedCounter.h"
@@ -20,7 +19,9 @@ ShopItemData* FindSaved(ShopSavedData& saved, const std::string& uid) {
         if (d.UID == uid) return &d;
     return nullptr;
 }
-int UnlockPlays() { return SavedCounter::Load(ShopManager::KEY_UNLOCKPLAYS); }
+int UnlockPlays() {
+    return SavedCounter::Load(ShopManager::KEY_UNLOCKPLAYS);
+}
 }  // namespace
 
 bool ShopItem::InitLevelUnlock() {

@@ -20,7 +20,6 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 
-
 Image* Quiet(Image* i) {
     i->raycastTarget = false;
     return i;
@@ -35,17 +34,16 @@ TrialSkinOfferRefs BuildTrialSkinOffer(GameManager& gm) {
     Image* card = Quiet(Panel("trialHoleSkinClaimPopup", panel, {900, 1000}, kCard, {0.5f, 0.5f}, {0, 60}));
     card->sprite = "card";
     RectTransform* popup = RectOf(card);
-    Text* title = LabelKey("trialHoleSkinTitle", popup, "offer.keep_skin", {840, 140}, 80, {0.5f, 1},
-                        {0, -110});
+    Text* title = LabelKey("trialHoleSkinTitle", popup, "offer.keep_skin", {840, 140}, 80, {0.5f, 1}, {0, -110});
     title->color = kGold;
     Image* picture = Quiet(Panel("trialHoleSkinImage", popup, {320, 320}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 110}));
     picture->sprite = "circle";
-    Button* claim = VideoButtonKey("trialHoleSkinClaimButton", popup, {560, 170}, kGreen, "offer.keep_it",
-                                {0.5f, 0}, {0, 200});
+    Button* claim =
+        VideoButtonKey("trialHoleSkinClaimButton", popup, {560, 170}, kGreen, "offer.keep_it", {0.5f, 0}, {0, 200});
     claim->onClick.Add(g, [g] { g->TrialSkinClaimClicked(); });
     CoverWhileNoVideo(claim);
-    Button* no = MakeButtonKey("trialHoleSkinNoThanksButton", panel, {400, 110}, {0, 0, 0, 0},
-                            "common.no_thanks", {0.5f, 0.5f}, {0, -560});
+    Button* no = MakeButtonKey("trialHoleSkinNoThanksButton", panel, {400, 110}, {0, 0, 0, 0}, "common.no_thanks",
+                               {0.5f, 0.5f}, {0, -560});
     no->onClick.Add(g, [g] { g->TrialSkinNoThanksClicked(); });
     no->gameObject()->SetActive(false);
     UIScreen* screen = MakeScreen(panel->gameObject(), ScreenSlot::TrialSkinOffer, true);
@@ -63,6 +61,5 @@ TrialSkinOfferRefs BuildTrialSkinOffer(GameManager& gm) {
     refs.trialHoleSkinNoThanksButton = no->gameObject();
     return refs;
 }
-
 
 }  // namespace gp

@@ -31,7 +31,8 @@ FirstTutorialRefs BuildFirstTutorial(GameManager& gm) {
     holeIcon->sprite = "circle";
     holeIcon->raycastTarget = false;
     LabelKey("tutorialText", tutorial, "tutorial.swallow_every_weapon", {820, 200}, 76, {0.5f, 0.5f}, {0, 80});
-    Button* okay = CardButtonKey("firstTutorialOkayButton", tutorial, {460, 150}, kGreen, "common.ok", {0.5f, 0.5f}, {0, -120}, 72);
+    Button* okay = CardButtonKey("firstTutorialOkayButton", tutorial, {460, 150}, kGreen, "common.ok", {0.5f, 0.5f},
+                                 {0, -120}, 72);
     okay->onClick.Add(g, [g] { g->FirstTutorialOkayClicked(); });
     UIScreen* screen = MakeScreen(tutorial->gameObject(), ScreenSlot::FirstTutorial, true);
     screen->defaultButton = "firstTutorialOkayButton";

@@ -10,9 +10,8 @@
 // scale / 2.3, and the detector a sphere of radius 0.5 x scale centred
 // 0.5 x scale + 1 below the hole. Items range from a bullet (~0.03 units) to a
 // nuke (~0.5); a level's ground is about 6 x 10 units.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "hole/PlayerController.h"
 

@@ -6,7 +6,9 @@
 
 namespace gp {
 
-void OnboardingManager::Awake() { sessionsWithoutUpgrade = SavedCounter::Load(KEY_SESSIONS_WITHOUT_UPGRADE); }
+void OnboardingManager::Awake() {
+    sessionsWithoutUpgrade = SavedCounter::Load(KEY_SESSIONS_WITHOUT_UPGRADE);
+}
 
 bool OnboardingManager::IsOnboardingDone() const { return SaveManager::LoadInt(KEY_ONBOARDING, 0) >= upgradeButtonCount; }
 

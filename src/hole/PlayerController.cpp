@@ -30,10 +30,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "services/AudioManager.h"
 #include "platform/ui/Text.h"
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
+#include "services/AudioManager.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
@@ -402,7 +402,8 @@ void PlayerController::CheckSize() {
         if (fill) DOFillAmount(*fill, fraction, 0.1f).SetEase(Ease::Linear);
 
     if (!(_playerPower > T)) return;
-    if (inTable) playerHoleSizeUpThreshold = T + 150;
+    if (inTable)
+        playerHoleSizeUpThreshold = T + 150;
     else {
         LevelManager* lm = gm->levelManager.get();
         int levelIndex = lm ? lm->levelIndex : 1;

@@ -6,10 +6,9 @@
 // the visible opening is a disc of radius 0.5 x the hole's scale (0.06 at the
 // starting scale 0.12), the suction radius scale / 2.3, and swallowable
 // items are a few hundredths of a unit (a bullet) to half a unit (a nuke).
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

@@ -1,9 +1,8 @@
 #include "hole/WeaponKinds.h"
 
 #include <cmath>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -69,7 +68,8 @@ public:
     void Pair(const json* j, const char* key, T& a, T& b) {
         if (!j || !j->contains(key)) return;
         const json& v = (*j)[key];
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() || v[1].get<double>() < v[0].get<double>())
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+            v[1].get<double>() < v[0].get<double>())
             return Fail(std::string("'") + key + "' must be [low, high]");
         a = v[0].get<T>();
         b = v[1].get<T>();
@@ -158,12 +158,14 @@ bool WeaponKinds::Load() {
         std::string error;
         std::optional<WeaponKind> k = ReadKind(row, error);
         const int at = static_cast<int>(rows.size());
-        if (k && k->row != at) error = "'row' is " + std::to_string(k->row) + " where row " + std::to_string(at) + " belongs";
+        if (k && k->row != at)
+            error = "'row' is " + std::to_string(k->row) + " where row " + std::to_string(at) + " belongs";
         for (const WeaponKind& seen : rows)
             if (k && seen.name == k->name) error = "a second kind is called '" + k->name + "'";
         if (!error.empty()) {
             // Rows are indices everywhere; a table with a hole in it is not used at all.
-            Log::Error("Weapon table " + file + ": row #" + std::to_string(at) + " " + error + "; the game has no weapons");
+            Log::Error("Weapon table " + file + ": row #" + std::to_string(at) + " " + error +
+                       "; the game has no weapons");
             return false;
         }
         rows.push_back(std::move(*k));

@@ -3,10 +3,9 @@
 // (prefabs/weapon_kinds.json). Every per-weapon array of the game is sized by
 // Count() and every per-kind number comes from Row(i); adding a kind is a row
 // in the table plus its template.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace gp {
 
@@ -38,7 +37,7 @@ struct WeaponKind {
     struct March {
         std::string pool;  // projectile visual, under the march's pool prefix
         int perVolley = 1;
-        bool onePerWeapon = false;  // one visual per weapon, else one per volley
+        bool onePerWeapon = false;          // one visual per weapon, else one per volley
         int spreadMin = -3, spreadMax = 3;  // whole-unit side offsets, max exclusive
         bool explodes = false;
         float throwDelayMax = 0.15f;  // one-per-weapon visuals leave within this
@@ -48,7 +47,7 @@ struct WeaponKind {
 
     // The boss fight: volleys and their projectile.
     struct Boss {
-        std::string pool;  // "" for no projectile
+        std::string pool;                      // "" for no projectile
         int volleySmall = 0, volleyLarge = 0;  // visuals a volley shows with 100 or fewer left / more left
         float fireRate = 0.5f;
         float projectileSize = 0.1f;

@@ -1,20 +1,15 @@
 #include "march/MarchBuilder.h"
 
-#include "platform/ui/UIBuild.h"
-#include "services/ScreenSlots.h"
-#include "services/RVLoadingOverlay.h"
-
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "hole/WeaponKinds.h"
 #include "march/EnemyStickman.h"
 #include "march/EolManager.h"
+#include "march/MarchButtonHold.h"
 #include "march/Multiplier.h"
 #include "march/PathSection.h"
 #include "march/PlayerStickman.h"
-#include "march/MarchButtonHold.h"
 #include "march/WeaponTrail.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Assets.h"
@@ -30,12 +25,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/Prefabs.h"
-#include "platform/ui/UIBuild.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
+#include "platform/ui/UIBuild.h"
+#include "services/RVLoadingOverlay.h"
+#include "services/ScreenSlots.h"
 #include "session/GameManager.h"
 
 namespace gp {

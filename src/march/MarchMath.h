@@ -2,10 +2,8 @@
 // The march's numbers, kept apart from the scene so they can be checked
 // alone: how far the stickman gets, how many volleys it fires, how often,
 // and the arcs its throws and launched projectiles fly on.
-#include <vector>
-
 #include <glm/glm.hpp>
-
+#include <vector>
 
 namespace gp {
 

@@ -3,9 +3,8 @@
 // shatters enemies in its fire range, crosses gates, picks up the diamond and
 // fires volleys of the collected weapons; held weapon buttons pick the type.
 #include <array>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "hole/WeaponKinds.h"
 #include "platform/core/Component.h"

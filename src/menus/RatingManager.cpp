@@ -1,7 +1,7 @@
 #include "menus/RatingManager.h"
-#include "platform/core/PersistentInstance.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PersistentInstance.h"
 #include "platform/core/Saturate.h"
 #include "platform/core/StaticReset.h"
 #include "services/SaveManager.h"

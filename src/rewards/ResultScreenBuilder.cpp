@@ -1,10 +1,11 @@
 // The result screen and its multiplier dial. Elements that pop in start
 // scaled down; names are the owners' field names so scripts can press them.
+#include "rewards/ResultScreenBuilder.h"
+
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/constants.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/UIBuild.h"
 #include "rewards/RewardMultiplier.h"
 #include "rewards/WinPanel.h"
-#include "rewards/ResultScreenBuilder.h"
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 #include "util/Palette.h"
@@ -122,7 +122,8 @@ void BuildSkinCard(WinPanel& win, RectTransform* screen) {
     SkinDisc disc = BuildSkinDisc("skinIcon", root, kIcon, iconAt);
     win.currentSkinImage = disc.picture;
     // The part still to win shows dark; the fill brings the colour up over it.
-    Image* shade = Panel("skinIconShade", disc.root, glm::vec2(kIcon), {0.02f, 0.03f, 0.1f, 0.62f}, {0.5f, 0.5f}, {0, 0});
+    Image* shade =
+        Panel("skinIconShade", disc.root, glm::vec2(kIcon), {0.02f, 0.03f, 0.1f, 0.62f}, {0.5f, 0.5f}, {0, 0});
     shade->sprite = "circle";
     shade->raycastTarget = false;
     Image* fill = Panel("currentSkinFill", disc.root, glm::vec2(kIcon), {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 0});
@@ -161,8 +162,7 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     RectTransform* container = Place(UI::CreateElement("skinContainer", popup, {420, 420}), {0.5f, 0.5f}, {0, 20});
     const float halos[][2] = {{440, 0.08f}, {380, 0.16f}};  // diameter, alpha
     for (const auto& h : halos) {
-        Image* halo = Panel("skinContainerGlow", container, glm::vec2(h[0]), {1, 1, 1, h[1]}, {0.5f, 0.5f},
-                            {0, 0});
+        Image* halo = Panel("skinContainerGlow", container, glm::vec2(h[0]), {1, 1, 1, h[1]}, {0.5f, 0.5f}, {0, 0});
         halo->sprite = "circle";
         halo->raycastTarget = false;
     }
@@ -173,14 +173,15 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     win.claimSkinIcon = disc.picture;
     win.skinContainer = container;
 
-    Button* claim = VideoButtonKey("skinClaimButton", popup, {560, 170}, kGreen, "common.claim", {0.5f, 0}, {0, 125}, 68);
+    Button* claim =
+        VideoButtonKey("skinClaimButton", popup, {560, 170}, kGreen, "common.claim", {0.5f, 0}, {0, 125}, 68);
     claim->onClick.Add(w, [w] { w->Skin_ClaimClicked(); });
     CoverWhileNoVideo(claim);
     claim->gameObject()->SetActive(false);
     win.skinClaimButton = claim->gameObject();
     Button* noThanks = MakeButton("skinNoThanksButton", panel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -470});
-    LabelKey("skinNoThanksLabel", RectOf(noThanks), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color =
-        {1, 1, 1, 0.7f};
+    LabelKey("skinNoThanksLabel", RectOf(noThanks), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {
+        1, 1, 1, 0.7f};
     noThanks->onClick.Add(w, [w] { w->Skin_NoThanksClicked(); });
     noThanks->gameObject()->SetActive(false);
     win.skinNoThanksButton = noThanks->gameObject();
@@ -233,8 +234,8 @@ ResultScreenRefs BuildResultScreen() {
     for (int i = 0; i < 3; ++i) {
         float x = -160.0f + 160.0f * static_cast<float>(i);
         float y = i == 1 ? 20.0f : 0.0f;
-        Image* slot = Panel("starSlot" + std::to_string(i + 1), stars, {130, 130}, {0.2f, 0.22f, 0.35f, 1}, {0.5f, 0.5f},
-                            {x, y});
+        Image* slot =
+            Panel("starSlot" + std::to_string(i + 1), stars, {130, 130}, {0.2f, 0.22f, 0.35f, 1}, {0.5f, 0.5f}, {x, y});
         slot->sprite = "star";
         slot->raycastTarget = false;
         Image* star = Panel("star" + std::to_string(i + 1), stars, {130, 130}, kGold, {0.5f, 0.5f}, {x, y});
@@ -256,7 +257,8 @@ ResultScreenRefs BuildResultScreen() {
     RectTransform* dmgParent = Place(UI::CreateElement("bossDamageParent", card, {500, 150}), {0.5f, 0.5f}, {0, 345});
     dmgParent->transform().localScale = glm::vec3(0);
     win->bossDamageParent = dmgParent;
-    LabelKey("bossDamageCaption", dmgParent, "result.damage", {500, 50}, 40, {0.5f, 1}, {0, -5})->color = {1, 1, 1, 0.75f};
+    LabelKey("bossDamageCaption", dmgParent, "result.damage", {500, 50}, 40, {0.5f, 1}, {0, -5})->color = {1, 1, 1,
+                                                                                                           0.75f};
     win->bossDamageText = Label("bossDamageText", dmgParent, "", {500, 150}, 110, {0.5f, 0.5f}, {0, -25});
     win->bossDamageText->color = kGold;
 
@@ -284,8 +286,8 @@ ResultScreenRefs BuildResultScreen() {
     bar->superMultiplierWayPoints = kStops;
     bar->superMultiplierValues_clockwise = {3, 5, 10, 5, 3};
     bar->superMultiplierValues_counterClockwise = {3, 5, 10, 5, 3};
-    RectTransform* dial = Place(UI::CreateElement("dial", barRoot, {2 * kDialRadius, kDialRadius}), {0.5f, 1},
-                                {0, -kDialRadius - 60});
+    RectTransform* dial =
+        Place(UI::CreateElement("dial", barRoot, {2 * kDialRadius, kDialRadius}), {0.5f, 1}, {0, -kDialRadius - 60});
     bar->normalMultiplierUIElements.push_back(
         BuildDial("normalDial", dial, bar->multiplierValues_clockwise, {1, 1, 1, 0.9f}));
     GameObject* superDial = BuildDial("superDial", dial, bar->superMultiplierValues_clockwise, kGold);
@@ -316,13 +318,15 @@ ResultScreenRefs BuildResultScreen() {
         Label("gemReward", barRoot, "+1 <sprite=0>", {200, 80}, 52, {0.5f, 0.5f}, {300, -20})->gameObject();
     gemBadge->SetActive(false);
     bar->gemReward = gemBadge;
-    Button* claim = VideoButtonKey("claimButton", barRoot, {560, 170}, kGreen, "common.claim", {0.5f, 0.5f}, {0, -190}, 68);
+    Button* claim =
+        VideoButtonKey("claimButton", barRoot, {560, 170}, kGreen, "common.claim", {0.5f, 0.5f}, {0, -190}, 68);
     RewardMultiplier* b = bar;
     claim->onClick.Add(b, [b] { b->ClaimClicked(); });
     bar->claimButton = claim->gameObject();
     CoverWhileNoVideo(claim);
     Button* noThanks = MakeButton("noThanksButton", barRoot, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -360});
-    LabelKey("noThanksLabel", RectOf(noThanks), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {1, 1, 1, 0.7f};
+    LabelKey("noThanksLabel", RectOf(noThanks), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {
+        1, 1, 1, 0.7f};
     noThanks->onClick.Add(b, [b] { b->NoThanksClicked(); });
     noThanks->gameObject()->SetActive(false);
     bar->noThanksButton = noThanks->gameObject();

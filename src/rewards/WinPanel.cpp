@@ -7,8 +7,8 @@
 #include "boss/BossBattle.h"
 #include "economy/ShopManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Saturate.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
 #include "platform/publisher/Ads.h"
 #include "platform/publisher/Haptics.h"
 #include "platform/tween/Sequence.h"
@@ -100,8 +100,10 @@ Routine WinPanel::Presentation() {
         SetActive(_coinsHolder, false);
         SetActive(_starsHolder, true);
     }
-    if (!result.isWin || bonus) SetKey(bannerText, "WellDone");
-    else SetKey(bannerText, "result.level_complete", {std::to_string(result.levelNumber)});
+    if (!result.isWin || bonus)
+        SetKey(bannerText, "WellDone");
+    else
+        SetKey(bannerText, "result.level_complete", {std::to_string(result.levelNumber)});
     if (bonus) {
         SetKey(levelBonusText, "level.bonus");
         if (Text* t = levelBonusText.get())
@@ -352,7 +354,8 @@ Routine WinPanel::HideUnlockedItem(bool claimClicked) {
 void WinPanel::ClaimClicked() {
     if (!shown || _granted) return;
     _granted = true;
-    if (GameManager::gm) GameManager::gm->GrantCoins(std::isfinite(result.coinsEarned) ? static_cast<int64_t>(result.coinsEarned) : 0);
+    if (GameManager::gm)
+        GameManager::gm->GrantCoins(std::isfinite(result.coinsEarned) ? static_cast<int64_t>(result.coinsEarned) : 0);
 }
 
 }  // namespace gp

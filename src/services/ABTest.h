@@ -98,8 +98,12 @@ public:
 #define GP_TUNING(Type, NAME, key, defaultValue, field)
 #define GP_TUNING_FLOAT(Type, NAME, key, defaultValue, field)
 #define GP_TUNING_PROPERTY(Type, NAME, key, defaultValue, Property, member) \
-    Type Property() const { return member; }                             \
-    void Set##Property(Type value) { member = value; }
+    Type Property() const {                                                 \
+        return member;                                                      \
+    }                                                                       \
+    void Set##Property(Type value) {                                        \
+        member = value;                                                     \
+    }
 #define GP_TUNING_DECLARED(Type, NAME, key, defaultValue, field, designValue)
 #include "services/TuningVariables.def"
 

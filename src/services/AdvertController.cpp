@@ -1,5 +1,4 @@
 #include "services/AdvertController.h"
-#include "platform/core/PersistentInstance.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,6 +6,8 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PersistentInstance.h"
+#include "platform/core/Saturate.h"
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
 #include "platform/publisher/Ads.h"
@@ -16,7 +17,6 @@
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "services/SavedCounter.h"
-#include "platform/core/Saturate.h"
 
 namespace gp {
 
@@ -26,7 +26,9 @@ GP_ON_SHUTDOWN({ AdvertController::instance = nullptr; });
 namespace {
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 bool IsRewardedKind(AdKind k) { return k == AdKind::RewardedVideo || k == AdKind::HighValueRewardedVideo; }
-bool IsInterstitialKind(AdKind k) { return k == AdKind::Interstitial || k == AdKind::HighValueInterstitial; }
+bool IsInterstitialKind(AdKind k) {
+    return k == AdKind::Interstitial || k == AdKind::HighValueInterstitial;
+}
 }  // namespace
 
 void AdvertController::Awake() {
@@ -35,7 +37,9 @@ void AdvertController::Awake() {
     FetchABValues();
 }
 
-void AdvertController::Start() { attempts = SavedCounter::Load(KEY_ATTEMPTS); }
+void AdvertController::Start() {
+    attempts = SavedCounter::Load(KEY_ATTEMPTS);
+}
 
 void AdvertController::OnEnable() {
     if (instance != this) return;

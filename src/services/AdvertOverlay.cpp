@@ -1,5 +1,4 @@
 #include "services/AdvertOverlay.h"
-#include "platform/core/PersistentInstance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PersistentInstance.h"
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
 #include "platform/publisher/Ads.h"
@@ -131,8 +131,8 @@ void BuildAppCard(AdvertOverlay& o, RectTransform* panel) {
     install->GetComponent<Image>()->sprite = "panel";
     LabelKey("advertInstallLabel", RectOf(install), "advert.install", {720, 150}, 58, {0.5f, 0.5f}, {0, 0});
     install->onClick.Add(&o, [&o] { o.InstallClicked(); });
-    LabelKey("advertFooter", panel, "advert.footer", {1000, 50}, 30, {0.5f, 0}, {0, 180})
-        ->color = {0.5f, 0.53f, 0.6f, 1};
+    LabelKey("advertFooter", panel, "advert.footer", {1000, 50}, 30, {0.5f, 0}, {0, 180})->color = {0.5f, 0.53f, 0.6f,
+                                                                                                    1};
     o.advertInstallButton = install->gameObject();
 }
 
@@ -306,9 +306,11 @@ void AdvertOverlay::InstallClicked() { Log::Info("Advert: install tapped; the st
 const char* AdvertOverlay::TitleKey(AdKind kind) {
     switch (kind) {
         case AdKind::RewardedVideo:
-        case AdKind::HighValueRewardedVideo: return "advert.title.rewarded";
+        case AdKind::HighValueRewardedVideo:
+            return "advert.title.rewarded";
         case AdKind::Interstitial:
-        case AdKind::HighValueInterstitial: return "advert.title.interstitial";
+        case AdKind::HighValueInterstitial:
+            return "advert.title.interstitial";
         case AdKind::Banner: break;
     }
     return "advert.title.other";

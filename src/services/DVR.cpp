@@ -51,8 +51,10 @@ const std::string& DVR::LevelwiseRewardsDefault() {
     return value;
 }
 
-#define GP_TUNING_GETTER(Type, NAME, key, defaultValue) \
-    Type DVR::NAME() { return Read(key, static_cast<Type>(defaultValue)); }
+#define GP_TUNING_GETTER(Type, NAME, key, defaultValue)    \
+    Type DVR::NAME() {                                     \
+        return Read(key, static_cast<Type>(defaultValue)); \
+    }
 #define GP_TUNING(Type, NAME, key, defaultValue, field) GP_TUNING_GETTER(Type, NAME, key, defaultValue)
 #define GP_TUNING_FLOAT(Type, NAME, key, defaultValue, field) GP_TUNING_GETTER(Type, NAME, key, defaultValue)
 #define GP_TUNING_PROPERTY(Type, NAME, key, defaultValue, Property, member) \

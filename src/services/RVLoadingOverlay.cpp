@@ -2,9 +2,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/tween/Shortcuts.h"
-#include "services/AdvertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UIBuild.h"
+#include "services/AdvertController.h"
 
 namespace gp {
 

@@ -63,7 +63,7 @@ void Migrate(SaveFile& save, const std::string& key, SaveType type) {
         save.SetString(key, prefs->GetString(key));
     } else {
         WarnOnce("SaveManager: preference " + safefile::Quoted(key) + " is not a " + SaveTypeName(type) +
-                          "; left in the preference store");
+                 "; left in the preference store");
         return;
     }
     // The save file goes to disk first, so no crash between the two flushes

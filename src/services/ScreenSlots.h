@@ -11,14 +11,14 @@ namespace gp {
 enum class ScreenSlot {
     Joystick,
     Hud,
-    StartScreen,       // on the HUD canvas
-    UpgradePanel,      // on the HUD canvas
-    GemsOffer,         // on the HUD canvas
+    StartScreen,   // on the HUD canvas
+    UpgradePanel,  // on the HUD canvas
+    GemsOffer,     // on the HUD canvas
     March,
     BossFight,
     BossWeaponUnlock,
     Result,
-    ResultSkinOffer,   // on the result canvas
+    ResultSkinOffer,  // on the result canvas
     BossOffer,
     TrialSkinOffer,
     FirstTutorial,
@@ -31,17 +31,23 @@ struct ScreenSlotRow {
 };
 
 inline constexpr ScreenSlotRow kScreenSlots[] = {
-    {ScreenSlot::Joystick, 5},      {ScreenSlot::Hud, 10},          {ScreenSlot::StartScreen, 10},
-    {ScreenSlot::UpgradePanel, 10}, {ScreenSlot::GemsOffer, 10},    {ScreenSlot::March, 12},
-    {ScreenSlot::BossFight, 20},    {ScreenSlot::BossWeaponUnlock, 25}, {ScreenSlot::Result, 30},
-    {ScreenSlot::ResultSkinOffer, 30}, {ScreenSlot::BossOffer, 35}, {ScreenSlot::TrialSkinOffer, 36},
+    {ScreenSlot::Joystick, 5},       {ScreenSlot::Hud, 10},
+    {ScreenSlot::StartScreen, 10},   {ScreenSlot::UpgradePanel, 10},
+    {ScreenSlot::GemsOffer, 10},     {ScreenSlot::March, 12},
+    {ScreenSlot::BossFight, 20},     {ScreenSlot::BossWeaponUnlock, 25},
+    {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
+    {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
     {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.
-constexpr int SortingOrder(ScreenSlot s) { return kScreenSlots[static_cast<int>(s)].sortingOrder; }
+constexpr int SortingOrder(ScreenSlot s) {
+    return kScreenSlots[static_cast<int>(s)].sortingOrder;
+}
 // The slot's place in the stack.
-constexpr int StackOrder(ScreenSlot s) { return static_cast<int>(s); }
+constexpr int StackOrder(ScreenSlot s) {
+    return static_cast<int>(s);
+}
 
 constexpr bool SlotsInOrder() {
     int i = 0;

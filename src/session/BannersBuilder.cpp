@@ -14,7 +14,6 @@ namespace gp {
 namespace {
 using namespace uibuild;
 
-
 Image* Quiet(Image* i) {
     i->raycastTarget = false;
     return i;
@@ -37,7 +36,8 @@ BannerRefs BuildBanner(const std::string& prefix, RectTransform* canvas, const s
     Image* bottomStrip =
         Quiet(Panel(prefix + "bottomText", main, {860, 120}, {1, 1, 1, 0.95f}, {0.5f, 0.5f}, {1000, -90}));
     bottomStrip->sprite = "card";
-    Text* sub = LabelKey(prefix + "bottomTextLabel", RectOf(bottomStrip), bottomKey, {860, 120}, 70, {0.5f, 0.5f}, {0, 0});
+    Text* sub =
+        LabelKey(prefix + "bottomTextLabel", RectOf(bottomStrip), bottomKey, {860, 120}, 70, {0.5f, 0.5f}, {0, 0});
     sub->color = {0.12f, 0.14f, 0.3f, 1};
     b.topText = RectOf(topStrip);
     b.bottomText = RectOf(bottomStrip);

@@ -33,16 +33,15 @@ BossOfferRefs BuildBossOffer(GameManager& gm) {
     badge->sprite = "circle";
     badge->raycastTarget = false;
     LabelKey("bossLevelClaimBadgeText", RectOf(badge), "boss.versus", {250, 250}, 110, {0.5f, 0.5f}, {0, 0});
-    LabelKey("bossLevelClaimSubtitle", claimPanel, "boss.offer_subtitle", {780, 140}, 50, {0.5f, 0.5f},
-          {0, 40});
-    Button* bossClaim =
-        VideoButtonKey("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "boss.fight_button", {0.5f, 0.5f}, {0, -170}, 68);
+    LabelKey("bossLevelClaimSubtitle", claimPanel, "boss.offer_subtitle", {780, 140}, 50, {0.5f, 0.5f}, {0, 40});
+    Button* bossClaim = VideoButtonKey("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "boss.fight_button",
+                                       {0.5f, 0.5f}, {0, -170}, 68);
     bossClaim->onClick.Add(g, [g] { g->BossLevelClaimClicked(); });
     CoverWhileNoVideo(bossClaim);
-    Button* bossNo = MakeButton("bossLevelnoThanksButton", claimPanel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f},
-                                {0, -310});
-    LabelKey("bossLevelnoThanksLabel", RectOf(bossNo), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})->color = {
-        1, 1, 1, 0.7f};
+    Button* bossNo =
+        MakeButton("bossLevelnoThanksButton", claimPanel, {420, 100}, {0, 0, 0, 0}, "", {0.5f, 0.5f}, {0, -310});
+    LabelKey("bossLevelnoThanksLabel", RectOf(bossNo), "common.no_thanks", {420, 100}, 48, {0.5f, 0.5f}, {0, 0})
+        ->color = {1, 1, 1, 0.7f};
     bossNo->onClick.Add(g, [g] { g->BossLevelNoThanksClicked(); });
     bossNo->gameObject()->SetActive(false);
     // Its taps answer the offer and never start the run underneath.

@@ -19,16 +19,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
-#include "platform/publisher/Ads.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
+#include "platform/publisher/Ads.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/DateTime.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/ScreenStack.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScreenStack.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "rewards/DailyRewardsHandler.h"
@@ -133,7 +133,9 @@ void GameManager::FirstTutorialOkayClicked() {
 
 // ------------------------------------------------------------- every frame
 
-bool GameManager::IsPointerOnUI() const { return ScreenStack::TakesTouch(Input::mousePosition()); }
+bool GameManager::IsPointerOnUI() const {
+    return ScreenStack::TakesTouch(Input::mousePosition());
+}
 
 void GameManager::Update() {
     // The back key closes the top popup that can be closed.
@@ -233,7 +235,8 @@ void GameManager::AddTestMoney(int value) {
 
 void GameManager::RestartGame() {
     if (AdvertController::instance) AdvertController::instance->AddAttempt();
-    else SavedCounter::Bump(AdvertController::KEY_ATTEMPTS);
+    else
+        SavedCounter::Bump(AdvertController::KEY_ATTEMPTS);
     bool stars = ABTest::Get().is_star_system_active;
     LevelMenuManager* menu = levelMenuManager.get();
     if (run.isWin) {

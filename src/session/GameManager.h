@@ -4,25 +4,24 @@
 // Headers of other subsystems are only forward-declared here.
 #include <array>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-
-#include "hole/WeaponKinds.h"
 #include "economy/TrialSkinOfferBuilder.h"
 #include "hole/FirstTutorialBuilder.h"
+#include "hole/WeaponKinds.h"
 #include "hole/WeaponType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
 #include "rewards/RoundResult.h"
-#include "session/RunState.h"
-#include "session/SceneDefaults.h"
 #include "session/BannersBuilder.h"
 #include "session/BossOfferBuilder.h"
 #include "session/HudBuilder.h"
+#include "session/RunState.h"
+#include "session/SceneDefaults.h"
 #include "session/StartScreenBuilder.h"
 
 namespace gp {
@@ -160,11 +159,9 @@ public:
     FirstTutorialRefs firstTutorial;
     BannersRefs banners;
     HudRefs hud;
-    Ref<GameObject> powerupPanel, powerupPopup, gameStartBlocker, settingsButton,
-        fortuneWheelButton, gemPlusButton,
-        _transitionScreen, _tutorialCanvas, _firstTutorialSetup,
-        level0Ground, levelGround, fightGround, losePanel, footerMenu, levelMenuButton, weaponsPanel,
-        skipEndOfLevelButton, holeSkinShop, weaponShop, trialSkin,
+    Ref<GameObject> powerupPanel, powerupPopup, gameStartBlocker, settingsButton, fortuneWheelButton, gemPlusButton,
+        _transitionScreen, _tutorialCanvas, _firstTutorialSetup, level0Ground, levelGround, fightGround, losePanel,
+        footerMenu, levelMenuButton, weaponsPanel, skipEndOfLevelButton, holeSkinShop, weaponShop, trialSkin,
         treasureKey, level0_unlockWeaponSprites;
     Ref<Text> fuelText, timerPowerupText;
     Ref<Slider> fuelSlider;
@@ -277,7 +274,6 @@ public:
     Ref<LevelStart> levelStart;
 
 private:
-
 public:
     float TotalTime() const;
 

@@ -1,9 +1,8 @@
 // Weapon buttons, and the round-end names the finales call.
 #include <algorithm>
 #include <cmath>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
@@ -63,7 +62,8 @@ void GameManager::EnableWeaponsButtons() {
     SetActive(weaponsPanel, true);
     ABTest* tuning = ABTest::instance;
     int stored = levelManager ? levelManager->level : 1;
-    bool skip = tuning && tuning->skipEndOfLevelButton && stored >= Sat::Sub(tuning->SkipEndOfLevelButtonStartingLevel(), 1) &&
+    bool skip = tuning && tuning->skipEndOfLevelButton &&
+                stored >= Sat::Sub(tuning->SkipEndOfLevelButtonStartingLevel(), 1) &&
                 LevelAttempts() >= tuning->SkipEndOfLevelButtonStartingAttempt();
     SetActive(skipEndOfLevelButton, skip);
     for (size_t i = 0; i < weaponButtons.size() && i < run.weaponsCount.size(); ++i) {
@@ -89,7 +89,9 @@ std::string GameManager::FetchWeaponByType(WeaponType type) const {
 // --------------------------------------------------------------- round end
 // LevelOutcome does the work; these are the names the finales and screens call.
 
-std::vector<int> GameManager::LoadRewards() const { return outcome ? outcome->LoadRewards() : rewardsList; }
+std::vector<int> GameManager::LoadRewards() const {
+    return outcome ? outcome->LoadRewards() : rewardsList;
+}
 void GameManager::ShowEndScreen(bool win, float delay, float multiplier) {
     if (LevelOutcome* o = outcome.get()) o->ShowEndScreen(win, delay, multiplier);
 }

@@ -5,9 +5,15 @@
 
 namespace gp {
 
-std::string GameManager::FormatTime(float seconds, bool fuelMode) { return LevelTimer::FormatTime(seconds, fuelMode); }
-int GameManager::loadCount() const { return levelStart ? levelStart->LoadCount() : 0; }
-float GameManager::TotalTime() const { return levelTimer ? levelTimer->totalTime : time; }
+std::string GameManager::FormatTime(float seconds, bool fuelMode) {
+    return LevelTimer::FormatTime(seconds, fuelMode);
+}
+int GameManager::loadCount() const {
+    return levelStart ? levelStart->LoadCount() : 0;
+}
+float GameManager::TotalTime() const {
+    return levelTimer ? levelTimer->totalTime : time;
+}
 void GameManager::UpdateTimer() {
     if (LevelTimer* t = levelTimer.get()) t->UpdateTimer();
 }

@@ -16,12 +16,12 @@
 #include "platform/ui/UIBuild.h"
 #include "services/ScreenSlots.h"
 #include "session/GameManager.h"
-#include "util/Palette.h"
 #include "session/LevelBadges.h"
 #include "session/LevelManager.h"
 #include "session/MenuManager.h"
 #include "session/UIManager.h"
 #include "session/WeaponBarBuilder.h"
+#include "util/Palette.h"
 
 namespace gp {
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "hole/Weapon.h"
 #include "menus/LevelMenuManager.h"
@@ -79,7 +78,7 @@ std::string LevelManager::PatternResourcePath() const {
     std::string folder = ABTest::Get().slideLevels                ? "LevelPatternsSlide"
                          : ABTest::Get().slowerLevelProgression   ? "levelPatterns Slower"
                          : ABTest::Get().newItemsSizesProgression ? "LevelPatternsNewItemsSizes"
-                                                             : "levelPatterns";
+                                                                  : "levelPatterns";
     bool bonus = GameManager::gm && GameManager::gm->run.isBonusLevel;
     return folder + "/Level_" + (bonus ? std::string("bonus") : std::to_string(levelIndex));
 }
@@ -220,7 +219,8 @@ void LevelManager::FetchAllActiveWeapons() {
             s->SetMinValue(0);
             s->SetMaxValue(static_cast<float>(gm->run.powerRequiredForThisLevel));
             s->SetValue(static_cast<float>(best));
-            if (Text* t = gm->hud.bestAttackPowerValue.get()) t->text = "<sprite=1> " + std::to_string(best) + "<sprite=0>";
+            if (Text* t = gm->hud.bestAttackPowerValue.get())
+                t->text = "<sprite=1> " + std::to_string(best) + "<sprite=0>";
         }
     }
 }

@@ -51,7 +51,9 @@ GameObject* FindInScene(Scene* scene, F f) {
 }
 
 // A level rule "every f-th stored level": -1 is every level.
-bool OnFrequency(int storedLevel, int f) { return f == -1 || storedLevel % f == 0; }
+bool OnFrequency(int storedLevel, int f) {
+    return f == -1 || storedLevel % f == 0;
+}
 }  // namespace
 
 // ------------------------------------------------------------- boss offer
@@ -67,12 +69,17 @@ void LevelOffers::ShowBossLevelClaimPanel() {
 void LevelOffers::AskVideo(const std::string& placement, void (LevelOffers::*paid)()) {
     // The reward may come after a reload began: it pays only while this lives.
     Ref<LevelOffers> self = this;
-    if (GameManager* g = gm.get()) g->ShowRV([self, paid] {
-        if (LevelOffers* o = self.get()) (o->*paid)();
-    }, placement);
+    if (GameManager* g = gm.get())
+        g->ShowRV(
+            [self, paid] {
+                if (LevelOffers* o = self.get()) (o->*paid)();
+            },
+            placement);
 }
 
-void LevelOffers::BossLevelClaimClicked() { AskVideo("BossLevelClaim", &LevelOffers::BossLevelRVCallback); }
+void LevelOffers::BossLevelClaimClicked() {
+    AskVideo("BossLevelClaim", &LevelOffers::BossLevelRVCallback);
+}
 void LevelOffers::BossLevelRVCallback() {
     GameManager* g = gm.get();
     if (!g) return;
@@ -203,14 +210,18 @@ void LevelOffers::ShowTrialSkinClaimPopup(const RoundResult& result) {
             img->color = item->itemColour;
         }
     SetActive(g->trialSkinOffer.trialHoleSkinNoThanksButton, false);
-    if (UIScreen* screen = g->trialSkinOffer.screen.get()) screen->Open();
-    else SetActive(g->trialSkinOffer.trialHoleSkinClaimPanel, true);
+    if (UIScreen* screen = g->trialSkinOffer.screen.get())
+        screen->Open();
+    else
+        SetActive(g->trialSkinOffer.trialHoleSkinClaimPanel, true);
     GameAnalytics::RewardedVideoSuggested("MysteryBox");
     Ref<GameObject> no = g->trialSkinOffer.trialHoleSkinNoThanksButton;
     Invoke("EnableTrialSkinNoThanksButton", g->noThanksDelay, [no] { SetActive(no, true); });
 }
 
-void LevelOffers::TrialSkinClaimClicked() { AskVideo("MysteryBox", &LevelOffers::TrialSkinRVCallback); }
+void LevelOffers::TrialSkinClaimClicked() {
+    AskVideo("MysteryBox", &LevelOffers::TrialSkinRVCallback);
+}
 
 void LevelOffers::TrialSkinRVCallback() {
     // The video was watched: the skin is the player's even if the popup already closed.
@@ -219,7 +230,9 @@ void LevelOffers::TrialSkinRVCallback() {
     CloseTrialSkinPopup();
 }
 
-void LevelOffers::TrialSkinNoThanksClicked() { CloseTrialSkinPopup(); }
+void LevelOffers::TrialSkinNoThanksClicked() {
+    CloseTrialSkinPopup();
+}
 
 void LevelOffers::CloseTrialSkinPopup() {
     GameManager* g = gm.get();
@@ -235,8 +248,10 @@ void LevelOffers::CloseTrialSkinPopup() {
         session->run.isHoleSkinTrialActive = false;
         if (WinPanel* w = session->winPanel.get()) w->ShowBanner(o->heldResult);
     };
-    if (UIScreen* screen = g->trialSkinOffer.screen.get()) screen->Close(openResult);
-    else openResult();
+    if (UIScreen* screen = g->trialSkinOffer.screen.get())
+        screen->Close(openResult);
+    else
+        openResult();
 }
 
 // ------------------------------------------------------------ treasure key
@@ -260,14 +275,18 @@ void LevelOffers::SetTreasureKey() {
     const int keyLevel = SaveManager::LoadInt(GameManager::KEY_CHESTKEYLEVEL, -1);
     ChestRewardHandler* chest = g->chestRewardHandler.get();
     const bool allKeys = chest && chest->AreAllKeysCollected();
-    if (allKeys) SetActive(g->startScreen.chestRewardButtonNewTag, true);
-    else if (keyLevel == -1) SetActive(g->treasureKey, true);
+    if (allKeys)
+        SetActive(g->startScreen.chestRewardButtonNewTag, true);
+    else if (keyLevel == -1)
+        SetActive(g->treasureKey, true);
     // else: this level's key is already in the chest.
 }
 
 // ------------------------------------------------------- home-screen gems
 
-void LevelOffers::HomescreenGemRVClicked() { AskVideo("HomescreenGemRV", &LevelOffers::HomescreenGemRVCallback); }
+void LevelOffers::HomescreenGemRVClicked() {
+    AskVideo("HomescreenGemRV", &LevelOffers::HomescreenGemRVCallback);
+}
 
 void LevelOffers::HomescreenGemRVCallback() {
     const int value = ABTest::Get().homescreen_gems_rv_value;

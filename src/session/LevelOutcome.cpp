@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "economy/CurrencyManager.h"
@@ -27,9 +26,13 @@
 namespace gp {
 
 namespace {
-bool IsCustomLevel() { return LevelMenuManager::instance && LevelMenuManager::instance->isCustomLevel; }
+bool IsCustomLevel() {
+    return LevelMenuManager::instance && LevelMenuManager::instance->isCustomLevel;
+}
 // Money: nearest integer, halves to the even neighbour.
-int64_t RoundMoney(double v) { return std::isfinite(v) ? static_cast<int64_t>(std::nearbyint(v)) : 0; }
+int64_t RoundMoney(double v) {
+    return std::isfinite(v) ? static_cast<int64_t>(std::nearbyint(v)) : 0;
+}
 }  // namespace
 
 std::vector<int> LevelOutcome::LoadRewards() const {

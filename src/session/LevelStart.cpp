@@ -34,7 +34,9 @@ bool IsActive(const Ref<GameObject>& r) {
 }
 }  // namespace
 
-void LevelStart::Begin() { StartRoutine(StartSequence()); }
+void LevelStart::Begin() {
+    StartRoutine(StartSequence());
+}
 
 void LevelStart::ApplyStartScreenRule() {
     GameManager* g = gm.get();

@@ -36,8 +36,12 @@ namespace {
 const glm::vec4 kGreen{0, 1, 0, 1};
 const glm::vec4 kYellow{1, 235.0f / 255, 4.0f / 255, 1};
 const glm::vec4 kRed{1, 0, 0, 1};
-bool StarsOn() { return ABTest::instance && ABTest::instance->is_star_system_active; }
-std::string ShortName(const std::string& name) { return name.size() > 7 ? name.substr(0, name.size() - 7) : name; }
+bool StarsOn() {
+    return ABTest::instance && ABTest::instance->is_star_system_active;
+}
+std::string ShortName(const std::string& name) {
+    return name.size() > 7 ? name.substr(0, name.size() - 7) : name;
+}
 }  // namespace
 
 std::string LevelTimer::FormatTime(float t, bool fuelMode) {
@@ -55,7 +59,8 @@ std::string LevelTimer::FormatTime(float t, bool fuelMode) {
 void LevelTimer::ShowTime(float t) {
     GameManager* g = gm.get();
     if (!g) return;
-    if (UIManager* u = UIManager::Instance; u && u->levelTimerText) u->levelTimerText->text = FormatTime(t, g->isFuelBased);
+    if (UIManager* u = UIManager::Instance; u && u->levelTimerText)
+        u->levelTimerText->text = FormatTime(t, g->isFuelBased);
     if (g->isFuelBased)
         if (Text* f = g->fuelText.get()) f->text = FormatTime(t, true);
 }
@@ -80,8 +85,10 @@ void LevelTimer::SetUp(float t, float maxSeconds) {
     }
     if (Text* p = g->timerPowerupText.get()) {
         // Fuel has no unit; time is in seconds.
-        if (g->isFuelBased) p->text = "+" + std::to_string(g->timerPowerupValue);
-        else p->SetKey("time.plus_seconds", {std::to_string(g->timerPowerupValue)});
+        if (g->isFuelBased)
+            p->text = "+" + std::to_string(g->timerPowerupValue);
+        else
+            p->SetKey("time.plus_seconds", {std::to_string(g->timerPowerupValue)});
     }
 }
 
@@ -128,8 +135,9 @@ void LevelTimer::Tick() {
 void LevelTimer::UpdateTimer() {
     GameManager* g = gm.get();
     if (!g) return;
-    for (const Ref<GameObject>* o : {&g->startScreen.startPanel, &g->startScreen.upgradePanel, &g->_tutorialCanvas, &g->holeSkinShop,
-                                     &g->weaponShop, &g->levelMenuButton, &g->gemPlusButton, &g->fortuneWheelButton})
+    for (const Ref<GameObject>* o :
+         {&g->startScreen.startPanel, &g->startScreen.upgradePanel, &g->_tutorialCanvas, &g->holeSkinShop,
+          &g->weaponShop, &g->levelMenuButton, &g->gemPlusButton, &g->fortuneWheelButton})
         SetActive(*o, false);
     const float time = g->time;
     ShowTime(time);
@@ -185,11 +193,14 @@ void LevelTimer::UpgradeTimer() {
     }
     if (RectTransform* w = g->hud.timerTransform.get()) {
         Transform* t = &w->transform();
-        DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
+        DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] {
+            DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear);
+        });
     }
     if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Upgrade_Timer);
     GameAnalytics::Design("Upgrade:Level_" + std::to_string(g->run.visualLevelNumber) + ":Attempt_" +
-                          std::to_string(g->LevelAttempts()) + ":Timer:UpgradeLevel_" + std::to_string(track->GetLevel()));
+                          std::to_string(g->LevelAttempts()) + ":Timer:UpgradeLevel_" +
+                          std::to_string(track->GetLevel()));
 }
 
 void LevelTimer::UpdateTimerPerk(float perkValue) {
@@ -315,7 +326,8 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
         co_await Seconds(0.3);
         g = gm.get();
         if (!g) co_return;
-        if (GameObject* holder = g->hud.progressBarHolder.get()) DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
+        if (GameObject* holder = g->hud.progressBarHolder.get())
+            DOScale(holder->transform, 0.0f, 0.5f).SetEase(Ease::InBack);
         g->LoadBonusRewardScreen();
         co_return;
     }

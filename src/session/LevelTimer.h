@@ -3,9 +3,8 @@
 // the hole is steered), its colours and beeping, and the end of the run it
 // triggers, down to handing over to the finale. Lives on the level session's
 // object and is wired by it; it reads and writes the session's run state.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/Component.h"
 

@@ -5,10 +5,9 @@
 // GameManager also keeps start from SceneDefaults and the hole's speed from
 // PlayerController::kBaseSpeed, so a component made without the scene starts
 // where the scene would.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "hole/PlayerController.h"
 #include "session/SceneDefaults.h"

@@ -37,11 +37,10 @@ StartScreenRefs BuildStartScreen(RectTransform* canvas) {
 void BuildStartScreenButtons(GameManager& gm, RectTransform* canvas, StartScreenRefs& refs) {
     GameManager* g = &gm;
     // The chest: opened with three keys found in levels; its badge says a chest is ready.
-    Button* chest = MakeButtonKey("chestRewardButton", canvas, {150, 150}, kGold, "offer.chest", {0, 0.5f},
-                               {110, 260});
+    Button* chest = MakeButtonKey("chestRewardButton", canvas, {150, 150}, kGold, "offer.chest", {0, 0.5f}, {110, 260});
     chest->GetComponent<Image>()->sprite = "card";
-    Image* badge = Panel("chestRewardButtonNewTag", RectOf(chest), {90, 50}, {0.95f, 0.2f, 0.3f, 1}, {1, 1},
-                         {-10, -10});
+    Image* badge =
+        Panel("chestRewardButtonNewTag", RectOf(chest), {90, 50}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-10, -10});
     badge->raycastTarget = false;
     badge->sprite = "card";
     LabelKey("chestRewardButtonNewTagLabel", RectOf(badge), "offer.new", {90, 50}, 30, {0.5f, 0.5f}, {0, 0});
@@ -51,8 +50,8 @@ void BuildStartScreenButtons(GameManager& gm, RectTransform* canvas, StartScreen
     refs.chestRewardButtonNewTag = badge->gameObject();
 
     // Gems for a video; hidden by the start sequence and by play.
-    Button* gems = MakeButton("homescreenGemRVButton", canvas, {220, 110}, {0.3f, 0.75f, 1, 1}, "", {1, 0.5f},
-                              {-140, 260});
+    Button* gems =
+        MakeButton("homescreenGemRVButton", canvas, {220, 110}, {0.3f, 0.75f, 1, 1}, "", {1, 0.5f}, {-140, 260});
     gems->GetComponent<Image>()->sprite = "card";
     int value = ABTest::instance ? ABTest::instance->homescreen_gems_rv_value : 1;
     Text* label = Label("homescreenGemRVText", RectOf(gems), "+" + std::to_string(value) + " <sprite=0>", {220, 110},

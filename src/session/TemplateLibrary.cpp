@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
@@ -224,7 +223,9 @@ void ReadWeapon(Reader& r, const json& t, TemplateSpec& tmpl) {
     std::string type;
     r.String(w, "type", type);
     int row = type.empty() ? -1 : WeaponTypeFromName(type.c_str());
-    if (r.ok() && row < 0) return r.Fail("weapon type '" + type + "' is not one of the weapon table's kinds (" + WeaponKinds::NameList() + ")");
+    if (r.ok() && row < 0)
+        return r.Fail("weapon type '" + type + "' is not one of the weapon table's kinds (" + WeaponKinds::NameList() +
+                      ")");
     ws.type = static_cast<WeaponType>(row);
     ws.level = row + 1;
     r.Int(w, "CollectibleScore", ws.CollectibleScore);
@@ -275,7 +276,8 @@ std::string ReadTemplate(const json& t, TemplateSpec& tmpl, std::vector<std::str
         std::string type;
         r.String(t, "weaponType", type);
         int row = type.empty() ? -1 : WeaponTypeFromName(type.c_str());
-        if (r.ok() && row < 0) r.Fail("a spawner needs 'weaponType', one of the weapon table's kinds (" + WeaponKinds::NameList() + ")");
+        if (r.ok() && row < 0)
+            r.Fail("a spawner needs 'weaponType', one of the weapon table's kinds (" + WeaponKinds::NameList() + ")");
         tmpl.spawnType = static_cast<WeaponType>(std::max(row, 0));
     }
     if (r.ok() && tmpl.kind == TemplateKind::Pickup) {

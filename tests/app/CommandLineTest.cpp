@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -35,9 +34,9 @@ RunResult RunGulpora(const std::string& args, const std::string& env = "") {
 }  // namespace
 
 TEST(CommandLine, GoodArgumentsFillTheConfig) {
-    ParseResult r = Parse({"--headless", "--save-dir", "/tmp/x", "--seconds=7", "--services-ready-after", "never",
-                           "--ads", "nofill", "--seed", "42", "--lang", "he", "--until", "FTUE:", "--bot",
-                           "--state-hash"});
+    ParseResult r =
+        Parse({"--headless", "--save-dir", "/tmp/x", "--seconds=7", "--services-ready-after", "never", "--ads",
+               "nofill", "--seed", "42", "--lang", "he", "--until", "FTUE:", "--bot", "--state-hash"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.config.headless);
     EXPECT_EQ(r.config.saveDir, "/tmp/x");

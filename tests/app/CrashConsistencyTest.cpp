@@ -5,9 +5,8 @@
 // GULPORA_CRASH_KILLS sets the number of kills (25 by default, about half a
 // minute); the summary line counts corrupt files, lost progress and leftover
 // temporaries over the whole run.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "support/GameHarness.h"
 
@@ -231,10 +229,11 @@ TEST_F(CrashConsistency, KilledAtRandomMomentsTheSaveFolderStaysWhole) {
     }
     EXPECT_TRUE(_hadSave) << "no save was ever written";
     EXPECT_GT(_last.level + _last.coins, 1) << "the bot made no progress to check";
-    std::printf("kills %d: corrupt files %d, lost progress %d, leftover temporaries %d (at most %d after a kill), "
-                "runs ended early %d; reached level %lld with %lld coins\n",
-                kills, tally.corrupt, tally.lostProgress, leftover, tally.maxTemporaries, exitedEarly,
-                static_cast<long long>(_last.level), static_cast<long long>(_last.coins));
+    std::printf(
+        "kills %d: corrupt files %d, lost progress %d, leftover temporaries %d (at most %d after a kill), "
+        "runs ended early %d; reached level %lld with %lld coins\n",
+        kills, tally.corrupt, tally.lostProgress, leftover, tally.maxTemporaries, exitedEarly,
+        static_cast<long long>(_last.level), static_cast<long long>(_last.coins));
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 
 #include "app/StateHash.h"
 #include "hole/PlayerController.h"
-#include "platform/core/Random.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/storage/DateTime.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIFind.h"
-#include "platform/storage/DateTime.h"
 #include "support/GameHarness.h"
 
 using namespace gp;

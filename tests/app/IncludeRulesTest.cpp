@@ -1,6 +1,7 @@
 // The folders of src/ include each other only along the edges that
 // src/include-rules.txt allows, so the layers cannot silently knot again.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,8 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "economy/ShopItemData.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include "economy/ShopItemData.h"
 
 namespace gp {
 namespace {
@@ -15,14 +15,18 @@ TEST(ShopItemData, NumbersOutOfAFieldsRangeKeepTheDefault) {
         const char* value;
     };
     const Case cases[] = {
-        {"version", "1e47"},           {"version", "-1e47"},
-        {"version", "1e308"},          {"unlocksAtLevel", "2147483648"},
-        {"RVsWatched", "-2147483649"}, {"playsToUnlock", "18446744073709551615"},
+        {"version", "1e47"},
+        {"version", "-1e47"},
+        {"version", "1e308"},
+        {"unlocksAtLevel", "2147483648"},
+        {"RVsWatched", "-2147483649"},
+        {"playsToUnlock", "18446744073709551615"},
         {"unlockCost", "18446744073709551615"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.member) + " = " + c.value);
-        const nlohmann::json j = nlohmann::json::parse(std::string(R"({"UID": "a", ")") + c.member + "\": " + c.value + "}");
+        const nlohmann::json j =
+            nlohmann::json::parse(std::string(R"({"UID": "a", ")") + c.member + "\": " + c.value + "}");
         ShopItemData d;
         ASSERT_TRUE(FromJson(j, d));
         const nlohmann::ordered_json back = ToJson(d);

@@ -30,7 +30,8 @@ constexpr int kLaser = 11;  // the fixture's row
 constexpr int kPlaced = 6;  // Lasers in the fixture's level
 
 std::string FixtureDir() {
-    return std::filesystem::weakly_canonical(std::string(GULPORA_ASSET_DIR) + "/../tests/fixtures/twelfth_weapon").string();
+    return std::filesystem::weakly_canonical(std::string(GULPORA_ASSET_DIR) + "/../tests/fixtures/twelfth_weapon")
+        .string();
 }
 
 HarnessOptions WithFixture() {
@@ -111,7 +112,9 @@ TEST(TwelfthWeaponKind, IsSwallowedCountedAndFiredInTheMarch) {
 
 TEST(TwelfthWeaponKind, DamagesTheBossWhenHeld) {
     GameHarness h(WithFixture());
-    h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"CurrentBossLevel", {{"int", 2}}},
+    h.PresetSave({{"level", {{"int", 2}}},
+                  {"Level0", {{"int", 1}}},
+                  {"CurrentBossLevel", {{"int", 2}}},
                   {"BossLevelActive", {{"int", 1}}}});
     ASSERT_NO_FATAL_FAILURE(BootAndCheckTheKind(h));
     Ref<GameManager> gm = GameManager::gm;

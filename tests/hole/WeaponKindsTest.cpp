@@ -80,8 +80,10 @@ TEST_F(WeaponTable, ABrokenTableHoldsNoKinds) {
         {"a row out of place", R"({"kinds": [)" + row1 + "]}"},
         {"a name twice", R"({"kinds": [)" + std::string(kRow0) + ", " + row1 + "]}"},
         {"no projectile", R"({"kinds": [{"row": 0, "name": "Pea", "march": {"pool": "Pea"}}]})"},
-        {"a wrong type", R"({"kinds": [{"row": 0, "name": "Pea", "spawnScale": "big", "march": {"pool": "P"}, "boss": {"pool": "P"}}]})"},
-        {"a rumble that does not exist", R"({"kinds": [{"row": 0, "name": "Pea", "sound": {"explosion": 3}, "march": {"pool": "P"}, "boss": {"pool": "P"}}]})"},
+        {"a wrong type",
+         R"({"kinds": [{"row": 0, "name": "Pea", "spawnScale": "big", "march": {"pool": "P"}, "boss": {"pool": "P"}}]})"},
+        {"a rumble that does not exist",
+         R"({"kinds": [{"row": 0, "name": "Pea", "sound": {"explosion": 3}, "march": {"pool": "P"}, "boss": {"pool": "P"}}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,8 +103,8 @@ TEST_F(WeaponTable, TheExtraFolderStandsInFileByFileAndIsForgottenWhenCleared) {
     WriteFile(root + "/prefabs/a.json", "{}");
     WriteFile(overlay + "/prefabs/b.json", "{}");
     ASSERT_EQ(WeaponKinds::Count(), 1);
-    const std::string two = std::string(kRow0) + ", " +
-                            R"({"row": 1, "name": "Bean", "march": {"pool": "B"}, "boss": {"pool": "B"}})";
+    const std::string two =
+        std::string(kRow0) + ", " + R"({"row": 1, "name": "Bean", "march": {"pool": "B"}, "boss": {"pool": "B"}})";
     Table(overlay, two);
     Assets::SetOverlay(overlay);
     EXPECT_EQ(WeaponKinds::Count(), 2) << "a new folder is read again";

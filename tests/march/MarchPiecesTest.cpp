@@ -18,8 +18,8 @@
 #include "platform/publisher/Ads.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/scene/Prefabs.h"
-#include "session/GameManager.h"
 #include "platform/storage/SaveFile.h"
+#include "session/GameManager.h"
 #include "support/GameHarness.h"
 
 using namespace gp;

@@ -19,7 +19,9 @@ using namespace gp;
 
 namespace {
 // The gem balance as the save holds it.
-int64_t SavedGems(GameHarness& h) { return std::stoll(h.Save().GetString("DiamondsOwned").value_or("0")); }
+int64_t SavedGems(GameHarness& h) {
+    return std::stoll(h.Save().GetString("DiamondsOwned").value_or("0"));
+}
 }  // namespace
 
 TEST(MarchScenario, OrdinaryLevelEndsInTheMarchAndTheRoundEndsOnce) {

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <cstring>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "menus/LocalizationManager.h"
 #include "platform/core/Assets.h"
@@ -166,7 +165,7 @@ TEST_F(LanguageSwitch, LabelsFollowTheLanguageAndMissingKeysFallBackToEnglish) {
     EXPECT_EQ(changes, 2);  // once from the load, once from the switch
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::French);
     EXPECT_EQ(ok->text, "D'ACCORD");
-    EXPECT_EQ(level->text, "LEVEL 4");                                // French has no such key: English
+    EXPECT_EQ(level->text, "LEVEL 4");                                 // French has no such key: English
     EXPECT_EQ(manager->GetTextInCurrentLanguage("level.number"), "");  // the lookup itself gives ""
     EXPECT_EQ(LocalizationManager::Text("Complete"), "TERMINÉ");
 
@@ -203,8 +202,9 @@ TEST(EnglishTexts, EveryKeyTheCodeNamesHasItsText) {
 
     // Keys are dotted lower-case names, or the names the code hands to a
     // look-up or a label directly.
-    const char* lookUps[] = {"SetKey(", "LocalizationManager::Text(", "GetTextInCurrentLanguage(", "Texts::Get(",
-                             "Texts::Shown(", "Texts::Has("};
+    const char* lookUps[] = {
+        "SetKey(",    "LocalizationManager::Text(", "GetTextInCurrentLanguage(", "Texts::Get(", "Texts::Shown(",
+        "Texts::Has("};
     std::set<std::string> used;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets.parent_path() / "src")) {
         if (!entry.is_regular_file()) continue;

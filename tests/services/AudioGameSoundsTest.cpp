@@ -30,7 +30,9 @@ std::vector<WeaponSound> Rows(int n) {
     }
     return rows;
 }
-AudioClipPtr PickupOf(const WeaponSound& w) { return GameSounds::Pickup(w.row, w.pickupNote); }
+AudioClipPtr PickupOf(const WeaponSound& w) {
+    return GameSounds::Pickup(w.row, w.pickupNote);
+}
 
 TEST(AudioGameSounds, EveryClipIsAudibleUnclippedAndAsLongAsItsPurpose) {
     struct Case {
@@ -39,12 +41,24 @@ TEST(AudioGameSounds, EveryClipIsAudibleUnclippedAndAsLongAsItsPurpose) {
     };
     const GameSounds& g = Sounds();
     const AudioClipPtr low = PickupOf(Rows(11)[0]), high = PickupOf(Rows(11)[10]);
-    const Case cases[] = {{low, 0.05f, 0.2f},            {high, 0.05f, 0.2f},          {g.explosions[0], 0.3f, 1.0f},
-                          {g.explosions[2], 1.0f, 2.0f}, {g.bonusPickup, 0.1f, 0.4f},  {g.coin, 0.1f, 0.4f},
-                          {g.timerBeep, 0.1f, 0.4f},     {g.upgradeTimer, 0.3f, 1.0f}, {g.upgradePower, 0.3f, 1.0f},
-                          {g.upgradeSize, 0.3f, 1.0f},   {g.magnet, 0.3f, 1.0f},       {g.unlock, 0.5f, 1.5f},
-                          {g.sizeUp, 0.3f, 1.0f},        {g.winFanfare, 1.2f, 3.0f},   {g.loseSting, 1.2f, 3.0f},
-                          {g.bossRoar, 0.8f, 2.0f},      {g.bossThud, 0.2f, 0.8f},     {g.uiClick, 0.01f, 0.06f}};
+    const Case cases[] = {{low, 0.05f, 0.2f},
+                          {high, 0.05f, 0.2f},
+                          {g.explosions[0], 0.3f, 1.0f},
+                          {g.explosions[2], 1.0f, 2.0f},
+                          {g.bonusPickup, 0.1f, 0.4f},
+                          {g.coin, 0.1f, 0.4f},
+                          {g.timerBeep, 0.1f, 0.4f},
+                          {g.upgradeTimer, 0.3f, 1.0f},
+                          {g.upgradePower, 0.3f, 1.0f},
+                          {g.upgradeSize, 0.3f, 1.0f},
+                          {g.magnet, 0.3f, 1.0f},
+                          {g.unlock, 0.5f, 1.5f},
+                          {g.sizeUp, 0.3f, 1.0f},
+                          {g.winFanfare, 1.2f, 3.0f},
+                          {g.loseSting, 1.2f, 3.0f},
+                          {g.bossRoar, 0.8f, 2.0f},
+                          {g.bossThud, 0.2f, 0.8f},
+                          {g.uiClick, 0.01f, 0.06f}};
     for (const Case& c : cases) {
         ASSERT_NE(c.clip, nullptr);
         SCOPED_TRACE(c.clip->name());

@@ -1,14 +1,12 @@
-#include "services/SaveManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/StorageTestUtil.h"
+#include "services/SaveManager.h"
 
 namespace gp {
 namespace {
@@ -128,10 +126,10 @@ TEST_F(SaveManagerTest, EveryTypeReadsBackAfterReopen) {
 // nothing is lost, otherwise kept under a renamed key; never dropped.
 TEST_F(SaveManagerTest, AWrongTypedEntryIsConvertedOrKeptAsideNeverLost) {
     struct Case {
-        const char* entry;      // the save file's {"type": value}
-        const char* readAs;     // "int", "long", "string", "double", "bool"
-        std::string expected;   // what the read gives, as text
-        const char* keptAs;     // the renamed key, or "" when converted
+        const char* entry;     // the save file's {"type": value}
+        const char* readAs;    // "int", "long", "string", "double", "bool"
+        std::string expected;  // what the read gives, as text
+        const char* keptAs;    // the renamed key, or "" when converted
     };
     const Case cases[] = {
         {R"({"int": 83585})", "string", "83585", ""},

@@ -2,11 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/publisher/Ads.h"
@@ -70,19 +69,35 @@ TEST_F(TuningTest, WithoutRemoteValuesEveryFieldHasItsBuiltInDefault) {
 template <class T>
 std::string PrefixOf();
 template <>
-std::string PrefixOf<bool>() { return "B_"; }
+std::string PrefixOf<bool>() {
+    return "B_";
+}
 template <>
-std::string PrefixOf<int>() { return "I_"; }
+std::string PrefixOf<int>() {
+    return "I_";
+}
 template <>
-std::string PrefixOf<double>() { return "F_"; }
+std::string PrefixOf<double>() {
+    return "F_";
+}
 template <>
-std::string PrefixOf<std::string>() { return "S_"; }
+std::string PrefixOf<std::string>() {
+    return "S_";
+}
 
 // A value of the row's type that differs from its default.
-bool Changed(bool v) { return !v; }
-int Changed(int v) { return v + 7; }
-double Changed(double v) { return v + 0.25; }
-std::string Changed(const std::string& v) { return v + " changed"; }
+bool Changed(bool v) {
+    return !v;
+}
+int Changed(int v) {
+    return v + 7;
+}
+double Changed(double v) {
+    return v + 0.25;
+}
+std::string Changed(const std::string& v) {
+    return v + " changed";
+}
 
 TEST_F(TuningTest, EveryRowIsAKnownKeyOfItsTypeAndReachesItsField) {
     RemoteConfig config;
@@ -93,7 +108,7 @@ TEST_F(TuningTest, EveryRowIsAKnownKeyOfItsTypeAndReachesItsField) {
 
     // Each row alone on the service: its getter and, at the next load, its
     // field see the value; the row before it is back to its default.
-#define GP_TUNING_ROW(Type, NAME, key, defaultValue, fieldBefore, fieldAfter)                          \
+#define GP_TUNING_ROW(Type, NAME, key, defaultValue, fieldBefore, fieldAfter)                         \
     {                                                                                                 \
         SCOPED_TRACE(key);                                                                            \
         const Type builtIn = static_cast<Type>(defaultValue);                                         \
@@ -111,14 +126,14 @@ TEST_F(TuningTest, EveryRowIsAKnownKeyOfItsTypeAndReachesItsField) {
     }
 #define GP_TUNING(Type, NAME, key, defaultValue, field) \
     GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.field, builtIn), EXPECT_EQ(tuning.field, changed))
-#define GP_TUNING_FLOAT(Type, NAME, key, defaultValue, field)                                        \
+#define GP_TUNING_FLOAT(Type, NAME, key, defaultValue, field)                                                \
     GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_FLOAT_EQ(tuning.field, static_cast<float>(builtIn)), \
                   EXPECT_FLOAT_EQ(tuning.field, static_cast<float>(changed)))
-#define GP_TUNING_PROPERTY(Type, NAME, key, defaultValue, Property, member)                  \
-    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.Property(), builtIn),       \
+#define GP_TUNING_PROPERTY(Type, NAME, key, defaultValue, Property, member)             \
+    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.Property(), builtIn), \
                   EXPECT_EQ(tuning.Property(), changed))
-#define GP_TUNING_DECLARED(Type, NAME, key, defaultValue, field, designValue)                    \
-    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.field, designValue),            \
+#define GP_TUNING_DECLARED(Type, NAME, key, defaultValue, field, designValue)          \
+    GP_TUNING_ROW(Type, NAME, key, defaultValue, EXPECT_EQ(tuning.field, designValue), \
                   EXPECT_EQ(tuning.field, designValue) << "a declared-only variable is never loaded")
 #include "services/TuningVariables.def"
 #undef GP_TUNING_ROW

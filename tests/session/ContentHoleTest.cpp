@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "hole/WeaponKinds.h"
 #include "hole/HoleFixture.h"
+#include "hole/WeaponKinds.h"
 #include "hole/WeaponSpawner.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/Prefabs.h"

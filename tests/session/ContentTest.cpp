@@ -1,6 +1,6 @@
-#include <fstream>
-
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "economy/UpgradeSO.h"
 #include "hole/WeaponKinds.h"

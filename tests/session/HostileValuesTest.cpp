@@ -25,10 +25,14 @@ constexpr int32_t kIMin = std::numeric_limits<int32_t>::min();
 constexpr int64_t kLMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kLMin = std::numeric_limits<int64_t>::min();
 
-const char* const kIntCounters[] = {"GameSessions",           "attempts",
-                                    "TotalNumberOfRvsWatched", "TotalNumberOfISWatched",
-                                    "NormalRewardMultiplierRVsWatched", "RatingLevelsCompleted",
-                                    "SessionsWithoutUpgrade",  "UnlockPlays",
+const char* const kIntCounters[] = {"GameSessions",
+                                    "attempts",
+                                    "TotalNumberOfRvsWatched",
+                                    "TotalNumberOfISWatched",
+                                    "NormalRewardMultiplierRVsWatched",
+                                    "RatingLevelsCompleted",
+                                    "SessionsWithoutUpgrade",
+                                    "UnlockPlays",
                                     "attemptsAtLastIS"};
 const char* const kBalances[] = {"CoinsOwned", "DiamondsOwned"};
 
@@ -48,7 +52,8 @@ void PlayRow(const Row& row) {
     o.bot = true;
     o.tuning = row.tuning;
     GameHarness h(o);
-    nlohmann::json save = {{"level", {{"int", row.level}}}, {"Level0", {{"int", 1}}},
+    nlohmann::json save = {{"level", {{"int", row.level}}},
+                           {"Level0", {{"int", 1}}},
                            {"SuperMultiplierCount", {{"long", row.superCount}}}};
     for (const char* k : kIntCounters) save[k] = {{"int", row.counters}};
     for (const char* k : kBalances) save[k] = {{"string", std::to_string(row.balance)}};
@@ -92,8 +97,10 @@ void PlayRow(const Row& row) {
 }  // namespace
 
 TEST(HostileValues, StoredAndTunedExtremesPlayOnWithoutWrapping) {
-    const nlohmann::json superV2 = {{"B_SUPER_COIN_MULTIPLIER", true}, {"B_SUPER_REWARD_MULTIPLIER_V2", true},
-                                    {"B_SKIP_EOL_BUTTON", true}, {"B_STAR_SYSTEM", true}};
+    const nlohmann::json superV2 = {{"B_SUPER_COIN_MULTIPLIER", true},
+                                    {"B_SUPER_REWARD_MULTIPLIER_V2", true},
+                                    {"B_SKIP_EOL_BUTTON", true},
+                                    {"B_STAR_SYSTEM", true}};
     auto with = [&](int32_t v) {
         nlohmann::json t = superV2;
         t["I_STAR_SYSTEM_PERCENT_1"] = v;

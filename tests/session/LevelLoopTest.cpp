@@ -9,11 +9,11 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/storage/DateTime.h"
-#include "platform/ui/Text.h"
 #include "platform/storage/SaveFile.h"
+#include "platform/ui/Text.h"
 #include "session/GameManager.h"
-#include "session/LevelTimer.h"
 #include "session/LevelManager.h"
+#include "session/LevelTimer.h"
 #include "support/GameHarness.h"
 
 using namespace gp;

@@ -31,9 +31,13 @@ nlohmann::json Returning(int level, bool shop = true) {
     return {{"level", Int(level)},           {"Level0", Int(1)},    {"IsFirstLaunch", Int(0)},
             {"GameSessions", Int(10)},       {"Onboarding", Int(3)}, {"UnlockPlays", Int(shop ? 3 : 0)}};
 }
-bool Started() { return GameManager::gm && GameManager::gm->run.canStartGameplay; }
+bool Started() {
+    return GameManager::gm && GameManager::gm->run.canStartGameplay;
+}
 // A pickup of the level is out in the world.
-bool InWorld(GameHarness& h, const char* name) { return h.Find(name) != nullptr; }
+bool InWorld(GameHarness& h, const char* name) {
+    return h.Find(name) != nullptr;
+}
 
 // Boots on `save` and waits until the start screen is settled.
 GameManager* BootAt(GameHarness& h, const nlohmann::json& save) {
@@ -85,7 +89,8 @@ TEST(Offers, TrialSkinPickupFollowsTheFrequencyAndTheShop) {
         GameManager* gm = BootAt(h, Returning(c.level, c.shop));
         ASSERT_NE(gm, nullptr) << c.level;
         ASSERT_TRUE(gm->trialSkin) << "every level scene holds the pickup";
-        EXPECT_EQ(InWorld(h, "SkinTrialPickup(Clone)"), c.shown) << "frequency " << c.frequency << ", level " << c.level;
+        EXPECT_EQ(InWorld(h, "SkinTrialPickup(Clone)"), c.shown)
+            << "frequency " << c.frequency << ", level " << c.level;
         EXPECT_EQ(h.IsShown("holeSkinShop"), c.shop);
     }
 }
@@ -280,8 +285,8 @@ struct BannerParts {
     RectTransform *topText, *bottomText, *topBar, *bottomBar;
 };
 BannerParts Bonus(GameManager& gm) {
-    return {gm.banners.bonus.mainPanel.get(), gm.banners.bonus.topText.get(), gm.banners.bonus.bottomText.get(), gm.banners.bonus.topPanel.get(),
-            gm.banners.bonus.bottomPanel.get()};
+    return {gm.banners.bonus.mainPanel.get(), gm.banners.bonus.topText.get(), gm.banners.bonus.bottomText.get(),
+            gm.banners.bonus.topPanel.get(), gm.banners.bonus.bottomPanel.get()};
 }
 bool Between(float v, float a, float b) { return v > std::min(a, b) + 1 && v < std::max(a, b) - 1; }
 }  // namespace

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "hole/WeaponKinds.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
+#include "hole/WeaponKinds.h"
 #include "hole/WeaponSpawner.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"

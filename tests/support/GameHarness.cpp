@@ -13,8 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/UIFind.h"
 #include "platform/storage/SaveFile.h"
+#include "platform/ui/UIFind.h"
 #include "session/GameManager.h"
 
 namespace gp {
@@ -134,11 +134,17 @@ bool GameHarness::Tap(const std::string& name) {
     return true;
 }
 
-std::string GameHarness::Text(const std::string& name) const { return UIFind::TextOf(UIFind::ByName(name)); }
+std::string GameHarness::Text(const std::string& name) const {
+    return UIFind::TextOf(UIFind::ByName(name));
+}
 
-bool GameHarness::IsShown(const std::string& name) const { return UIFind::IsShown(UIFind::ByName(name)); }
+bool GameHarness::IsShown(const std::string& name) const {
+    return UIFind::IsShown(UIFind::ByName(name));
+}
 
-uint64_t GameHarness::StateHash() const { return GameStateHash(*_game); }
+uint64_t GameHarness::StateHash() const {
+    return GameStateHash(*_game);
+}
 
 void GameHarness::TapScreen(float x, float y) {
     float px = x * static_cast<float>(Screen::width());
@@ -168,7 +174,9 @@ bool GameHarness::HasEventOfType(const std::string& type) const {
     return false;
 }
 
-bool GameHarness::AtStartScreen() const { return GameManager::gm && GameManager::gm->run.canStartGameplay; }
+bool GameHarness::AtStartScreen() const {
+    return GameManager::gm && GameManager::gm->run.canStartGameplay;
+}
 
 SaveFile& GameHarness::Save() const { return *_game->save(); }
 

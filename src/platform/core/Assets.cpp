@@ -38,14 +38,18 @@ void Assets::SetRoot(const std::string& root) {
     ++g_generation;
 }
 
-int Assets::Generation() { return g_generation; }
+int Assets::Generation() {
+    return g_generation;
+}
 
 void Assets::SetOverlay(const std::string& dir) {
     g_overlay = dir;
     ++g_generation;
 }
 
-const std::string& Assets::Overlay() { return g_overlay; }
+const std::string& Assets::Overlay() {
+    return g_overlay;
+}
 
 std::string Assets::PathOf(const std::string& relative) {
     if (!g_overlay.empty() && IsFile(g_overlay + "/" + relative)) return g_overlay + "/" + relative;

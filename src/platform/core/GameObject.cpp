@@ -1,6 +1,5 @@
 #include "platform/core/GameObject.h"
 
-
 #include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"

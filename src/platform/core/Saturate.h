@@ -36,8 +36,7 @@ constexpr T Mul(T a, T b) {
     using L = std::numeric_limits<T>;
     if (a == 0 || b == 0) return 0;
     const bool negative = (a < 0) != (b < 0);
-    if (a > 0 ? (b > 0 ? a > L::max() / b : b < L::min() / a)
-              : (b > 0 ? a < L::min() / b : a < L::max() / b))
+    if (a > 0 ? (b > 0 ? a > L::max() / b : b < L::min() / a) : (b > 0 ? a < L::min() / b : a < L::max() / b))
         return negative ? L::min() : L::max();
     return static_cast<T>(a * b);
 }
@@ -73,8 +72,8 @@ template <class T>
 T Clamp(T v, T lo, T hi, const std::string& what) {
     if (v >= lo && v <= hi) return v;
     const T c = v < lo ? lo : hi;
-    Log::Warning(what + " holds " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
-                 std::to_string(hi) + "; using " + std::to_string(c));
+    Log::Warning(what + " holds " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." + std::to_string(hi) +
+                 "; using " + std::to_string(c));
     return c;
 }
 

@@ -60,8 +60,8 @@ Key KeyFromName(const std::string& name) {
     if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')
         return static_cast<Key>(static_cast<int>(Key::Alpha0) + (n[0] - '0'));
     static const std::pair<const char*, Key> aliases[] = {
-        {"up", Key::UpArrow},     {"down", Key::DownArrow}, {"left", Key::LeftArrow}, {"right", Key::RightArrow},
-        {"enter", Key::Return},   {"esc", Key::Escape},     {"back", Key::Escape},  // the phone's back key
+        {"up", Key::UpArrow},   {"down", Key::DownArrow}, {"left", Key::LeftArrow}, {"right", Key::RightArrow},
+        {"enter", Key::Return}, {"esc", Key::Escape},     {"back", Key::Escape},  // the phone's back key
     };
     for (auto& [alias, key] : aliases)
         if (n == alias) return key;

@@ -37,7 +37,9 @@ std::string Trim(const std::string& s) {
 }
 
 // A word of the script as an error quotes it: escaped and cut short.
-std::string Shown(const std::string& word) { return safefile::LogSafe(word, 40); }
+std::string Shown(const std::string& word) {
+    return safefile::LogSafe(word, 40);
+}
 
 // Parses one non-empty line; returns the problem, or "" when it is good.
 std::string ParseLine(const std::string& line, InputEvent& ev) {

@@ -19,7 +19,9 @@ constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 constexpr int kKeysNamed = 5;
 
 // Quoted, escaped and cut, so a key from a file cannot break or flood the log.
-std::string Quote(const std::string& s) { return safefile::Quoted(s, 80); }
+std::string Quote(const std::string& s) {
+    return safefile::Quoted(s, 80);
+}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -157,8 +159,8 @@ bool RemoteConfig::LoadJson(const nlohmann::json& values, const std::string& ori
         Log::Warning("Tuning key " + Quote(firstUnknown) + " ignored: not a known remote variable");
     } else if (unknown > 1) {
         std::string more = unknown > kKeysNamed ? " and " + std::to_string(unknown - kKeysNamed) + " more" : "";
-        Log::Warning("Tuning: " + std::to_string(unknown) + " keys ignored, not known remote variables: " +
-                     unknownNames + more);
+        Log::Warning("Tuning: " + std::to_string(unknown) +
+                     " keys ignored, not known remote variables: " + unknownNames + more);
     }
     return true;
 }

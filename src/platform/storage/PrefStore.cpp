@@ -54,13 +54,16 @@ void PrefStore::Load() {
                 continue;
             }
             if (s == 0) {
-                if (auto n = storejson::ToInt32(v)) _values.emplace_hint(_values.end(), key, *n);
+                if (auto n = storejson::ToInt32(v))
+                    _values.emplace_hint(_values.end(), key, *n);
                 else reject(key, storejson::KindOf(v) + " is not a 32-bit integer");
             } else if (s == 1) {
-                if (auto d = storejson::ToDouble(v)) _values.emplace(key, static_cast<float>(*d));
+                if (auto d = storejson::ToDouble(v))
+                    _values.emplace(key, static_cast<float>(*d));
                 else reject(key, storejson::KindOf(v) + " is not a number");
             } else {
-                if (v.is_string()) _values.emplace(key, v.get<std::string>());
+                if (v.is_string())
+                    _values.emplace(key, v.get<std::string>());
                 else reject(key, storejson::KindOf(v) + " is not a string");
             }
         }
@@ -127,9 +130,12 @@ std::string PrefStore::Serialize() const {
     Document ints = Document::object(), floats = Document::object(), strings = Document::object();
     for (const auto& [key, v] : _values) {
         // Sorted unique keys: each value goes at the end of its section.
-        if (const auto* i = std::get_if<int32_t>(&v)) storejson::AppendMember(ints, key, *i);
-        else if (const auto* f = std::get_if<float>(&v)) storejson::AppendMember(floats, key, storejson::FromDouble(*f));
-        else storejson::AppendMember(strings, key, std::get<std::string>(v));
+        if (const auto* i = std::get_if<int32_t>(&v))
+            storejson::AppendMember(ints, key, *i);
+        else if (const auto* f = std::get_if<float>(&v))
+            storejson::AppendMember(floats, key, storejson::FromDouble(*f));
+        else
+            storejson::AppendMember(strings, key, std::get<std::string>(v));
     }
     Document doc = Document::object();
     doc["format"] = kFormat;

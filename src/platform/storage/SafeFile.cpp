@@ -11,7 +11,9 @@
 namespace gp::safefile {
 namespace {
 
-std::string Errno() { return std::strerror(errno); }
+std::string Errno() {
+    return std::strerror(errno);
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -73,7 +75,9 @@ std::string DirOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+std::string TempPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
 ReadStatus ReadRegular(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
     bytes.clear();
@@ -200,13 +204,20 @@ std::string LogSafe(const std::string& text, size_t maxBytes) {
     };
     for (; i < text.size() && out.size() < maxBytes; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c < 0x20 || c == 0x7f) hex(c);
-        else if (c < 0x80) out += static_cast<char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c < 0x20 || c == 0x7f)
+            hex(c);
+        else if (c < 0x80)
+            out += static_cast<char>(c);
         else {
             // Whole UTF-8 sequences pass; C1 controls (U+0080..U+009F) and
             // broken bytes are spelled out.
@@ -227,6 +238,8 @@ std::string LogSafe(const std::string& text, size_t maxBytes) {
     return out;
 }
 
-std::string Quoted(const std::string& text, size_t maxBytes) { return "\"" + LogSafe(text, maxBytes) + "\""; }
+std::string Quoted(const std::string& text, size_t maxBytes) {
+    return "\"" + LogSafe(text, maxBytes) + "\"";
+}
 
 }  // namespace gp::safefile

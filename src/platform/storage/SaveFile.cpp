@@ -237,8 +237,7 @@ bool SaveFile::SetImage(const std::string& key, const ImageData& value) {
         Log::Error("image " + safefile::Quoted(key) + " not saved: " + std::to_string(value.width) + "×" +
                    std::to_string(value.height) + " pixels need " +
                    std::to_string(int64_t(value.width) * value.height * 4) + " bytes, it has " +
-                   std::to_string(value.rgba.size()) + " (or a side is over " + std::to_string(kMaxImageSide) +
-                   ")");
+                   std::to_string(value.rgba.size()) + " (or a side is over " + std::to_string(kMaxImageSide) + ")");
         return false;
     }
     Put(key, Value(std::in_place_index<7>, value));
@@ -279,10 +278,14 @@ bool SaveFile::ConvertTo(const std::string& key, SaveType type) {
     if (static_cast<SaveType>(v.index()) == type) return true;
     // The entry as a whole number, when it is one.
     std::optional<int64_t> whole;
-    if (const auto* i = std::get_if<int32_t>(&v)) whole = *i;
-    else if (const auto* l = std::get_if<int64_t>(&v)) whole = *l;
-    else if (const auto* s = std::get_if<std::string>(&v)) whole = PlainDecimal(*s);
-    else if (const auto* d = std::get_if<double>(&v)) whole = WholeDouble(*d);
+    if (const auto* i = std::get_if<int32_t>(&v))
+        whole = *i;
+    else if (const auto* l = std::get_if<int64_t>(&v))
+        whole = *l;
+    else if (const auto* s = std::get_if<std::string>(&v))
+        whole = PlainDecimal(*s);
+    else if (const auto* d = std::get_if<double>(&v))
+        whole = WholeDouble(*d);
     if (!whole) return false;
     const int64_t n = *whole;
     switch (type) {
@@ -290,7 +293,9 @@ bool SaveFile::ConvertTo(const std::string& key, SaveType type) {
             if (n < INT32_MIN || n > INT32_MAX) return false;
             v = Value(std::in_place_index<0>, static_cast<int32_t>(n));
             break;
-        case SaveType::Long: v = Value(std::in_place_index<2>, n); break;
+        case SaveType::Long:
+            v = Value(std::in_place_index<2>, n);
+            break;
         case SaveType::String:
             // A double's text is not its spelling in the file; only integers turn into text.
             if (std::holds_alternative<double>(v)) return false;
@@ -300,7 +305,8 @@ bool SaveFile::ConvertTo(const std::string& key, SaveType type) {
             if (std::holds_alternative<std::string>(v) || !WholeDouble(static_cast<double>(n))) return false;
             v = Value(std::in_place_index<3>, static_cast<double>(n));
             break;
-        default: return false;
+        default:
+            return false;
     }
     _dirty = true;
     return true;

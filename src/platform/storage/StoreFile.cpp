@@ -54,9 +54,12 @@ StoreFile::ReadResult StoreFile::Read(std::string& bytes) {
     RemoveStaleTemporaries();
     std::string why;
     switch (safefile::ReadRegular(_path, kMaxBytes, bytes, why)) {
-        case safefile::ReadStatus::Ok: return ReadResult::Ok;
-        case safefile::ReadStatus::Missing: return ReadResult::Missing;
-        default: break;
+        case safefile::ReadStatus::Ok:
+            return ReadResult::Ok;
+        case safefile::ReadStatus::Missing:
+            return ReadResult::Missing;
+        default:
+            break;
     }
     RejectWhole(why);
     return ReadResult::Unreadable;

@@ -13,8 +13,23 @@ enum class FontSlot { Latin, Devanagari, Bengali, Armenian, Hebrew, CjkJapanese,
 
 // In the order of the language list; saved choices store these numbers.
 enum class LanguageCode {
-    English, French, Spanish, Hindi, Japanese, Armenian, Bangla, German, Greek,
-    Hebrew, Indonesian, Italian, Korean, Portugese, Russian, Turkish, Chinese
+    English,
+    French,
+    Spanish,
+    Hindi,
+    Japanese,
+    Armenian,
+    Bangla,
+    German,
+    Greek,
+    Hebrew,
+    Indonesian,
+    Italian,
+    Korean,
+    Portugese,
+    Russian,
+    Turkish,
+    Chinese
 };
 
 struct LanguageInfo {

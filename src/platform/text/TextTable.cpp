@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
-
 #include <pugixml.hpp>
+#include <set>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -105,7 +104,9 @@ std::string TextTable::Get(const std::string& key) const {
     return s ? *s : std::string();
 }
 
-void TextTable::Set(const std::string& key, const std::string& text) { _texts[key] = text; }
+void TextTable::Set(const std::string& key, const std::string& text) {
+    _texts[key] = text;
+}
 
 std::vector<std::string> TextTable::Keys() const {
     std::vector<std::string> out;
@@ -120,7 +121,9 @@ void Texts::SetCurrent(const TextTable* table, LanguageCode code) {
     s.code = table ? code : LanguageCode::English;
 }
 
-LanguageCode Texts::CurrentLanguage() { return State().code; }
+LanguageCode Texts::CurrentLanguage() {
+    return State().code;
+}
 
 const TextTable& Texts::English() {
     Current& s = State();

@@ -1,9 +1,8 @@
 #pragma once
 // The open screens, bottom to top by slot. A screen is open while its object
 // is active; builders may show and hide them either way.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace gp {
 

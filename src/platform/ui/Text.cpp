@@ -106,7 +106,9 @@ std::vector<Text*>& Keyed() {
 
 }  // namespace
 
-Text::~Text() { DropKey(); }
+Text::~Text() {
+    DropKey();
+}
 
 void Text::SetKey(const std::string& key, std::vector<std::string> args) {
     if (key.empty()) {

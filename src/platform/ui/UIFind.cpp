@@ -74,7 +74,8 @@ GameObject* UIFind::CoveredBy(const UIElement& e) {
 std::string UIFind::WhyNotTappable(const std::string& name) {
     UIElement e = ByName(name);
     if (!e) return "no active UI element named '" + name + "'";
-    if (!IsShown(e)) return "'" + PathOf(e.gameObject) + "' is not shown (faded out, off screen or on a disabled canvas)";
+    if (!IsShown(e))
+        return "'" + PathOf(e.gameObject) + "' is not shown (faded out, off screen or on a disabled canvas)";
     if (GameObject* cover = CoveredBy(e)) return "'" + PathOf(e.gameObject) + "' is covered by '" + PathOf(cover) + "'";
     return "";
 }

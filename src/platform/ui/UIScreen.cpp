@@ -32,7 +32,9 @@ Button* FindButton(Transform& t, const std::string& name) {
 
 // --------------------------------------------------------------- UIScreen
 
-UIScreen::UIScreen() { g_all.push_back(this); }
+UIScreen::UIScreen() {
+    g_all.push_back(this);
+}
 
 UIScreen::~UIScreen() {
     g_all.erase(std::remove(g_all.begin(), g_all.end(), this), g_all.end());
@@ -112,9 +114,13 @@ void UIScreen::OnEnable() {
     ScreenStack::Add(this);
 }
 
-void UIScreen::OnDisable() { ScreenStack::Remove(this); }
+void UIScreen::OnDisable() {
+    ScreenStack::Remove(this);
+}
 
-void UIScreen::OnDestroy() { ScreenStack::Remove(this); }
+void UIScreen::OnDestroy() {
+    ScreenStack::Remove(this);
+}
 
 // ------------------------------------------------------------ ScreenStack
 
@@ -123,7 +129,9 @@ void ScreenStack::Add(UIScreen* s) {
     g_open.push_back(s);
 }
 
-void ScreenStack::Remove(UIScreen* s) { g_open.erase(std::remove(g_open.begin(), g_open.end(), s), g_open.end()); }
+void ScreenStack::Remove(UIScreen* s) {
+    g_open.erase(std::remove(g_open.begin(), g_open.end(), s), g_open.end());
+}
 
 // Sorted when asked: a slot may be set after the screen went live. Among
 // equal slots the later opened sits on top.

@@ -5,10 +5,9 @@
 // which the run-start touch, the back key and the bot consult.
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 

@@ -19,14 +19,10 @@ TEST(Saturate, SumsDifferencesAndProductsStopAtTheLimits) {
     struct Case {
         int64_t a, b, sum, diff, product;
     } cases[] = {
-        {kLMax, 1, kLMax, kLMax - 1, kLMax},
-        {kLMin, -1, kLMin, kLMin + 1, kLMax},
-        {kLMin, 1, kLMin + 1, kLMin, kLMin},
-        {kLMax, kLMax, kLMax, 0, kLMax},
-        {kLMin, kLMin, kLMin, 0, kLMax},
-        {kLMax, kLMin, -1, kLMax, kLMin},
-        {0, kLMin, kLMin, kLMax, 0},
-        {-3, 4, 1, -7, -12},
+        {kLMax, 1, kLMax, kLMax - 1, kLMax}, {kLMin, -1, kLMin, kLMin + 1, kLMax},
+        {kLMin, 1, kLMin + 1, kLMin, kLMin}, {kLMax, kLMax, kLMax, 0, kLMax},
+        {kLMin, kLMin, kLMin, 0, kLMax},     {kLMax, kLMin, -1, kLMax, kLMin},
+        {0, kLMin, kLMin, kLMax, 0},         {-3, 4, 1, -7, -12},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sat::Add(c.a, c.b), c.sum) << c.a << " + " << c.b;

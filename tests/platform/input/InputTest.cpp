@@ -102,10 +102,23 @@ TEST(InputKeyNames, LookupIsCaseInsensitiveWithAliases) {
     struct Case {
         const char* name;
         Key key;
-    } cases[] = {{"R", Key::R},         {"r", Key::R},          {"Space", Key::Space},  {"SPACE", Key::Space},
-                 {"Escape", Key::Escape}, {"esc", Key::Escape},  {"back", Key::Escape}, {"Return", Key::Return}, {"enter", Key::Return},
-                 {"UpArrow", Key::UpArrow}, {"left", Key::LeftArrow}, {"F1", Key::F1},  {"f12", Key::F12},
-                 {"3", Key::Alpha3},    {"Alpha0", Key::Alpha0}, {"F13", Key::None},    {"", Key::None},
+    } cases[] = {{"R", Key::R},
+                 {"r", Key::R},
+                 {"Space", Key::Space},
+                 {"SPACE", Key::Space},
+                 {"Escape", Key::Escape},
+                 {"esc", Key::Escape},
+                 {"back", Key::Escape},
+                 {"Return", Key::Return},
+                 {"enter", Key::Return},
+                 {"UpArrow", Key::UpArrow},
+                 {"left", Key::LeftArrow},
+                 {"F1", Key::F1},
+                 {"f12", Key::F12},
+                 {"3", Key::Alpha3},
+                 {"Alpha0", Key::Alpha0},
+                 {"F13", Key::None},
+                 {"", Key::None},
                  {"Shift", Key::None}};
     for (const Case& c : cases) EXPECT_EQ(KeyFromName(c.name), c.key) << c.name;
     for (int k = 1; k < static_cast<int>(Key::Count); ++k)

@@ -26,9 +26,15 @@ enum class Plant { Fifo, Directory, Device, SparseHuge };
 
 void PlantAt(const std::string& path, Plant kind) {
     switch (kind) {
-        case Plant::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
-        case Plant::Directory: fs::create_directory(path); break;
-        case Plant::Device: fs::create_symlink("/dev/zero", path); break;
+        case Plant::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Plant::Directory:
+            fs::create_directory(path);
+            break;
+        case Plant::Device:
+            fs::create_symlink("/dev/zero", path);
+            break;
         case Plant::SparseHuge: {
             test::WriteBytes(path, "{}");
             // Size without bytes: the cap must refuse it unread.
@@ -40,10 +46,14 @@ void PlantAt(const std::string& path, Plant kind) {
 
 const char* Name(Plant kind) {
     switch (kind) {
-        case Plant::Fifo: return "named pipe";
-        case Plant::Directory: return "directory";
-        case Plant::Device: return "device";
-        case Plant::SparseHuge: return "too large";
+        case Plant::Fifo:
+            return "named pipe";
+        case Plant::Directory:
+            return "directory";
+        case Plant::Device:
+            return "device";
+        case Plant::SparseHuge:
+            return "too large";
     }
     return "";
 }
@@ -243,7 +253,9 @@ TEST(LogSafe, EscapesControlsAndCutsLongText) {
 
 TEST_F(HostileFileTest, TextFromTheFileCannotForgeOrFloodALogLine) {
     const std::string path = dir.File(SaveFile::kFileName);
-    test::WriteBytes(path, R"({"format": "gulpora-save", "version": 1, "entries": {"x\n[0.000] error forged\u001b[2J": {"int": "no"}}})");
+    test::WriteBytes(
+        path,
+        R"({"format": "gulpora-save", "version": 1, "entries": {"x\n[0.000] error forged\u001b[2J": {"int": "no"}}})");
     { SaveFile save(path); }
     ASSERT_EQ(Log::Captured().size(), 1u);
     EXPECT_EQ(Log::Captured()[0].find('\n'), std::string::npos);
@@ -251,7 +263,8 @@ TEST_F(HostileFileTest, TextFromTheFileCannotForgeOrFloodALogLine) {
     EXPECT_NE(Log::Captured()[0].find("x\\n[0.000] error forged"), std::string::npos);
 
     Log::ClearCaptured();
-    test::WriteBytes(path, "{\"format\": \"gulpora-save\", \"version\": 1, \"entries\": \"" + std::string(5'000'000, 'x'));
+    test::WriteBytes(path,
+                     "{\"format\": \"gulpora-save\", \"version\": 1, \"entries\": \"" + std::string(5'000'000, 'x'));
     { SaveFile save(path); }
     ASSERT_EQ(Log::Captured().size(), 1u);
     EXPECT_LT(Log::Captured()[0].size(), 1000u);

@@ -64,12 +64,9 @@ TEST(TextTable, FormatFillsNumberedPlaces) {
         std::vector<std::string> args;
         const char* out;
     } cases[] = {
-        {"LEVEL {0}", {"7"}, "LEVEL 7"},
-        {"{1} of {0}, {1}", {"a", "b"}, "b of a, b"},
-        {"+{0}s", {"10"}, "+10s"},
-        {"{2} stays {x} {}", {"a"}, "{2} stays {x} {}"},
-        {"open {0", {"a"}, "open {0"},
-        {"{0}", {"{1}"}, "{1}"},  // an argument is not read again
+        {"LEVEL {0}", {"7"}, "LEVEL 7"}, {"{1} of {0}, {1}", {"a", "b"}, "b of a, b"},
+        {"+{0}s", {"10"}, "+10s"},       {"{2} stays {x} {}", {"a"}, "{2} stays {x} {}"},
+        {"open {0", {"a"}, "open {0"},   {"{0}", {"{1}"}, "{1}"},  // an argument is not read again
     };
     for (const auto& c : cases) EXPECT_EQ(Texts::Format(c.pattern, c.args), c.out) << c.pattern;
 }
@@ -115,7 +112,7 @@ TEST_F(KeyedLabels, ShowTheCurrentLanguageThenEnglishThenTheKey) {
     Texts::SetCurrent(&french, LanguageCode::French);
     EXPECT_EQ(Texts::Shown("start.tap_to_play"), "TOUCHEZ POUR JOUER");
     EXPECT_EQ(Texts::Shown("level.number", {"3"}), "LEVEL 3");  // not in French: English
-    EXPECT_EQ(Texts::Get("level.number"), "");                   // the lookup itself has none
+    EXPECT_EQ(Texts::Get("level.number"), "");                  // the lookup itself has none
     EXPECT_EQ(Texts::Shown("no.such_key"), "no.such_key");
     Texts::Shown("no.such_key");
     int lines = 0;

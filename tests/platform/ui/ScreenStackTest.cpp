@@ -67,9 +67,12 @@ TEST_F(ScreenStackTest, DefaultAnswerTakesTheVideoOnlyWithFillAndOncePerOpening)
         bool fill, tried;
         const char* answer;
     } cases[] = {
-        {"video ok decline", true, false, "video"}, {"video ok decline", false, false, "ok"},
-        {"video ok decline", true, true, "ok"},     {"video decline", false, false, "decline"},
-        {"video", false, false, ""},                {"", true, false, ""},
+        {"video ok decline", true, false, "video"},
+        {"video ok decline", false, false, "ok"},
+        {"video ok decline", true, true, "ok"},
+        {"video decline", false, false, "decline"},
+        {"video", false, false, ""},
+        {"", true, false, ""},
     };
     s->videoButton = "video";
     s->defaultButton = "ok";

@@ -1,10 +1,10 @@
 // What a player can see and press, asked by name.
 #include <gtest/gtest.h>
 
+#include "UIFixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIFind.h"
-#include "UIFixture.h"
 
 namespace gp::test {
 
@@ -29,9 +29,9 @@ TEST_F(UIFindTest, ShownMeansActiveOnAnEnabledCanvasNotFadedOutAndOnScreen) {
         const char* name;
         bool shown;
     };
-    for (Case c : {Case{"plain", true}, Case{"fadedPanel", false}, Case{"insideFaded", false},
-                   Case{"offScreen", false}, Case{"halfOn", true}, Case{"hidden", false},
-                   Case{"onDisabledCanvas", false}, Case{"noSuchThing", false}})
+    for (Case c :
+         {Case{"plain", true}, Case{"fadedPanel", false}, Case{"insideFaded", false}, Case{"offScreen", false},
+          Case{"halfOn", true}, Case{"hidden", false}, Case{"onDisabledCanvas", false}, Case{"noSuchThing", false}})
         EXPECT_EQ(UIFind::IsShown(UIFind::ByName(c.name)), c.shown) << c.name;
 }
 
