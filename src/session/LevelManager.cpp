@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -257,6 +258,44 @@ void LevelManager::MarkBonusLevelComplete() {
     SaveManager::SaveInt(KEY_BONUSLEVEL, 1);
 }
 
+namespace {
+// A whole number of a level file, or `fallback` when the entry is missing,
+// not whole, or does not fit an int (a cast would be undefined).
+int WholeNumber(const nlohmann::json& j, const char* key, int fallback, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    bool ok = false;
+    int64_t n = 0;
+    if (it->is_number_unsigned()) {
+        const uint64_t u = it->get<uint64_t>();
+        ok = u <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+        n = ok ? static_cast<int64_t>(u) : 0;
+    } else if (it->is_number_integer()) {
+        n = it->get<int64_t>();
+        ok = true;
+    } else if (it->is_number_float()) {
+        const double d = it->get<double>();
+        ok = std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 1e9;
+        n = ok ? static_cast<int64_t>(d) : 0;
+    }
+    if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+        Log::Warning("Level file " + where + ": \"" + key + "\" is not a whole number an int holds; " +
+                     std::to_string(fallback) + " used");
+        return fallback;
+    }
+    return static_cast<int>(n);
+}
+
+// A number of a level file as a float, or `fallback` when it is not finite
+// or past a float's range.
+float FiniteFloat(const nlohmann::json& v, float fallback) {
+    if (!v.is_number()) return fallback;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return fallback;
+    return static_cast<float>(d);
+}
+}  // namespace
+
 bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
     // Patterns live under assets/levels/, addressed by their resource path.
     const std::string file = "levels/" + resource;
@@ -269,8 +308,8 @@ bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
     }
     LevelData d;
     d.path = where;
-    d.miniSizeUpgrade = j->value("miniSizeUpgrade", 1);
-    d.weaponToUnlockAtTheEol = j->value("weaponToUnlockAtTheEol", 0);
+    d.miniSizeUpgrade = WholeNumber(*j, "miniSizeUpgrade", 1, where);
+    d.weaponToUnlockAtTheEol = WholeNumber(*j, "weaponToUnlockAtTheEol", 0, where);
     if (d.weaponToUnlockAtTheEol < 0 || d.weaponToUnlockAtTheEol > 9) {
         Log::Warning("Level file " + where + ": weaponToUnlockAtTheEol must be 0..9; 0 used");
         d.weaponToUnlockAtTheEol = 0;
@@ -285,14 +324,14 @@ bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
         if (p.contains("position")) {
             const auto& v = p["position"];
             if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-                pl.position = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+                pl.position = {FiniteFloat(v[0], 0), FiniteFloat(v[1], 0), FiniteFloat(v[2], 0)};
             else
                 Log::Error("Level file " + where + ": bad position for '" + pl.templateName + "'; origin used");
         }
-        if (p.contains("rotationY") && p["rotationY"].is_number()) pl.rotationY = p["rotationY"].get<float>();
-        if (p.contains("scale") && p["scale"].is_number()) {
-            float s = p["scale"].get<float>();
-            pl.scale = (std::isfinite(s) && s > 0) ? s : 1.0f;
+        if (p.contains("rotationY")) pl.rotationY = FiniteFloat(p["rotationY"], 0);
+        if (p.contains("scale")) {
+            float s = FiniteFloat(p["scale"], 1);
+            pl.scale = s > 0 ? s : 1.0f;
         }
         if (p.contains("active") && p["active"].is_boolean()) pl.active = p["active"].get<bool>();
         d.levelPrefab.push_back(std::move(pl));
