@@ -24,10 +24,21 @@ void FillLikeAGame(gp::SaveFile& save) {
     for (int i = 0; i < 5; ++i) save.SetDate("Date_" + std::to_string(i), gp::WallClock::UtcNow());
 }
 
+// A fresh temporary directory, removed with everything in it at the end.
+struct ScratchDir {
+    std::string path = (std::filesystem::temp_directory_path() / "gulpora-bench-XXXXXX").string();
+    bool ok = mkdtemp(path.data()) != nullptr;
+    ~ScratchDir() {
+        std::error_code ec;
+        if (ok) std::filesystem::remove_all(path, ec);
+    }
+};
+
 void BM_SaveFlush200Entries(benchmark::State& state) {
     gp::Log::SetQuiet(true);
-    std::string dir = (std::filesystem::temp_directory_path() / "gulpora-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
+    ScratchDir scratch;
+    const std::string& dir = scratch.path;
+    if (!scratch.ok) {
         state.SkipWithError("no temporary directory");
         return;
     }
@@ -43,17 +54,11 @@ void BM_SaveFlush200Entries(benchmark::State& state) {
         }
         state.counters["entries"] = static_cast<double>(save.Count());
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_SaveFlush200Entries)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Saving and loading must stay linear in the number of entries: a player's
 // file can grow far past a real game's size (or be made to).
-std::string ScratchDir() {
-    std::string dir = (std::filesystem::temp_directory_path() / "gulpora-bench-XXXXXX").string();
-    return mkdtemp(dir.data()) ? dir : std::string();
-}
 
 void FillCounters(gp::SaveFile& save, int64_t n) {
     for (int64_t i = 0; i < n; ++i) save.SetInt("Counter_" + std::to_string(i), static_cast<int32_t>(i));
@@ -61,8 +66,9 @@ void FillCounters(gp::SaveFile& save, int64_t n) {
 
 void BM_SaveFlushEntries(benchmark::State& state) {
     gp::Log::SetQuiet(true);
-    const std::string dir = ScratchDir();
-    if (dir.empty()) {
+    ScratchDir scratch;
+    const std::string& dir = scratch.path;
+    if (!scratch.ok) {
         state.SkipWithError("no temporary directory");
         return;
     }
@@ -76,8 +82,6 @@ void BM_SaveFlushEntries(benchmark::State& state) {
         }
         state.SetComplexityN(state.range(0));
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_SaveFlushEntries)
     ->Arg(1000)
@@ -88,8 +92,9 @@ BENCHMARK(BM_SaveFlushEntries)
 
 void BM_SaveLoadEntries(benchmark::State& state) {
     gp::Log::SetQuiet(true);
-    const std::string dir = ScratchDir();
-    if (dir.empty()) {
+    ScratchDir scratch;
+    const std::string& dir = scratch.path;
+    if (!scratch.ok) {
         state.SkipWithError("no temporary directory");
         return;
     }
@@ -103,8 +108,6 @@ void BM_SaveLoadEntries(benchmark::State& state) {
         benchmark::DoNotOptimize(save.Count());
     }
     state.SetComplexityN(state.range(0));
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_SaveLoadEntries)
     ->Arg(1000)
@@ -115,8 +118,9 @@ BENCHMARK(BM_SaveLoadEntries)
 
 void BM_PrefsSaveEntries(benchmark::State& state) {
     gp::Log::SetQuiet(true);
-    const std::string dir = ScratchDir();
-    if (dir.empty()) {
+    ScratchDir scratch;
+    const std::string& dir = scratch.path;
+    if (!scratch.ok) {
         state.SkipWithError("no temporary directory");
         return;
     }
@@ -130,8 +134,6 @@ void BM_PrefsSaveEntries(benchmark::State& state) {
         }
         state.SetComplexityN(state.range(0));
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_PrefsSaveEntries)
     ->Arg(1000)
