@@ -45,7 +45,6 @@ bool WindowHost::Open(std::string& error) {
     if (ShapedTextDrawer::FontsAvailable(FontLibrary::Default())) {
         auto text = std::make_unique<ShapedTextDrawer>();
         if (text->ok()) {
-            text->SetLanguage(config.lang);
             _renderer->SetTextDrawer(std::move(text));
         }
     } else {

@@ -3,6 +3,7 @@
 // current language's table and publishes it to the labels, which show it
 // again after every change. A missing key gives "" here (labels show the
 // English text instead).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ public:
     TextTable _currentLanguage;
     Event<> OnLanguageChanged;  // after a table was loaded
 
-    // The language the next manager starts in (the command line's --lang).
-    static LanguageCode startLanguage;
+    // The language the next manager starts in (the command line's --lang);
+    // unset, the saved "SelectedLanguage" is used.
+    static std::optional<LanguageCode> startLanguage;
+    static constexpr const char* KEY_SELECTED_LANGUAGE = "SelectedLanguage";
 
     void Awake() override;
     void OnDestroy() override;
@@ -32,8 +35,11 @@ public:
     // of the list picks the first language.
     void UpdateLanguage(int languageIndex);
     // Loads the table of `_currentLanguageCode` (the first language when it
-    // is not offered), refreshes every keyed label and raises OnLanguageChanged.
+    // is not offered, or when its file is missing or broken), refreshes every
+    // keyed label and raises OnLanguageChanged.
     void InitLanguage();
+    // Position of `code` in the list; -1 when it is not offered.
+    int IndexOf(LanguageCode code) const;
     // The manager's text of `key`; with no manager, the English one. "" when absent.
     static std::string Text(const std::string& key);
 };

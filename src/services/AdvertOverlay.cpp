@@ -137,9 +137,10 @@ void BuildAppCard(AdvertOverlay& o, RectTransform* panel) {
 }
 
 void BuildTopBar(AdvertOverlay& o, RectTransform* panel) {
-    Image* badge = Shape("advertBadge", panel, {110, 66}, kBadge, {0, 1}, {115, -110});
-    LabelKey("advertBadgeLabel", RectOf(badge), "advert.badge", {110, 66}, 38, {0.5f, 0.5f}, {0, 0})->color = kInk;
-    Image* pill = Shape("advertCountdownPill", panel, {440, 80}, {1, 1, 1, 0.13f}, {0, 1}, {410, -110});
+    // Wide enough for the word in every language, clear of the countdown.
+    Image* badge = Shape("advertBadge", panel, {180, 66}, kBadge, {0, 1}, {125, -110});
+    LabelKey("advertBadgeLabel", RectOf(badge), "advert.badge", {180, 66}, 38, {0.5f, 0.5f}, {0, 0})->color = kInk;
+    Image* pill = Shape("advertCountdownPill", panel, {440, 80}, {1, 1, 1, 0.13f}, {0, 1}, {445, -110});
     o.advertCountdown = Label("advertCountdown", RectOf(pill), "", {440, 80}, 40, {0.5f, 0.5f}, {0, 0});
     o.advertTitle = Label("advertTitle", panel, "", {1000, 90}, 66, {0.5f, 1}, {0, -270});
     o.advertSubtitle = Label("advertSubtitle", panel, "", {1000, 60}, 38, {0.5f, 1}, {0, -350});
@@ -175,9 +176,9 @@ GameObject* BuildBanner(RectTransform* canvas) {
     e->anchoredPosition = {0, 0};
     AppIcon("advertBannerIcon", rt, 80, {0, 0.5f}, {70, 0});
     // The "Ad" mark sits in front of the name, as banners label themselves.
-    Image* badge = Shape("advertBannerBadge", rt, {54, 32}, kBadge, {0, 0.5f}, {157, 18});
-    LabelKey("advertBannerBadgeLabel", RectOf(badge), "advert.badge", {54, 32}, 22, {0.5f, 0.5f}, {0, 0})->color = kInk;
-    LeftLabel("advertBannerName", rt, "advert.app_name", {520, 44}, 34, {0, 0.5f}, {456, 18}, kInk);
+    Image* badge = Shape("advertBannerBadge", rt, {92, 32}, kBadge, {0, 0.5f}, {176, 18});
+    LabelKey("advertBannerBadgeLabel", RectOf(badge), "advert.badge", {92, 32}, 20, {0.5f, 0.5f}, {0, 0})->color = kInk;
+    LeftLabel("advertBannerName", rt, "advert.app_name", {520, 44}, 34, {0, 0.5f}, {484, 18}, kInk);
     LeftLabel("advertBannerLine", rt, "advert.banner_line", {520, 40}, 28, {0, 0.5f}, {390, -22},
               {0.4f, 0.42f, 0.48f, 1});
     Image* open = Shape("advertBannerOpen", rt, {190, 72}, {0.16f, 0.45f, 0.98f, 1}, {1, 0.5f}, {-125, 0});

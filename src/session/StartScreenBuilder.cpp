@@ -40,10 +40,10 @@ void BuildStartScreenButtons(GameManager& gm, RectTransform* canvas, StartScreen
     Button* chest = MakeButtonKey("chestRewardButton", canvas, {150, 150}, kGold, "offer.chest", {0, 0.5f}, {110, 260});
     chest->GetComponent<Image>()->sprite = "card";
     Image* badge =
-        Panel("chestRewardButtonNewTag", RectOf(chest), {90, 50}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-10, -10});
+        Panel("chestRewardButtonNewTag", RectOf(chest), {120, 50}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-10, -10});
     badge->raycastTarget = false;
     badge->sprite = "card";
-    LabelKey("chestRewardButtonNewTagLabel", RectOf(badge), "offer.new", {90, 50}, 30, {0.5f, 0.5f}, {0, 0});
+    LabelKey("chestRewardButtonNewTagLabel", RectOf(badge), "offer.new", {120, 50}, 30, {0.5f, 0.5f}, {0, 0});
     badge->gameObject()->SetActive(false);
     chest->gameObject()->SetActive(false);
     refs.chestRewardButton = chest->gameObject();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
+#include "services/SaveManager.h"
 #include "support/GameHarness.h"
 
 using namespace gp;
@@ -119,6 +121,8 @@ struct LanguageSwitch : ::testing::Test {
         WriteFile(root + "/lang/French.xml",
                   "<resources><s name=\"common.ok\">D'ACCORD</s><s name=\"Complete\">TERMINÉ</s></resources>");
         WriteFile(root + "/lang/Spanish.xml", "<resources><s name=\"common.ok\">VALE</s>");  // cut short
+        WriteFile(root + "/lang/Italian.xml", "<resources>\n</resources>");
+        WriteFile(root + "/lang/Greek.xml", "");
         Assets::SetRoot(root);
         engine = std::make_unique<Engine>();
         canvas = UI::CreateCanvas("Canvas");
@@ -174,7 +178,7 @@ TEST_F(LanguageSwitch, LabelsFollowTheLanguageAndMissingKeysFallBackToEnglish) {
     EXPECT_EQ(ok->text, "OK");
 }
 
-TEST_F(LanguageSwitch, AMissingOrBrokenFileIsOneLogLineAndTheGameGoesOnInEnglish) {
+TEST_F(LanguageSwitch, AMissingOrBrokenFileIsOneLogLineAndTheGameGoesOnInTheFirstLanguage) {
     Text* ok = uibuild::LabelKey("ok", canvas, "common.ok", {200, 50}, 40, {0.5f, 0.5f}, {0, 0});
     const struct {
         LanguageCode code;
@@ -182,14 +186,20 @@ TEST_F(LanguageSwitch, AMissingOrBrokenFileIsOneLogLineAndTheGameGoesOnInEnglish
     } cases[] = {
         {LanguageCode::German, "no German texts"},
         {LanguageCode::Spanish, "Spanish.xml is not a language file"},
+        {LanguageCode::Italian, "Italian.xml is not a language file (it holds no texts)"},
+        {LanguageCode::Greek, "Greek.xml is not a language file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
+        manager->UpdateLanguage(IndexOf(LanguageCode::French));
+        ASSERT_EQ(ok->text, "D'ACCORD");
         Log::ClearCaptured();
         manager->UpdateLanguage(IndexOf(c.code));
         EXPECT_EQ(LinesWith(c.line), 1u);
-        EXPECT_EQ(LinesWith("English stands in"), 1u);
-        EXPECT_EQ(manager->GetTextInCurrentLanguage("common.ok"), "");
+        EXPECT_EQ(Log::Captured().size(), 1u);
+        EXPECT_EQ(manager->_currentLanguageCode, LanguageCode::English);
+        EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::English);
+        EXPECT_EQ(manager->GetTextInCurrentLanguage("common.ok"), "OK");
         EXPECT_EQ(ok->text, "OK");
     }
 }
@@ -240,6 +250,13 @@ bool IsIconStandIn(const std::string& name) {
            name == "_closeButtonLabel";
 }
 
+// The language list names each language in its own words, in every language.
+bool IsLanguageName(const std::string& text) {
+    for (const LanguageInfo& l : Languages())
+        if (text == l.nativeName) return true;
+    return false;
+}
+
 bool HasLetters(const std::string& raw) {
     for (char c : RichText::Strip(raw))
         if (std::isalpha(static_cast<unsigned char>(c))) return true;
@@ -276,7 +293,7 @@ TEST(EnglishTexts, EveryWordOnABootedGamesScreensComesFromAKey) {
                 EXPECT_EQ(t->text, Texts::Shown(t->key(), t->keyArgs())) << name;
                 continue;
             }
-            if (!HasLetters(t->text) || IsIconStandIn(name)) continue;
+            if (!HasLetters(t->text) || IsIconStandIn(name) || IsLanguageName(t->text)) continue;
             ADD_FAILURE() << name << " shows \"" << t->text << "\" without a key"
                           << (inEnglish(t->text) ? " (its English text has one waiting)" : "");
         }

@@ -5,6 +5,7 @@
 
 #include "platform/text/FontLibrary.h"
 #include "platform/text/GlyphAtlas.h"
+#include "platform/text/TextTable.h"
 
 namespace gp {
 
@@ -99,6 +100,7 @@ ShapedTextDrawer::~ShapedTextDrawer() {
 }
 
 void ShapedTextDrawer::SetLanguage(const std::string& language) {
+    _fixedLanguage = true;
     if (language == _language) return;
     _language = language.empty() ? std::string("English") : language;
     _cache.clear();
@@ -108,6 +110,13 @@ void ShapedTextDrawer::BeginFrame(int width, int height) {
     _width = std::max(width, 1);
     _height = std::max(height, 1);
     ++_frame;
+    if (!_fixedLanguage) {
+        const char* now = LanguageOf(Texts::CurrentLanguage()).name;
+        if (_language != now) {
+            _language = now;
+            _cache.clear();
+        }
+    }
 }
 
 void ShapedTextDrawer::EndFrame() {

@@ -34,7 +34,9 @@ public:
     static bool FontsAvailable(FontLibrary& fonts);
     bool ok() const { return _ok; }
 
-    // The game's language name ("English", "Hindi"…): picks CJK forms and the paragraph direction.
+    // The game's language name ("English", "Hindi"…): picks CJK forms and the
+    // paragraph direction. Until it is called, every frame takes the language
+    // the texts are in, so a switch at run time redraws in the new script.
     void SetLanguage(const std::string& language);
     const std::string& language() const { return _language; }
 
@@ -42,6 +44,8 @@ public:
     void Draw(const TextDrawRequest& request) override;
     void EndFrame() override;
 
+    // Back to following the texts' language.
+    void FollowTexts() { _fixedLanguage = false; }
     size_t cachedLayouts() const { return _cache.size(); }
 
 private:
@@ -66,6 +70,7 @@ private:
 
     FontLibrary& _fonts;
     std::string _language = "English";
+    bool _fixedLanguage = false;
     GlProgram _program;
     GLuint _vao = 0, _vbo = 0;
     std::vector<Vert> _verts;

@@ -87,7 +87,10 @@ bool TextTable::Load(const LanguageInfo& language) {
         Log::Warning("Texts: no " + std::string(language.name) + " texts (" + error + "); " + otherwise);
         return false;
     }
-    if (!Parse(*text, &error)) {
+    error.clear();
+    if (Parse(*text, &error) && _texts.empty()) error = "it holds no texts";
+    if (!error.empty()) {
+        _texts.clear();
         Log::Warning("Texts: " + Assets::PathOf(relative) + " is not a language file (" + error + "); " + otherwise);
         return false;
     }
