@@ -37,7 +37,7 @@ std::string CanonicalLanguage(const std::string& code) {
 const char* UsageText() {
     return "usage: gulpora [--headless] [--save-dir DIR] [--tuning FILE] [--events FILE] [--log FILE]\n"
            "               [--input FILE | --bot] [--seconds S | --frames N] [--until EVENT_PREFIX]\n"
-           "               [--services-ready-after S|never] [--ads fill|nofill] [--seed N]\n"
+           "               [--services-ready-after S|never] [--ads fill|nofill] [--offline S] [--seed N]\n"
            "               [--lang CODE] [--window WxH] [--fixed-dt] [--screenshot FILE] [--state-hash]\n"
            "               [--version] [--help]\n"
            "\n"
@@ -55,6 +55,7 @@ const char* UsageText() {
            "  --services-ready-after S|never\n"
            "                        when the publisher's services report ready (default 0.5)\n"
            "  --ads fill|nofill     whether adverts are available (default fill)\n"
+           "  --offline S           no internet for the first S seconds of real time (0: all along)\n"
            "  --seed N              seed of the shared random generator (default 0)\n"
            "  --lang CODE           language, e.g. en, fr, hi, ja, he, zh or its name\n"
            "  --window WxH          window size (default 540x960)\n"
@@ -132,6 +133,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             if (v == "never") c.servicesReadyAfter.reset();
             else if (ParseDouble(v, s) && s >= 0) c.servicesReadyAfter = s;
             else return fail("--services-ready-after wants seconds >= 0 or 'never', not '" + v + "'");
+        } else if (a == "--offline") {
+            if (!value(v)) return fail("--offline needs a value");
+            double s;
+            if (ParseDouble(v, s) && s >= 0)
+                c.offlineSeconds = s;
+            else
+                return fail("--offline wants seconds >= 0, not '" + v + "'");
         } else if (a == "--ads") {
             if (!value(v)) return fail("--ads needs a value");
             if (v == "fill") c.adsFill = true;

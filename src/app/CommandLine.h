@@ -21,6 +21,9 @@ struct GameConfig {
     // Publisher readiness delay in unscaled seconds; nullopt: never ready.
     std::optional<double> servicesReadyAfter = 0.5;
     bool adsFill = true;
+    // The device has no internet for this many seconds of real time from the
+    // start; 0: for the whole run. nullopt: online.
+    std::optional<double> offlineSeconds;
     unsigned long long seed = 0;
     std::string lang;  // a language name as the game shows it ("English"); empty: saved choice
     int windowWidth = 540, windowHeight = 960;

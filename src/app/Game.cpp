@@ -20,6 +20,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/publisher/Ads.h"
 #include "platform/publisher/Analytics.h"
+#include "platform/publisher/Haptics.h"
+#include "platform/publisher/Privacy.h"
 #include "platform/publisher/PublisherServices.h"
 #include "platform/publisher/RemoteConfig.h"
 #include "platform/storage/PrefStore.h"
@@ -105,11 +107,14 @@ BootStatus Game::Boot(std::string& error) {
     AdsSettings ads;
     ads.fill = _config.adsFill ? AdFill::Fill : AdFill::NoFill;
     _ads = std::make_unique<Ads>(ads);
+    _privacy = std::make_unique<Privacy>();
+    _haptics = std::make_unique<Haptics>();
     _tweens = std::make_unique<TweenManager>();
     _audio = std::make_unique<AudioDevice>();
     _audio->Open(_config.headless);
 
     Application::Reset();
+    LocalizationManager::startLanguage.reset();
     if (const LanguageInfo* language = LookupLanguage(_config.lang))
         LocalizationManager::startLanguage = language->code;
     _engine = std::make_unique<Engine>();
@@ -120,8 +125,12 @@ BootStatus Game::Boot(std::string& error) {
     if (!_config.inputFile.empty()) _script = std::make_unique<InputScriptPlayer>(std::move(script));
     if (_config.bot) _bot = std::make_unique<Bot>(*_input);
     LayerMask::SetLayerName(6, "WokenItem");
+    if (_config.offlineSeconds) Application::internetReachability = NetworkReachability::NotReachable;
     _engine->preFrame.push_back([this, pressOnAdvert = false]() mutable {
         float dt = Time::unscaledDeltaTime();
+        if (_config.offlineSeconds && *_config.offlineSeconds > 0 &&
+            Time::realtimeSinceStartup() >= *_config.offlineSeconds)
+            Application::internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
         _services->Update(dt);
         _ads->Update(dt);
         _audio->Update(dt);
@@ -191,6 +200,7 @@ void Game::Quit() {
     if (_quit) return;
     _quit = true;
     if (_engine) {
+        _engine->ApplicationFocus(false);  // a closing app loses focus first
         _engine->ApplicationQuit();
         FlushStores();
         _engine.reset();  // OnDestroy hooks may still save
@@ -205,6 +215,8 @@ void Game::Quit() {
     _tweens.reset();
     _audio.reset();  // after the engine: its sources stop their voices on the way out
     _ads.reset();
+    _haptics.reset();
+    _privacy.reset();
     _analytics.reset();
     _remote.reset();
     _services.reset();

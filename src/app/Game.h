@@ -17,6 +17,8 @@ class PublisherServices;
 class RemoteConfig;
 class Analytics;
 class Ads;
+class Privacy;
+class Haptics;
 class TweenManager;
 class Input;
 class EventSystem;
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<RemoteConfig> _remote;
     std::unique_ptr<Analytics> _analytics;
     std::unique_ptr<Ads> _ads;
+    std::unique_ptr<Privacy> _privacy;
+    std::unique_ptr<Haptics> _haptics;
     std::unique_ptr<TweenManager> _tweens;
     std::unique_ptr<AudioDevice> _audio;
     std::unique_ptr<Engine> _engine;

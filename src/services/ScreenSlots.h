@@ -14,6 +14,8 @@ enum class ScreenSlot {
     StartScreen,   // on the HUD canvas
     UpgradePanel,  // on the HUD canvas
     GemsOffer,     // on the HUD canvas
+    Settings,      // on the HUD canvas
+    Privacy,       // on the HUD canvas
     March,
     BossFight,
     BossWeaponUnlock,
@@ -21,7 +23,9 @@ enum class ScreenSlot {
     ResultSkinOffer,  // on the result canvas
     BossOffer,
     TrialSkinOffer,
+    Rating,
     FirstTutorial,
+    NoInternet,
     Advert,
 };
 
@@ -31,13 +35,15 @@ struct ScreenSlotRow {
 };
 
 inline constexpr ScreenSlotRow kScreenSlots[] = {
-    {ScreenSlot::Joystick, 5},       {ScreenSlot::Hud, 10},
-    {ScreenSlot::StartScreen, 10},   {ScreenSlot::UpgradePanel, 10},
-    {ScreenSlot::GemsOffer, 10},     {ScreenSlot::March, 12},
-    {ScreenSlot::BossFight, 20},     {ScreenSlot::BossWeaponUnlock, 25},
-    {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
-    {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
-    {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::Advert, 1000},
+    {ScreenSlot::Joystick, 5},     {ScreenSlot::Hud, 10},
+    {ScreenSlot::StartScreen, 10}, {ScreenSlot::UpgradePanel, 10},
+    {ScreenSlot::GemsOffer, 10},   {ScreenSlot::Settings, 10},
+    {ScreenSlot::Privacy, 10},     {ScreenSlot::March, 12},
+    {ScreenSlot::BossFight, 20},   {ScreenSlot::BossWeaponUnlock, 25},
+    {ScreenSlot::Result, 30},      {ScreenSlot::ResultSkinOffer, 30},
+    {ScreenSlot::BossOffer, 35},   {ScreenSlot::TrialSkinOffer, 36},
+    {ScreenSlot::Rating, 37},      {ScreenSlot::FirstTutorial, 40},
+    {ScreenSlot::NoInternet, 50},  {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.

@@ -12,6 +12,7 @@
 #include "march/EolManager.h"
 #include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
+#include "menus/RatingManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
@@ -33,6 +34,10 @@ bool IsCustomLevel() {
 int64_t RoundMoney(double v) {
     return std::isfinite(v) ? static_cast<int64_t>(std::nearbyint(v)) : 0;
 }
+// No interstitial right before the rating popup is due.
+bool RatingAllowsInterstitial() {
+    return !RatingManager::Instance || RatingManager::Instance->CanShowInterstitial();
+}
 }  // namespace
 
 std::vector<int> LevelOutcome::LoadRewards() const {
@@ -53,7 +58,8 @@ void LevelOutcome::ShowEndScreen(bool win, float delay, float multiplier) {
     GameManager* g = gm.get();
     if (!g || g->run.isRoundDone) return;
     if (AudioManager::instance) AudioManager::instance->ChangeBgMusic(false, delay);
-    if (ABTest::instance && ABTest::instance->interstitial_placement == 1 && AdvertController::instance)
+    if (ABTest::instance && ABTest::instance->interstitial_placement == 1 && AdvertController::instance &&
+        RatingAllowsInterstitial())
         AdvertController::instance->ShowInterstitial("BossFightEnd");
     SetActive(g->weaponsPanel, false);
     SetActive(g->skipEndOfLevelButton, false);
@@ -168,7 +174,8 @@ Routine LevelOutcome::GrantCoinsRoutine(int64_t value) {
     co_await Seconds(1.5);
     g = gm.get();
     if (!g) co_return;
-    if (ABTest::instance && ABTest::instance->interstitial_placement == 2 && AdvertController::instance)
+    if (ABTest::instance && ABTest::instance->interstitial_placement == 2 && AdvertController::instance &&
+        RatingAllowsInterstitial())
         AdvertController::instance->ShowInterstitial("LevelEnd");
     SaveManager::SaveInt(GameManager::KEY_LEVEL0, 1);
     g->RestartGame();

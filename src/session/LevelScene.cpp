@@ -13,6 +13,8 @@
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
 #include "menus/LevelMenuManager.h"
+#include "menus/RatingManager.h"
+#include "menus/RatingPopupBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
@@ -28,6 +30,7 @@
 #include "rewards/ResultScreenBuilder.h"
 #include "rewards/StarSystem.h"
 #include "rewards/WinPanel.h"
+#include "services/ConnectivityManager.h"
 #include "services/ScreenSlots.h"
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
@@ -36,6 +39,7 @@
 #include "session/LevelManager.h"
 #include "session/OffersBuilder.h"
 #include "session/SceneValues.h"
+#include "session/SettingsPanelBuilder.h"
 #include "session/TemplateLibrary.h"
 #include "session/UIManager.h"
 
@@ -169,6 +173,14 @@ void BuildLevelScene(Scene&) {
     BuildOffers(*gm);
     gm->banners = BuildBanners(hud.canvas.get());
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
+    BuildSettingsPanel(*gm, hud.canvas.get());
+    BuildRatingPopup();
+    BuildConnectivityPopup();
+    if (RatingManager* rating = RatingManager::Instance)
+        rating->onHidden = [] {
+            GameManager* g = GameManager::gm;
+            if (g && g->run.isBonusLevel && !g->run.isPowerupPopupShown) g->AnimateBonusLevelBanner();
+        };
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;

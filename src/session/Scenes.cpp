@@ -9,6 +9,7 @@
 #include "services/ABTest.h"
 #include "services/AdvertController.h"
 #include "services/AdvertOverlay.h"
+#include "services/AttributionTracker.h"
 #include "services/AudioManager.h"
 #include "services/GameSounds.h"
 #include "session/BootGame.h"
@@ -26,6 +27,9 @@ void BuildBootScene(Scene&) {
     AdvertOverlay::Create();
     GameObject::Create("LocalizationManager")->AddComponent<LocalizationManager>();
     GameObject::Create("RatingManager")->AddComponent<RatingManager>();
+    GameObject* attribution = GameObject::Create("AttributionTracker");
+    attribution->AddComponent<AttributionTracker>();
+    attribution->AddComponent<AdRevenueListener>();
     GameObject* audio = GameObject::Create("AudioManager");
     AudioManager* manager = audio->AddComponent<AudioManager>();
     manager->bgMusicSource = audio->AddComponent<AudioSource>();

@@ -256,6 +256,28 @@ TEST_F(AudioManagerTest, ASwitchAskedForDuringAFadeEndsAtTheVolumeBeforeIt) {
     EXPECT_FLOAT_EQ(Music(m).volume, 0.8f);
 }
 
+TEST_F(AudioManagerTest, MusicSwitchedOffAndOnDuringAFadeComesBackAtItsNominalVolume) {
+    for (float offAt : {0.1f, 0.45f}) {  // while fading out, while fading in
+        SCOPED_TRACE(offAt);
+        AudioManager* m = MakeManager();
+        Run(kFrame);
+        m->ChangeBgMusic(true, 0);
+        Run(offAt);
+        m->ToggleMusicStatus(false);
+        Run(0.05f);
+        m->ToggleMusicStatus(true);
+        Run(0.8f);
+        EXPECT_TRUE(Music(m).isPlaying());
+        EXPECT_FLOAT_EQ(Music(m).volume, 0.8f);
+        m->ChangeBgMusic(false, 0);  // a later switch starts from there, not from silence
+        Run(0.8f);
+        EXPECT_FLOAT_EQ(Music(m).volume, 0.8f);
+        GameObject::Destroy(m->gameObject());
+        Run(kFrame);
+        ASSERT_EQ(AudioManager::instance, nullptr);
+    }
+}
+
 TEST_F(AudioManagerTest, MasterVolumeZeroSilencesMusicAndEffects) {
     AudioManager* m = MakeManager();
     Run(kFrame);

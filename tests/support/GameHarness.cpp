@@ -67,6 +67,7 @@ GameConfig GameHarness::MakeConfig() const {
     c.adsFill = _options.adsFill;
     c.seed = _options.seed;
     c.lang = _options.lang;
+    c.offlineSeconds = _options.offlineSeconds;
     c.bot = _options.bot;
     c.extraAssetsDir = _options.extraAssetsDir;
     if (!_options.tuning.empty()) {

@@ -28,6 +28,7 @@ struct HarnessOptions {
     unsigned long long seed = 0;
     std::string saveDir;  // empty: a fresh temporary directory
     std::string lang;
+    std::optional<double> offlineSeconds;  // see --offline
     bool bot = false;
     std::string inputScript;  // text of an --input file
     std::string extraAssetsDir;  // content searched before assets/

@@ -6,7 +6,11 @@
 
 namespace gp {
 
+// What the device reports of its internet connection.
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
 struct Application {
+    static inline NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     static inline int targetFrameRate = -1;
     static inline int vSyncCount = 1;
     static inline bool multiTouchEnabled = true;
@@ -29,6 +33,7 @@ struct Application {
         vSyncCount = 1;
         multiTouchEnabled = true;
         neverSleep = false;
+        internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     }
 };
 
