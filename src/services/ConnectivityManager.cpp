@@ -25,21 +25,25 @@ void ConnectivityManager::ReconnectClicked() {
 void ConnectivityManager::StartWatch() {
     // One watch at a time: a second start replaces the first.
     StopWatch();
-    ++watchesStarted;
+    _watchRunning = true;
+    _endWatch = false;
     _networkReachabiltyRoutine = StartRoutine(CheckNetworkReachability());
+    if (!_watchRunning) _networkReachabiltyRoutine = 0;  // it ended before its first wait
 }
 
 void ConnectivityManager::StopWatch() {
     if (_networkReachabiltyRoutine) StopRoutine(_networkReachabiltyRoutine);
     _networkReachabiltyRoutine = 0;
+    _watchRunning = false;
 }
 
 Routine ConnectivityManager::CheckNetworkReachability() {
     if (!ABTest::Get().can_show_no_internet_popup) {
-        _networkReachabiltyRoutine = 0;
+        _watchRunning = false;
         co_return;
     }
     while (true) {
+        ++checks;
         bool reachable = Application::internetReachability != NetworkReachability::NotReachable;
         _inWatch = true;
         if (reachable && !isConnected)
@@ -47,7 +51,11 @@ Routine ConnectivityManager::CheckNetworkReachability() {
         else if (!reachable && isConnected)
             SetNetworkState(false);
         _inWatch = false;
-        if (!_networkReachabiltyRoutine) co_return;  // the panel opened and ended the watch
+        if (_endWatch) {  // the panel opened and ended the watch
+            _watchRunning = false;
+            _networkReachabiltyRoutine = 0;
+            co_return;
+        }
         co_await RealSeconds(_pingInterval);
     }
 }
@@ -66,10 +74,9 @@ void ConnectivityManager::SetNetworkState(bool status, const std::string&) {
         card->transform().localScale = glm::vec3(0.0f);
         DOScale(card->transform(), 1.0f, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
     }
-    // The watch ends here; from inside it, it is only forgotten and returns
-    // on its own.
+    // The watch ends here; from inside it, it returns on its own.
     if (_inWatch)
-        _networkReachabiltyRoutine = 0;
+        _endWatch = true;
     else
         StopWatch();
 }

@@ -25,15 +25,16 @@ public:
     void TestConnection();
     void SetNetworkState(bool status, const std::string& statusMessage = "");
     void ReconnectClicked();
-    bool IsWatching() const { return _networkReachabiltyRoutine != 0; }
-    // How many watches were ever started, for the check that one runs at a time.
-    int watchesStarted = 0;
+    bool IsWatching() const { return _watchRunning; }
+    int checks = 0;  // reachability checks made, all watches together
 
 private:
     Routine CheckNetworkReachability();
     void StartWatch();
     void StopWatch();
     bool _inWatch = false;
+    bool _endWatch = false;
+    bool _watchRunning = false;
 };
 
 // The no-internet panel on a canvas of its own, hidden, with its manager.

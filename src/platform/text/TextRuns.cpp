@@ -1,5 +1,6 @@
 #include "platform/text/TextRuns.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -57,6 +58,52 @@ void ReportScript(hb_script_t script, char32_t cp) {
                  "); drawn with the first of our fonts that has it, else as boxes");
 }
 
+bool IsDigitType(FriBidiCharType t) {
+    return t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_AN;
+}
+
+bool IsStrongType(FriBidiCharType t) {
+    return t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL;
+}
+
+// What may open and close a number written in reading order: signs, icons
+// and brackets before it, percent, icons and brackets after it.
+bool MayLeadNumber(char32_t cp) {
+    return cp == '+' || cp == '-' || cp == 0x2212 || cp == '<' || cp == '>' || cp == '(' || cp == kObjectChar ||
+           cp == 0x00D7;
+}
+bool MayEndNumber(char32_t cp) {
+    return cp == '%' || cp == '<' || cp == '>' || cp == ')' || cp == kObjectChar;
+}
+
+// Inside right-to-left text, "+1.0", "+4%", "+ (coin) 450" and "x > y"
+// read left to right as a whole: the bidi algorithm alone keeps the digits
+// in order but sends their sign and icon to the far side, and mirrors ">".
+// Each stretch without letters that holds a digit, an icon or a comparison
+// is raised to the next left-to-right level, its punctuation trimmed at the
+// ends so a colon or a "!" stays with the word it follows.
+void KeepNumbersInReadingOrder(std::vector<RunChar>& chars, const std::vector<FriBidiCharType>& types) {
+    const size_t n = chars.size();
+    for (size_t i = 0; i < n;) {
+        if (IsStrongType(types[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && !IsStrongType(types[end])) ++end;
+        size_t a = i, b = end;  // [a, b) after trimming
+        auto leads = [&](size_t k) { return IsDigitType(types[k]) || MayLeadNumber(chars[k].cp); };
+        auto ends = [&](size_t k) { return IsDigitType(types[k]) || MayEndNumber(chars[k].cp); };
+        while (a < b && !leads(a)) ++a;
+        while (b > a && !ends(b - 1)) --b;
+        int lowest = 1000;
+        for (size_t k = a; k < b; ++k) lowest = std::min(lowest, chars[k].level);
+        if (a < b && (lowest & 1))
+            for (size_t k = a; k < b; ++k) chars[k].level = std::max(chars[k].level, lowest + 1);
+        i = end;
+    }
+}
+
 void ResolveLevels(const LanguageInfo& lang, std::vector<RunChar>& chars) {
     const int n = static_cast<int>(chars.size());
     std::vector<FriBidiChar> text(chars.size());
@@ -70,6 +117,7 @@ void ResolveLevels(const LanguageInfo& lang, std::vector<RunChar>& chars) {
     FriBidiParType base = lang.rightToLeft ? FRIBIDI_PAR_WRTL : FRIBIDI_PAR_WLTR;
     bool ok = fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()) != 0;
     for (size_t i = 0; i < chars.size(); ++i) chars[i].level = ok ? levels[i] : (lang.rightToLeft ? 1 : 0);
+    KeepNumbersInReadingOrder(chars, types);
 }
 
 // Common and inherited characters (spaces, digits, marks) join the script around them.

@@ -134,6 +134,71 @@ TEST(TextBidi, HebrewWordInsideLatinParagraph) {
     EXPECT_EQ(&L->atlas->Face(), FontLibrary::Default().Face(FontSlot::Latin));
 }
 
+// Numbers with their signs, percent and icons read left to right inside
+// Hebrew, where the bidi algorithm alone would send the sign and the icon to
+// the far side ("1.0+") and turn ">" into "<".
+TEST(TextBidi, HebrewKeepsSignsAndIconsWithTheirNumbers) {
+    Log::SetQuiet(true);
+    SKIP_WITHOUT(FontSlot::Hebrew);
+    const struct {
+        const char* text;
+        const char* order;  // the characters left to right, as a reader sees them
+    } cases[] = {
+        {"+1.0", "+1.0"},
+        {"+4%", "+4%"},
+        {"+ <sprite=0>450",
+         "+ \xEF\xBF\xBC"
+         "450"},
+        {"+450 <sprite=0>", "+450 \xEF\xBF\xBC"},
+        {"x2 > x3", "x2 > x3"},
+        {"5 > 3", "5 > 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextLayout l = Shape(c.text, StyleFor("Hebrew"));
+        // Every glyph and icon by its x, then read back in that order.
+        std::vector<std::pair<float, uint32_t>> seen;
+        for (const GlyphQuad& g : l.glyphs) seen.push_back({g.position.x, g.textIndex});
+        std::vector<std::pair<float, std::string>> all;
+        for (const auto& [x, at] : seen) {
+            size_t len = 1;
+            unsigned char b = static_cast<unsigned char>(l.plainText[at]);
+            if (b >= 0xF0)
+                len = 4;
+            else if (b >= 0xE0)
+                len = 3;
+            else if (b >= 0xC0)
+                len = 2;
+            all.push_back({x, l.plainText.substr(at, len)});
+        }
+        for (const SpriteQuad& s : l.sprites) all.push_back({s.position.x, "\xEF\xBF\xBC"});
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string read;
+        for (const auto& [x, s] : all)
+            if (s != " ") read += s;
+        std::string expected;
+        for (char ch : std::string(c.order))
+            if (ch != ' ') expected += ch;
+        EXPECT_EQ(read, expected);
+        // ">" keeps its own glyph, not its mirror.
+        if (size_t gt = l.plainText.find('>'); gt != std::string::npos) {
+            const GlyphQuad* q = QuadAt(l, static_cast<uint32_t>(gt));
+            ASSERT_NE(q, nullptr);
+            EXPECT_EQ(q->glyphId, q->atlas->Face().GlyphIndex('>'));
+        }
+    }
+    // In a sentence the number still joins the text around it: "ניסיון: 3"
+    // keeps the colon by its word, the number to the left of both.
+    const std::string sentence = "ניסיון: 3";
+    TextLayout l = Shape(sentence, StyleFor("Hebrew"));
+    const GlyphQuad* colon = QuadAt(l, static_cast<uint32_t>(sentence.find(':')));
+    const GlyphQuad* three = QuadAt(l, static_cast<uint32_t>(sentence.find('3')));
+    const GlyphQuad* nun = QuadAt(l, 0);
+    ASSERT_TRUE(colon && three && nun);
+    EXPECT_LT(three->position.x, colon->position.x);
+    EXPECT_LT(colon->position.x, nun->position.x);
+}
+
 // One collection file, a different face per language.
 TEST(TextFonts, CjkUsesTheFaceOfTheLanguage) {
     Log::SetQuiet(true);
