@@ -125,6 +125,31 @@ struct ShownLabel {
     float fontSize = 0.0f;
 };
 
+// Labels that take their key only when their moment comes, with the keys
+// they may show.
+const struct {
+    const char* label;
+    const char* key;
+    std::vector<std::string> args;
+} kLaterKeys[] = {
+    {"bannerText", "WellDone", {}},
+    {"bannerText", "result.level_complete", {"100"}},
+    {"bannerText", "result.try_again", {}},
+    {"levelBonusText", "level.bonus", {}},
+    {"skinUnlockText", "skin.unlocked", {}},
+    {"multiplierText", "reward.multiplier", {"2.5"}},
+    {"levelCompletedText", "WellDone", {}},
+    {"levelCompletedText", "hud.out_of_fuel", {}},
+    {"advertTitle", "advert.title.rewarded", {}},
+    {"advertTitle", "advert.title.interstitial", {}},
+    {"advertTitle", "advert.title.other", {}},
+    {"advertSubtitle", "advert.subtitle.bonus", {}},
+    {"advertSubtitle", "advert.subtitle.reward", {}},
+    {"advertSubtitle", "advert.subtitle.goes_on", {}},
+    {"advertCountdown", "advert.countdown.reward", {"30"}},
+    {"advertCountdown", "advert.countdown.ends", {"30"}},
+};
+
 // Every keyed label of a booted game, shown or waiting for its screen.
 std::vector<ShownLabel> KeyedLabels() {
     std::vector<ShownLabel> out;
@@ -136,8 +161,13 @@ std::vector<ShownLabel> KeyedLabels() {
         for (GameObject* go : persistent->GetRootGameObjects()) roots.push_back(go);
     for (GameObject* root : roots)
         for (gp::Text* t : root->GetComponentsInChildren<gp::Text>(true)) {
-            if (t->key().empty() || !t->rectTransform()) continue;
-            out.push_back({t->gameObject()->name, t->key(), t->keyArgs(), t->rectTransform()->size(), t->fontSize});
+            if (!t->rectTransform()) continue;
+            const std::string& name = t->gameObject()->name;
+            if (!t->key().empty())
+                out.push_back({name, t->key(), t->keyArgs(), t->rectTransform()->size(), t->fontSize});
+            for (const auto& later : kLaterKeys)
+                if (name == later.label)
+                    out.push_back({name, later.key, later.args, t->rectTransform()->size(), t->fontSize});
         }
     return out;
 }

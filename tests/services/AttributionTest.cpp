@@ -101,7 +101,12 @@ TEST(Attribution, EveryAdvertShownWritesOneRevenueEvent) {
         for (const AnalyticsEvent& e : h.Events()) n += e.type == "ad_revenue";
         return n;
     };
-    const int before = revenueEvents();  // the banner's, among others
+    h.StepSeconds(2);  // the banner loads and shows
+    int banners = 0;
+    for (const AnalyticsEvent& e : h.Events())
+        banners += e.type == "ad_revenue" && e.fields.value("kind", "") == "banner";
+    EXPECT_EQ(banners, 1);  // the banner shown at start, once
+    const int before = revenueEvents();
     int impressions = 0;
     Ads::current->OnImpression.Add([&](const AdImpression&) { ++impressions; });
     for (int i = 0; i < 2; ++i) {

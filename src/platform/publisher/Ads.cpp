@@ -112,9 +112,12 @@ void Ads::UpdateSlot(AdKind kind, float dt) {
         Emit({kind, AdEventType::LoadFailed, "", "no fill"}, {});
         return;
     }
+    const uint64_t impressions = _impressions;
     SetAvailable(kind, true);
     Emit({kind, AdEventType::Loaded, "", ""}, {});
-    if (kind == AdKind::Banner && _bannerWanted) Impression(kind, "");
+    // A listener that showed the banner on hearing of the load has made its
+    // impression already; one banner shown is one impression.
+    if (kind == AdKind::Banner && _bannerWanted && _impressions == impressions) Impression(kind, "");
 }
 
 void Ads::SetAvailable(AdKind kind, bool available) {
@@ -130,6 +133,7 @@ void Ads::Emit(const AdEvent& event, const AdCallback& onResult) {
 }
 
 void Ads::Impression(AdKind kind, const std::string& placement) {
+    ++_impressions;
     AdImpression impression{kind, placement, RevenueOf(kind)};
     OnImpression.Invoke(impression);
     if (Analytics::current && Analytics::current->IsAdRevenueSubscribed())

@@ -7,6 +7,7 @@
 // All times are unscaled seconds, advanced by Update(): the game's time scale
 // is 0 while an advert is open.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -147,6 +148,7 @@ private:
     std::array<Slot, 5> _slots;
     std::optional<Open> _open;
     bool _bannerWanted = false;
+    uint64_t _impressions = 0;
 };
 
 }  // namespace gp
