@@ -34,9 +34,9 @@ RunResult RunGulpora(const std::string& args, const std::string& env = "") {
 }  // namespace
 
 TEST(CommandLine, GoodArgumentsFillTheConfig) {
-    ParseResult r =
-        Parse({"--headless", "--save-dir", "/tmp/x", "--seconds=7", "--services-ready-after", "never", "--ads",
-               "nofill", "--seed", "42", "--lang", "he", "--until", "FTUE:", "--bot", "--state-hash"});
+    ParseResult r = Parse({"--headless", "--save-dir", "/tmp/x", "--seconds=7", "--services-ready-after", "never",
+                           "--ads", "nofill", "--seed", "42", "--lang", "he", "--until", "FTUE:", "--bot",
+                           "--state-hash", "--offline", "2.5"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_TRUE(r.config.headless);
     EXPECT_EQ(r.config.saveDir, "/tmp/x");
@@ -48,6 +48,8 @@ TEST(CommandLine, GoodArgumentsFillTheConfig) {
     EXPECT_EQ(r.config.untilPrefix, "FTUE:");
     EXPECT_TRUE(r.config.bot);
     EXPECT_TRUE(r.config.printStateHash);
+    EXPECT_DOUBLE_EQ(r.config.offlineSeconds.value_or(-1), 2.5);
+    EXPECT_FALSE(Parse({}).config.offlineSeconds.has_value());
     EXPECT_TRUE(Parse({"--window", "720x1280"}).ok());
 }
 
@@ -69,6 +71,8 @@ TEST(CommandLine, BadArgumentsGiveOneLineReasons) {
         {{"--input", "a.txt", "--bot"}, "cannot be used together"},
         {{"--seconds", "1", "--frames", "3"}, "cannot be used together"},
         {{"--seed", "-4"}, "--seed wants"},
+        {{"--offline", "soon"}, "--offline wants"},
+        {{"--offline"}, "--offline needs a value"},
     };
     for (const Case& c : cases) {
         ParseResult r = Parse(c.args);
