@@ -29,6 +29,8 @@ Button* SwitchRow(const std::string& name, RectTransform* panel, const std::stri
     Text* label = LabelKey(name + "Label", panel, key, {420, 90}, 48, {0, 1}, {250, y});
     label->alignment = TextAlignment::Left;
     Button* b = MakeButton(name, panel, {170, 84}, kGreen, "", {1, 1}, {-130, y});
+    label->gameObject()->AddComponent<MirrorForRightToLeft>();
+    b->gameObject()->AddComponent<MirrorForRightToLeft>();
     b->GetComponent<Image>()->sprite = kRounded;
     bg = b->GetComponent<Image>();
     Image* k = Panel(name + "Handle", RectOf(b), {70, 70}, kInk, {0.5f, 0.5f}, {40, 0});
@@ -84,8 +86,10 @@ SettingsPanel* BuildSettingsPanel(GameManager& gm, RectTransform* canvas) {
 
     Text* languageLabel = LabelKey("languageLabel", panel, "settings.language", {300, 90}, 44, {0, 1}, {190, -570});
     languageLabel->alignment = TextAlignment::Left;
+    languageLabel->gameObject()->AddComponent<MirrorForRightToLeft>();
     Image* box = Panel("languageDropdown", panel, {380, 90}, kInk, {1, 1}, {-230, -570});
     box->sprite = kRounded;
+    box->gameObject()->AddComponent<MirrorForRightToLeft>();
     auto* dropdown = box->gameObject()->AddComponent<Dropdown>();
     dropdown->itemHeight = 76;
     dropdown->maxVisibleItems = 6;

@@ -159,6 +159,11 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::Hebrew);
     ExpectEveryLabelIn(Table("Hebrew.xml"), "Hebrew");
     EXPECT_EQ(SaveManager::LoadInt(LocalizationManager::KEY_SELECTED_LANGUAGE, 0), 9);
+    // The rows read from the right: the label there, the switch on the left.
+    gp::Text* soundLabel = h.Find("soundToggleLabel")->GetComponent<gp::Text>();
+    RectTransform* soundSwitch = h.Find("soundToggle")->GetComponent<RectTransform>();
+    EXPECT_EQ(soundLabel->alignment, TextAlignment::Right);
+    EXPECT_GT(soundLabel->rectTransform()->GetWorldCorners()[0].x, soundSwitch->GetWorldCorners()[2].x);
 
     // Opened again, the list shows the chosen language.
     ASSERT_TRUE(h.Tap("languageDropdown"));
@@ -170,6 +175,8 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     h.Step(2);
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::Japanese);
     ExpectEveryLabelIn(Table("Japanese.xml"), "Japanese");
+    EXPECT_EQ(soundLabel->alignment, TextAlignment::Left);
+    EXPECT_LT(soundLabel->rectTransform()->GetWorldCorners()[2].x, soundSwitch->GetWorldCorners()[0].x);
 
     ASSERT_TRUE(h.BootToStartScreen());  // a relaunch on the same save
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::Japanese);
