@@ -77,6 +77,7 @@ std::string RenderSvg(const Chart& c, int width, int height) {
         }
     if (x0 > x1) x0 = 0, x1 = 1, y0 = 0, y1 = 1;
     if (c.yFromZero) y0 = std::min(y0, 0.0);
+    if (c.refY >= 0) y0 = std::min(y0, c.refY), y1 = std::max(y1, c.refY);
     if (x1 - x0 < 1e-9) x0 -= 1, x1 += 1;
     if (y1 - y0 < 1e-9) y1 = y0 + 1;
     const double ystep = NiceStep(y1 - y0, 5);
@@ -107,6 +108,9 @@ std::string RenderSvg(const Chart& c, int width, int height) {
       << Escape(c.xLabel) << "</text>\n";
     s << "<text transform=\"translate(14," << F(top + ph / 2) << ") rotate(-90)\" text-anchor=\"middle\">"
       << Escape(c.yLabel) << "</text>\n";
+    if (c.refY >= 0)
+        s << "<line x1=\"" << F(left) << "\" x2=\"" << F(left + pw) << "\" y1=\"" << F(Y(c.refY)) << "\" y2=\""
+          << F(Y(c.refY)) << "\" stroke=\"#555\" stroke-dasharray=\"6 4\"/>\n";
     double lx = left;
     for (size_t i = 0; i < c.series.size(); ++i) {
         const Series& ser = c.series[i];
@@ -182,6 +186,10 @@ bool WriteReport(const std::string& dir, const RunSummary& run, const SimOptions
         return false;
     }
     const auto& rows = run.rows;
+    Chart percent{"Power collected", "stored level", "percent of the target (mean)",
+                  PerLevel(
+                      rows, [](const SimRow&) { return true; }, [](const SimRow& r) { return r.percentOfTarget; })};
+    percent.refY = 100;
     auto all = [](const SimRow&) { return true; };
     struct Plot {
         const char* file;
@@ -193,9 +201,7 @@ bool WriteReport(const std::string& dir, const RunSummary& run, const SimOptions
          {"Win rate", "stored level", "games won (%)",
           PerLevel(rows, all, [](const SimRow& r) { return r.won ? 100.0 : 0.0; })},
          "Share of the seeds that won the level at the first attempt."},
-        {"percent_of_target.svg",
-         {"Power collected", "stored level", "percent of the target (mean)",
-          PerLevel(rows, all, [](const SimRow& r) { return r.percentOfTarget; })},
+        {"percent_of_target.svg", percent,
          "Power the hole collected over the level's target; 100 is the line between a win and a loss."},
         {"coins.svg",
          {"Coins earned per level", "stored level", "coins (mean)",

@@ -19,6 +19,7 @@ struct Chart {
     std::string title, xLabel, yLabel;
     std::vector<Series> series;
     bool yFromZero = true;
+    double refY = -1;  // a dashed guide line (100 % of the target); none when negative
 };
 
 std::string RenderSvg(const Chart& chart, int width = 640, int height = 360);
