@@ -109,6 +109,7 @@ bool PlayOneLevel(const PlayRequest& q, SimRow& row, std::string& error) {
     c.saveDir = q.saveDir;
     c.tuningFile = q.tuningFile;
     c.seed = static_cast<unsigned long long>(q.seed);
+    c.adsFill = q.adsFill;
     Log::SetStderrLevel(LogLevel::Warning);
     Game game(c);
     if (game.Boot(error) != BootStatus::Ok) return false;

@@ -16,6 +16,7 @@ struct PlayRequest {
     std::string tuningFile;  // empty: built-in values
     std::string tuningName = "default";
     std::string saveDir;
+    bool adsFill = true;
     // Game seconds after which a level that has not ended counts as stuck.
     double maxSeconds = 1200;
 };

@@ -52,7 +52,7 @@ bool ParsePolicy(const std::string& text, Policy& out) {
 
 const char* SimUsage() {
     return "usage: gulpora-sim [--levels A-B] [--seeds N] [--policy P]... [--tuning FILE]... [--jobs N]\n"
-           "                   [--csv FILE] [--report DIR] [--quiet]\n"
+           "                   [--ads fill|nofill] [--csv FILE] [--report DIR] [--quiet]\n"
            "       gulpora-sim --validate [FOLDER...]\n"
            "\n"
            "Plays many headless games with the bot, each level of each seed in its own process,\n"
@@ -68,6 +68,8 @@ const char* SimUsage() {
            "  --tuning FILE     a tuning file (remote-variable keys to values), repeatable: one variant\n"
            "                    each (default: the built-in values)\n"
            "  --jobs N          games at once (default: the number of cores)\n"
+           "  --ads fill|nofill whether videos are available (default fill); the bot takes every\n"
+           "                    offer a video pays for, the boss finale among them\n"
            "  --csv FILE        write the rows to FILE (default: stdout)\n"
            "  --report DIR      write DIR/index.html with SVG plots (and DIR/games.csv)\n"
            "  --quiet           no progress line\n"
@@ -145,6 +147,10 @@ SimParse ParseSimOptions(const std::vector<std::string>& in, int defaultJobs) {
             if (!value() || v.empty()) return fail("--tuning needs a file");
             if (!std::ifstream(v)) return fail("--tuning: cannot read '" + v + "'");
             o.tunings.push_back(v);
+        } else if (a == "--ads") {
+            if (!value()) return fail("--ads needs a value");
+            if (v != "fill" && v != "nofill") return fail("--ads wants 'fill' or 'nofill', not '" + v + "'");
+            o.adsFill = v == "fill";
         } else if (a == "--csv" || a == "--report") {
             if (!value() || v.empty()) return fail(a + " needs a value");
             (a == "--csv" ? o.csvFile : o.reportDir) = v;

@@ -25,7 +25,8 @@ struct SimOptions {
     bool validate = false;
     std::vector<std::string> validateFolders;  // --validate DIR…; empty: every folder of assets/levels
     bool showHelp = false;
-    bool quiet = false;  // no progress line
+    bool quiet = false;   // no progress line
+    bool adsFill = true;  // with videos the bot takes every offer a video pays for (the boss finale among them)
 };
 
 struct SimParse {

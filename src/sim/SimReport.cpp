@@ -202,7 +202,8 @@ bool WriteReport(const std::string& dir, const RunSummary& run, const SimOptions
           PerLevel(rows, all, [](const SimRow& r) { return r.won ? 100.0 : 0.0; })},
          "Share of the seeds that won the level at the first attempt."},
         {"percent_of_target.svg", percent,
-         "Power the hole collected over the level's target; 100 is the line between a win and a loss."},
+         "Power the hole collected over the level's target; 100 is the line between a win and a loss on an ordinary "
+         "level (a bonus level, which has no target, shows its share of the whole haul)."},
         {"coins.svg",
          {"Coins earned per level", "stored level", "coins (mean)",
           PerLevel(rows, all, [](const SimRow& r) { return static_cast<double>(r.coinsEarned); })},
@@ -251,7 +252,8 @@ bool WriteReport(const std::string& dir, const RunSummary& run, const SimOptions
          ".plots{display:flex;flex-wrap:wrap;gap:16px}figure{margin:0}figcaption{max-width:640px;color:#444}"
          "</style></head><body>\n";
     h << "<h1>Balance report</h1>\n<p>Levels " << o.firstLevel << "&ndash;" << o.lastLevel << ", " << o.seeds
-      << " seeds each; policies " << Escape(policies) << "; tuning " << Escape(tunings) << ".<br>\n"
+      << " seeds each; policies " << Escape(policies) << "; tuning " << Escape(tunings) << "; videos "
+      << (o.adsFill ? "fill" : "do not fill") << ".<br>\n"
       << rows.size() << " games played of " << run.games << " (" << run.failed << " failed"
       << (run.interrupted ? ", interrupted" : "") << ") in " << Duration(run.wallSeconds) << " with " << run.jobs
       << " jobs (" << F(run.wallSeconds > 0 ? rows.size() / run.wallSeconds : 0, 2) << " games/s); written " << when

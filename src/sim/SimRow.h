@@ -20,7 +20,7 @@ struct SimRow {
     int sizeUps = 0;
     double firstSizeUp = -1;      // seconds into the run; -1 when the hole never grew
     std::string finale;           // boss, march or bonus
-    double damageOrDistance = 0;  // boss: percent of its health taken; march: metres walked
+    double damageOrDistance = 0;  // boss: percent of its health taken; march: world units the stickman walked
 };
 
 const char* CsvHeader();

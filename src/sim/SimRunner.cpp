@@ -62,6 +62,7 @@ std::vector<Chain> MakeChains(const SimOptions& o, const fs::path& scratch) {
                     q.level = level;
                     q.seed = seed;
                     q.policy = p;
+                    q.adsFill = o.adsFill;
                     q.tuningFile = tuning.empty() ? "" : fs::absolute(tuning).string();
                     q.tuningName = TuningName(tuning);
                     if (p.kind == Policy::Kind::Bot) {
@@ -89,7 +90,8 @@ pid_t Spawn(const std::string& self, const PlayRequest& q, const Running& r) {
                                      q.policy.Name(),
                                      q.tuningFile.empty() ? "-" : q.tuningFile,
                                      q.tuningName,
-                                     q.saveDir};
+                                     q.saveDir,
+                                     q.adsFill ? "fill" : "nofill"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -257,8 +259,8 @@ RunSummary RunGames(const SimOptions& o, const std::string& self) {
 }
 
 int PlayOneMain(const std::vector<std::string>& a) {
-    if (a.size() != 6) {
-        std::fprintf(stderr, "gulpora-sim: --play-one wants LEVEL SEED POLICY TUNING NAME SAVEDIR\n");
+    if (a.size() != 7) {
+        std::fprintf(stderr, "gulpora-sim: --play-one wants LEVEL SEED POLICY TUNING NAME SAVEDIR ADS\n");
         return 2;
     }
     PlayRequest q;
@@ -272,6 +274,7 @@ int PlayOneMain(const std::vector<std::string>& a) {
     q.tuningFile = a[3] == "-" ? "" : a[3];
     q.tuningName = a[4];
     q.saveDir = a[5];
+    q.adsFill = a[6] != "nofill";
     SimRow row;
     std::string error;
     if (!PlayOneLevel(q, row, error)) {

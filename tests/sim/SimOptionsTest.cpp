@@ -26,6 +26,8 @@ TEST(SimOptions, ReadsEveryOption) {
     EXPECT_EQ(o.policies[2].Name(), "bot");
     EXPECT_EQ(o.csvFile, "a.csv");
     EXPECT_EQ(o.reportDir, "out");
+    EXPECT_TRUE(o.adsFill);
+    EXPECT_FALSE(ParseSimOptions({"--ads", "nofill"}, 1).options.adsFill);
 
     SimParse d = ParseSimOptions({"--levels", "7"}, 5);
     ASSERT_TRUE(d.ok());
@@ -55,6 +57,7 @@ TEST(SimOptions, BadUsageIsOneLineNamingTheOption) {
         {{"--policy", "none", "--policy", "none"}, "given twice"},
         {{"--tuning", "/no/such/tuning.json"}, "--tuning: cannot read"},
         {{"--csv"}, "--csv needs a value"},
+        {{"--ads", "sometimes"}, "--ads wants 'fill' or 'nofill'"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
     };
     for (const Case& c : cases) {

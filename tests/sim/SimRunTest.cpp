@@ -1,5 +1,6 @@
 // gulpora-sim end to end: real games in child processes, one CSV row each,
-// the policies' spending as they promise, and the report beside the rows.
+// the policies' spending as they promise, the options reaching the game, and
+// the report beside the rows.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -29,8 +30,8 @@ int RunSim(const std::string& args, std::string& err) {
 TEST(SimRun, PlaysEveryGameOnceAndWritesRowsAndReport) {
     const std::string dir = MakeTempDir("gulpora-sim-report");
     std::string err;
-    ASSERT_EQ(RunSim("--levels 1-2 --seeds 1 --policy none --policy budget:500 --jobs 2 --quiet --csv " + dir +
-                         "/rows.csv --report " + dir + "/html",
+    ASSERT_EQ(RunSim("--levels 1-2 --seeds 1 --policy none --policy budget:500 --ads nofill --jobs 2 --quiet --csv " +
+                         dir + "/rows.csv --report " + dir + "/html",
                      err),
               0)
         << err;
@@ -49,7 +50,9 @@ TEST(SimRun, PlaysEveryGameOnceAndWritesRowsAndReport) {
         EXPECT_TRUE(r.level == 1 || r.level == 2);
         EXPECT_GT(r.seconds, 0) << line;
         EXPECT_GT(r.coinsEarned, 0);
-        EXPECT_FALSE(r.finale.empty());
+        // Without videos the bot declines the boss offer: the march, and how far it went.
+        EXPECT_EQ(r.finale, "march");
+        EXPECT_GT(r.damageOrDistance, 0);
         if (r.policy == "none") {
             EXPECT_EQ(r.coinsSpent, 0);
         }
