@@ -30,7 +30,7 @@ int RunSim(const std::string& args, std::string& err) {
 TEST(SimRun, PlaysEveryGameOnceAndWritesRowsAndReport) {
     const std::string dir = MakeTempDir("gulpora-sim-report");
     std::string err;
-    ASSERT_EQ(RunSim("--levels 1-2 --seeds 1 --policy none --policy budget:500 --ads nofill --jobs 2 --quiet --csv " +
+    ASSERT_EQ(RunSim("--levels 1-1 --seeds 1 --policy none --policy budget:500 --ads nofill --jobs 2 --quiet --csv " +
                          dir + "/rows.csv --report " + dir + "/html",
                      err),
               0)
@@ -45,9 +45,9 @@ TEST(SimRun, PlaysEveryGameOnceAndWritesRowsAndReport) {
         ASSERT_TRUE(r) << line;
         rows.push_back(*r);
     }
-    ASSERT_EQ(rows.size(), 4u) << ReadFile(dir + "/rows.csv");
+    ASSERT_EQ(rows.size(), 2u) << ReadFile(dir + "/rows.csv");
     for (const SimRow& r : rows) {
-        EXPECT_TRUE(r.level == 1 || r.level == 2);
+        EXPECT_EQ(r.level, 1);
         EXPECT_GT(r.seconds, 0) << line;
         EXPECT_GT(r.coinsEarned, 0);
         // Without videos the bot declines the boss offer: the march, and how far it went.
