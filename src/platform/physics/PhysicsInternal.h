@@ -169,6 +169,8 @@ public:
     } hole;
     bool queriesHitTriggers = true;
     bool locked = false;
+    double simulationSeconds = 0;
+    long long simulationSteps = 0;
 
 private:
     struct TriggerEvent {

@@ -1,6 +1,7 @@
 // The step: sync from Transforms, simulate, write back, triggers, events.
 // Also the hole's contact pruning and the broad-phase pair rule.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Assert.h"
@@ -27,7 +28,10 @@ void PhysicsWorldImpl::Step(float dt) {
     WakeBodiesInHole();
 
     locked = true;
+    auto t0 = std::chrono::steady_clock::now();
     world->stepSimulation(dt, 0, dt);
+    simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++simulationSteps;
     WriteBack();
     std::vector<TriggerEvent> events;
     UpdateTriggers(events);

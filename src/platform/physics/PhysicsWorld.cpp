@@ -126,6 +126,13 @@ size_t PhysicsWorld::ObjectCount() const {
     return static_cast<size_t>(_impl->world->getNumCollisionObjects());
 }
 
+double PhysicsWorld::SimulationSeconds() const {
+    return _impl->simulationSeconds;
+}
+long long PhysicsWorld::SimulationSteps() const {
+    return _impl->simulationSteps;
+}
+
 // ---- Impl: setup ------------------------------------------------------------
 
 void HoleAwareWorld::performDiscreteCollisionDetection() {
