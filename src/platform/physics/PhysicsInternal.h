@@ -42,6 +42,26 @@ struct Pose {
 };
 Pose ReadPose(const Transform& t);
 
+// ReadPose remembered: while the transform and every ancestor hold the very
+// same local values (bit for bit) under the same parents, the world pose is
+// the one read last time. A resting item costs a short compare, not three
+// walks of 4x4 products.
+class PoseMemo {
+public:
+    Pose Read(const Transform& t);
+
+private:
+    struct Link {
+        const Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    bool Holds(const Transform& t) const;
+    std::vector<Link> _chain;  // the transform first, then its parents up to the root
+    Pose _pose;
+};
+
 enum class BodyMode { Static, Kinematic, Dynamic };
 
 // User pointer of every Bullet object we create.
@@ -55,6 +75,7 @@ struct PhysicsObjectRec {
     bool dirty = true;     // shape, mode or membership changed: rebuild before the next step
     bool warnedPose = false;
     Pose last;             // Transform pose at the last sync or write-back
+    PoseMemo pose;         // the owner's world pose, read again only when its chain changed
     btTransform offset = btTransform::getIdentity();  // Bullet frame inside the owner's (unscaled) frame
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;

@@ -62,7 +62,7 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         MarkDirty(&rec);  // re-added so the broad phase filters it anew
         return;
     }
-    Pose pose = ReadPose(go->transform);
+    Pose pose = rec.pose.Read(go->transform);
     Rigidbody* rb = rec.rigidbody;
     bool moving = rb && (rb->_hasMovePosition || rb->_hasMoveRotation);
     if (pose == rec.last && !moving) return;  // the common case: a resting item
@@ -120,7 +120,7 @@ void PhysicsWorldImpl::SyncGhost(GhostRec& rec) {
         MarkDirty(&rec);
         return;
     }
-    Pose pose = ReadPose(go->transform);
+    Pose pose = rec.pose.Read(go->transform);
     if (!pose.Finite()) {
         if (!rec.warnedPose) {
             rec.warnedPose = true;
@@ -235,7 +235,7 @@ void PhysicsWorldImpl::WriteBack() {
         written.push_back(rec);
     }
     // Read back only once every parent has moved.
-    for (BodyRec* rec : written) rec->last = ReadPose(rec->owner()->transform);
+    for (BodyRec* rec : written) rec->last = rec->pose.Read(rec->owner()->transform);
 }
 
 void PhysicsWorldImpl::UpdateTriggers(std::vector<TriggerEvent>& events) {

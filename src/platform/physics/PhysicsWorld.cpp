@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "platform/core/Assert.h"
@@ -56,6 +57,29 @@ Pose ReadPose(const Transform& t) {
     p.rotation = t.rotation();
     p.scale = t.lossyScale();
     return p;
+}
+
+bool PoseMemo::Holds(const Transform& t) const {
+    size_t i = 0;
+    // Only pointers reached through the live chain are read; stored ones are just compared.
+    for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
+        if (i == _chain.size()) return false;
+        const Link& l = _chain[i];
+        if (l.transform != cur || std::memcmp(&l.position, &cur->localPosition, sizeof l.position) != 0 ||
+            std::memcmp(&l.rotation, &cur->localRotation, sizeof l.rotation) != 0 ||
+            std::memcmp(&l.scale, &cur->localScale, sizeof l.scale) != 0)
+            return false;
+    }
+    return i == _chain.size();
+}
+
+Pose PoseMemo::Read(const Transform& t) {
+    if (Holds(t)) return _pose;
+    _chain.clear();
+    for (const Transform* cur = &t; cur; cur = cur->parent())
+        _chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
+    _pose = ReadPose(t);
+    return _pose;
 }
 
 GameObject* BodyRec::owner() const {
