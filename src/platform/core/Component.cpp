@@ -14,9 +14,15 @@ Component::~Component() {
 
 Transform& Component::transform() const { return _gameObject->transform; }
 
-void Component::FixedUpdate() { _wantsFixed = false; }
-void Component::Update() { _wantsUpdate = false; }
-void Component::LateUpdate() { _wantsLate = false; }
+void Component::FixedUpdate() {
+    _wantsFixed = false;
+}
+void Component::Update() {
+    _wantsUpdate = false;
+}
+void Component::LateUpdate() {
+    _wantsLate = false;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

@@ -63,7 +63,10 @@ void Engine::Compact(List list) {
     size_t out = 0;
     for (Component* c : v) {
         if (!c) continue;
-        bool keep = list == kFixed ? c->_wantsFixed : list == kUpdate ? c->_wantsUpdate : list == kLate ? c->_wantsLate : true;
+        bool keep = list == kFixed    ? c->_wantsFixed
+                    : list == kUpdate ? c->_wantsUpdate
+                    : list == kLate   ? c->_wantsLate
+                                      : true;
         if (!keep) {
             c->_slot[list] = -1;
             continue;

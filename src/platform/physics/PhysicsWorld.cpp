@@ -1,8 +1,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
