@@ -3,12 +3,11 @@
 // weapon it can swallow, and gives the top popup its default answer. It
 // plays through the same input queue a player's fingers use.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace gp {
 

@@ -64,7 +64,9 @@ bool Playable(const Tone& tone) {
 }
 
 // The attack always completes, so a tone held for no time still sounds.
-float HeldFor(const Tone& tone, const Envelope& env) { return std::max(tone.duration, env.attack); }
+float HeldFor(const Tone& tone, const Envelope& env) {
+    return std::max(tone.duration, env.attack);
+}
 
 size_t SamplesOf(const Tone& tone) {
     const Envelope env = Sanitised(tone.envelope);

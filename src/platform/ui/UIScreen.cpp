@@ -43,7 +43,9 @@ Button* FindButton(Transform& t, const std::string& name) {
     return found[0];
 }
 
-bool Usable(const Button* b) { return b && b->gameObject()->activeInHierarchy() && b->interactable; }
+bool Usable(const Button* b) {
+    return b && b->gameObject()->activeInHierarchy() && b->interactable;
+}
 }  // namespace
 
 // --------------------------------------------------------------- UIScreen
