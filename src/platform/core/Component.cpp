@@ -42,6 +42,7 @@ void Component::RefreshState() {
     if (want && !_live) {
         _live = true;
         if (!_started && Engine::current) Engine::current->_startPending = true;
+        if (_dormant && Engine::current) Engine::current->Wake(this);
         OnEnable();
     } else if (!want && _live) {
         _live = false;

@@ -77,32 +77,71 @@ void Engine::Compact(List list) {
     v.resize(out);
 }
 
+bool Engine::Before(const Component* a, const Component* b) {
+    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    return oa != ob ? oa < ob : a->_seq < b->_seq;
+}
+
 void Engine::MergeIncoming() {
     for (int l = 0; l < kListCount; ++l)
         if (l != kConstructing) Compact(static_cast<List>(l));
-    auto& incoming = _lists[kIncoming];
-    if (incoming.empty()) return;
-    auto less = [](const Component* a, const Component* b) {
-        int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-        return oa != ob ? oa < ob : a->_seq < b->_seq;
-    };
-    std::stable_sort(incoming.begin(), incoming.end(), less);
-    for (Component* c : incoming) c->_slot[kIncoming] = -1;
-    for (List l : {kAll, kFixed, kUpdate, kLate}) {
+    auto less = Before;
+    // Two sorted runs into `list`; the usual case, everything new after
+    // everything there, is a plain append.
+    auto merge = [&](List l, const std::vector<Component*>& add) {
         auto& list = _lists[l];
-        if (list.empty() || !less(incoming.front(), list.back())) {
-            // The usual case: everything new sorts after everything there.
-            for (Component* c : incoming) Append(l, c);
-            continue;
+        if (add.empty()) return;
+        if (list.empty() || !less(add.front(), list.back())) {
+            for (Component* c : add) Append(l, c);
+            return;
         }
         std::vector<Component*> merged;
-        merged.reserve(list.size() + incoming.size());
-        std::merge(list.begin(), list.end(), incoming.begin(), incoming.end(), std::back_inserter(merged), less);
+        merged.reserve(list.size() + add.size());
+        std::merge(list.begin(), list.end(), add.begin(), add.end(), std::back_inserter(merged), less);
+        list.swap(merged);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->_slot[l] = static_cast<int32_t>(i);
+    };
+    auto& incoming = _lists[kIncoming];
+    if (!incoming.empty()) {
+        std::stable_sort(incoming.begin(), incoming.end(), less);
+        std::vector<Component*> live;
+        for (Component* c : incoming) {
+            c->_slot[kIncoming] = -1;
+            if (c->_live) {
+                live.push_back(c);
+            } else {
+                c->_dormant = true;
+            }
+        }
+        merge(kAll, incoming);
+        for (List l : {kFixed, kUpdate, kLate}) merge(l, live);
+        incoming.clear();
+        _startPending = true;
+    }
+    MergeWaking();
+}
+
+void Engine::Wake(Component* c) {
+    c->_dormant = false;
+    if (c->_slot[kAll] >= 0) Append(kWaking, c);  // still incoming: merged with the others
+}
+
+void Engine::MergeWaking() {
+    Compact(kWaking);
+    auto& waking = _lists[kWaking];
+    if (waking.empty()) return;
+    auto less = Before;
+    std::stable_sort(waking.begin(), waking.end(), less);
+    for (Component* c : waking) c->_slot[kWaking] = -1;
+    for (List l : {kFixed, kUpdate, kLate}) {
+        auto& list = _lists[l];
+        std::vector<Component*> merged;
+        merged.reserve(list.size() + waking.size());
+        std::merge(list.begin(), list.end(), waking.begin(), waking.end(), std::back_inserter(merged), less);
         list.swap(merged);
         for (size_t i = 0; i < list.size(); ++i) list[i]->_slot[l] = static_cast<int32_t>(i);
     }
-    incoming.clear();
-    _startPending = true;
+    waking.clear();
 }
 
 template <class F>
@@ -156,6 +195,7 @@ void Engine::Frame(float unscaledDt) {
                 c->Start();
             }
         });
+        MergeWaking();  // woken and started just now: their Update runs this frame
     }
     Compact(kFixed);
     ForEachLive(kUpdate, [this](Component* c) {

@@ -68,8 +68,10 @@ private:
     friend class Component;
     friend class SceneManager;
     // The lists a component can be on; each keeps (ExecutionOrder, creation)
-    // order. The hook lists hold only components that override that hook.
-    enum List { kIncoming, kAll, kFixed, kUpdate, kLate, kConstructing, kListCount };
+    // order. The hook lists hold only components that override that hook and
+    // have been live: one that was not live when merged waits, dormant, until
+    // it turns live and goes through the waking list.
+    enum List { kIncoming, kAll, kFixed, kUpdate, kLate, kConstructing, kWaking, kListCount };
     void Register(Component* c);
     void Unregister(Component* c);  // O(1): the slot is cleared, the list compacted later
     void Append(List list, Component* c);
@@ -80,6 +82,9 @@ private:
     void DestroyComponentNow(Component* c);
     void FlushDestroys();
     void MergeIncoming();
+    void MergeWaking();
+    static bool Before(const Component* a, const Component* b);  // execution order, then creation
+    void Wake(Component* c);
     void EndConstruction();
     template <class F>
     void ForEachLive(List list, F&& f);
