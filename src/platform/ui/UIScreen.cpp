@@ -110,7 +110,11 @@ std::string UIScreen::DefaultAnswer(bool videosFill, bool videoTried) const {
 }
 
 bool UIScreen::ShowsAnswer() const {
-    return ShownButton(videoButton) || ShownButton(defaultButton) || ShownButton(declineButton);
+    if (!gameObject()) return false;
+    const std::string* names[] = {&videoButton, &defaultButton, &declineButton};
+    Button* found[] = {nullptr, nullptr, nullptr};
+    FindButtons(gameObject()->transform, names, found, 3);
+    return Usable(found[0]) || Usable(found[1]) || Usable(found[2]);
 }
 
 bool UIScreen::IsOnButton(const GameObject* go) const {
