@@ -158,6 +158,24 @@ std::string GameBinary() {
     return (self.parent_path() / "gulpora").string();
 }
 
+// Runs the game binary with `args` (output dropped); false unless it exits 0.
+bool RunProcess(const std::string& binary, std::vector<std::string> args) {
+    args.insert(args.begin(), binary);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 0;
+    bool ran = posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv.data(), environ) == 0 &&
+               waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    return ran;
+}
+
 // A whole process: boot, ten minutes of bot play from a fresh install with
 // its saves on disk, quit.
 void BM_TenMinuteBotProcess(benchmark::State& state) {
@@ -170,21 +188,9 @@ void BM_TenMinuteBotProcess(benchmark::State& state) {
     for (auto _ : state) {
         ScratchDir scratch;
         std::string save = SaveAt(scratch, 0);
-        std::vector<std::string> args{binary, "--headless", "--bot", "--seconds", "600", "--save-dir", save};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
         auto t0 = Clock::now();
-        pid_t pid = 0;
-        int status = 0;
-        bool ran = posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv.data(), environ) == 0 &&
-                   waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        bool ran = RunProcess(binary, {"--headless", "--bot", "--seconds", "600", "--save-dir", save});
         wall += Since(t0);
-        posix_spawn_file_actions_destroy(&quiet);
         if (!ran) {
             state.SkipWithError("the bot run failed");
             return;
@@ -218,6 +224,31 @@ void BM_BootToStartScreenHeadless(benchmark::State& state) {
     state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BootToStartScreenHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same as a whole process, as a tool that starts the game sees it: exec,
+// boot, the frames up to the start screen, quit.
+void BM_BootToStartScreenProcess(benchmark::State& state) {
+    gp::Log::SetQuiet(true);
+    std::string binary = GameBinary();
+    int frames = 0;
+    {
+        ScratchDir scratch;
+        gp::Game game(Headless(SaveAt(scratch, 0), false));
+        if (!Boot(game, state)) return;
+        frames = PlayUntil(game, AtStartScreen, 60 * 30);
+        game.Quit();
+    }
+    for (auto _ : state) {
+        ScratchDir scratch;
+        std::string save = SaveAt(scratch, 0);
+        if (!RunProcess(binary, {"--headless", "--frames", std::to_string(frames), "--save-dir", save})) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_BootToStartScreenProcess)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The largest pattern with its placements repeated `times` over, side by side,
 // in an overlay folder the game reads before its own assets.

@@ -27,6 +27,15 @@
 
 namespace gp {
 
+// Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
+// value is used only when recomputing would give the very same bits.
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
 // World positions of the items the bot looks at every frame. Most items rest,
 // so a position is computed again only when the item's transform or one of
 // its parents holds other local values (bit for bit) than last time; the
@@ -51,9 +60,8 @@ struct Bot::WorldPositions {
         for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
             if (i == chain.size()) return false;
             const Link& l = chain[i];
-            if (l.transform != cur || std::memcmp(&l.position, &cur->localPosition, sizeof l.position) != 0 ||
-                std::memcmp(&l.rotation, &cur->localRotation, sizeof l.rotation) != 0 ||
-                std::memcmp(&l.scale, &cur->localScale, sizeof l.scale) != 0)
+            if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
+                !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
                 return false;
         }
         return i == chain.size();

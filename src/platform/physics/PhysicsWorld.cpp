@@ -59,15 +59,23 @@ Pose ReadPose(const Transform& t) {
     return p;
 }
 
+// Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
+// value is used only when recomputing would give the very same bits.
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
 bool PoseMemo::Holds(const Transform& t) const {
     size_t i = 0;
     // Only pointers reached through the live chain are read; stored ones are just compared.
     for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
         if (i == _chain.size()) return false;
         const Link& l = _chain[i];
-        if (l.transform != cur || std::memcmp(&l.position, &cur->localPosition, sizeof l.position) != 0 ||
-            std::memcmp(&l.rotation, &cur->localRotation, sizeof l.rotation) != 0 ||
-            std::memcmp(&l.scale, &cur->localScale, sizeof l.scale) != 0)
+        if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
+            !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
             return false;
     }
     return i == _chain.size();
