@@ -74,6 +74,7 @@ struct PhysicsObjectRec {
     bool inWorld = false;
     bool dirty = true;     // shape, mode or membership changed: rebuild before the next step
     bool warnedPose = false;
+    size_t slot = 0;       // index in the world's list, while in it
     Pose last;             // Transform pose at the last sync or write-back
     PoseMemo pose;         // the owner's world pose, read again only when its chain changed
     btTransform offset = btTransform::getIdentity();  // Bullet frame inside the owner's (unscaled) frame
@@ -228,7 +229,9 @@ private:
     btTransform ColliderFrameIn(const Pose& ownerPose, const Pose& colliderPose, const glm::vec3& scaledCenter) const;
 
     uint64_t _seq = 0;
-    std::vector<std::unique_ptr<BodyRec>> _bodies;   // creation order
+    std::vector<std::unique_ptr<BodyRec>> _bodies;   // creation order; null where one died since the last tidy
+    bool _bodyHoles = false;
+    void TidyBodies();  // drops the null slots, keeping the order: call before walking _bodies
     std::vector<std::unique_ptr<GhostRec>> _ghosts;  // creation order
     std::vector<std::unique_ptr<JointRec>> _joints;  // creation order
     std::vector<PhysicsObjectRec*> _dirty;

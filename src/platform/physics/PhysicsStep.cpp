@@ -50,6 +50,7 @@ void PhysicsWorldImpl::Step(float dt) {
 // ---- Before the step --------------------------------------------------------
 
 void PhysicsWorldImpl::SyncFromTransforms() {
+    TidyBodies();
     for (auto& r : _bodies) SyncBody(*r);
     for (auto& g : _ghosts) SyncGhost(*g);
 }
@@ -140,6 +141,7 @@ void PhysicsWorldImpl::SyncGhost(GhostRec& rec) {
 void PhysicsWorldImpl::WakeBodiesInHole() {
     if (!hole.active) return;
     float r2 = hole.radius * hole.radius;
+    TidyBodies();
     for (auto& r : _bodies) {
         if (!r->inWorld || r->mode != BodyMode::Dynamic || r->layer != owner.holeLayer || r->body->isActive()) continue;
         btVector3 mn, mx;
@@ -201,6 +203,7 @@ void PhysicsWorldImpl::PruneHoleContacts() {
 void PhysicsWorldImpl::WriteBack() {
     if (_writeOrderDirty) {
         _writeOrder.clear();
+        TidyBodies();
         for (auto& r : _bodies)
             if (r->rigidbody) _writeOrder.push_back(r.get());
         std::stable_sort(_writeOrder.begin(), _writeOrder.end(),

@@ -194,6 +194,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         DropConstraint(*j);
         if (j->joint) j->joint->_rec = nullptr, j->joint->_world = nullptr;
     }
+    TidyBodies();
     for (auto& b : _bodies) {
         RemoveFromWorld(b.get());
         if (b->rigidbody) b->rigidbody->_rec = nullptr, b->rigidbody->_world = nullptr;
@@ -221,6 +222,7 @@ void PhysicsWorldImpl::SetLayerPair(int a, int b, bool collide) {
         _collides[b] &= ~bb;
     }
     // Existing pairs were filtered under the old matrix.
+    TidyBodies();
     for (auto& r : _bodies)
         if (r->inWorld) MarkDirty(r.get());
     for (auto& g : _ghosts)
@@ -247,6 +249,7 @@ Rigidbody* PhysicsWorldImpl::FindBodyFor(const Collider* c) const {
 BodyRec* PhysicsWorldImpl::NewBody() {
     auto rec = std::make_unique<BodyRec>();
     rec->seq = ++_seq;
+    rec->slot = _bodies.size();
     BodyRec* r = rec.get();
     _bodies.push_back(std::move(rec));
     _writeOrderDirty = true;
@@ -288,8 +291,23 @@ void EraseRec(std::vector<std::unique_ptr<T>>& list, const T* rec) {
 void PhysicsWorldImpl::DestroyBody(BodyRec* rec) {
     RemoveFromWorld(rec);
     if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
-    EraseRec(_bodies, rec);
+    // O(1): a scene's teardown removes thousands, oldest first.
+    GP_ASSERT(rec->slot < _bodies.size() && _bodies[rec->slot].get() == rec, "a body record knows its slot");
+    _bodies[rec->slot].reset();
+    _bodyHoles = true;
     _writeOrderDirty = true;
+}
+
+void PhysicsWorldImpl::TidyBodies() {
+    if (!_bodyHoles) return;
+    _bodyHoles = false;
+    size_t out = 0;
+    for (auto& b : _bodies) {
+        if (!b) continue;
+        b->slot = out;
+        _bodies[out++] = std::move(b);
+    }
+    _bodies.resize(out);
 }
 
 void PhysicsWorldImpl::DestroyGhost(GhostRec* rec) {
