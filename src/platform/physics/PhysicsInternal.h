@@ -229,7 +229,7 @@ private:
     btTransform ColliderFrameIn(const Pose& ownerPose, const Pose& colliderPose, const glm::vec3& scaledCenter) const;
 
     uint64_t _seq = 0;
-    std::vector<std::unique_ptr<BodyRec>> _bodies;   // creation order; null where one died since the last tidy
+    std::vector<std::unique_ptr<BodyRec>> _bodies;  // creation order; null where one died since the last tidy
     bool _bodyHoles = false;
     void TidyBodies();  // drops the null slots, keeping the order: call before walking _bodies
     std::vector<std::unique_ptr<GhostRec>> _ghosts;  // creation order
