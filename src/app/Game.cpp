@@ -142,11 +142,13 @@ BootStatus Game::Boot(std::string& error) {
     });
     _engine->tweenUpdate.push_back([this](float scaled, float unscaled) { _tweens->Update(scaled, unscaled); });
     // Saves go to disk when something changed, at most once a wall-clock
-    // second (a kill loses no more than that second; a fast headless run does
-    // not write every frame), and at once after a level ends or coins are
-    // spent. Pause, focus loss, a scene change and quit flush on their own; a
-    // failing disk is retried with a back-off.
+    // second (a kill loses no more than that second), and at once after a
+    // level ends or coins are spent; pause, focus loss, a scene change and
+    // quit flush on their own. Headless, where a level passes in a fraction
+    // of a second, those moments wait for the next second too; quit still
+    // writes at once. A failing disk is retried with a back-off.
     _analytics->OnEvent.Add([this](const AnalyticsEvent& e) {
+        if (_config.headless) return;
         if (e.type == "level_completed" || e.type == "level_failed" ||
             (e.type == "resource" && e.fields.value("flow", std::string()) == "Sink"))
             _flushSoon = true;
@@ -160,7 +162,9 @@ BootStatus Game::Boot(std::string& error) {
         if (_save) _save->FlushWhenDue();
         if (_prefs) _prefs->FlushWhenDue();
     });
-    _engine->beforeSceneActivation.Add([this] { FlushStores(); });
+    _engine->beforeSceneActivation.Add([this] {
+        if (!_config.headless) FlushStores();
+    });
 
     Assets::SetOverlay(_config.extraAssetsDir);
     RegisterGameScenes(_engine->scenes());
