@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
@@ -24,6 +26,68 @@
 #include "session/LevelManager.h"
 
 namespace gp {
+
+// Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
+// value is used only when recomputing would give the very same bits.
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
+// World positions of the items the bot looks at every frame. Most items rest,
+// so a position is computed again only when the item's transform or one of
+// its parents holds other local values (bit for bit) than last time; the
+// value is then exactly what Transform::position() gives.
+struct Bot::WorldPositions {
+    struct Link {
+        const Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    struct Entry {
+        std::vector<Link> chain;
+        glm::vec3 position{0.0f};
+        uint64_t frame = 0;
+    };
+    std::unordered_map<const Transform*, Entry> entries;
+    uint64_t frame = 0;
+
+    static bool Holds(const std::vector<Link>& chain, const Transform& t) {
+        size_t i = 0;
+        for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
+            if (i == chain.size()) return false;
+            const Link& l = chain[i];
+            if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
+                !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
+                return false;
+        }
+        return i == chain.size();
+    }
+
+    glm::vec3 Of(const Transform& t) {
+        Entry& e = entries[&t];
+        e.frame = frame;
+        if (Holds(e.chain, t)) return e.position;
+        e.chain.clear();
+        for (const Transform* cur = &t; cur; cur = cur->parent())
+            e.chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
+        e.position = t.position();
+        return e.position;
+    }
+
+    // Forgets the items not asked about this frame (swallowed or unloaded).
+    void EndFrame() {
+        for (auto it = entries.begin(); it != entries.end();)
+            it = it->second.frame == frame ? std::next(it) : entries.erase(it);
+        ++frame;
+    }
+};
+
+Bot::Bot(Input& input) : _input(input), _positions(std::make_unique<WorldPositions>()) {}
+Bot::~Bot() = default;
 
 namespace {
 float HoleSize(const PlayerController& pc) {
@@ -190,7 +254,7 @@ void Bot::Feed() {
     };
     for (const SuckableItem* item : SuckableItem::Instances()) {
         if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
-        glm::vec3 p = item->transform().position();
+        glm::vec3 p = _positions->Of(item->transform());
         if (p.y < -0.05f) continue;  // already falling in
         float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
         if (item->weapon->minHoleSize <= size && d < bestD) {
@@ -202,12 +266,13 @@ void Bot::Feed() {
             fallback = item;
         }
     }
+    _positions->EndFrame();
     const SuckableItem* target = best ? best : fallback;
     if (!target) {
         Release();
         return;
     }
-    glm::vec3 p = target->transform().position();
+    glm::vec3 p = _positions->Of(target->transform());
     if (std::getenv("GULPORA_BOT_DEBUG") && (++_phaseFrames % 60) == 0)
         Log::Info("bot: hole " + std::to_string(hole.x) + "," + std::to_string(hole.z) + " size " +
                   std::to_string(size) + " target " + target->gameObject()->name + " at " + std::to_string(p.x) +

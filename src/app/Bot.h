@@ -3,11 +3,11 @@
 // weapon it can swallow, and gives the top popup its default answer. It
 // plays through the same input queue a player's fingers use.
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace gp {
 
@@ -16,7 +16,8 @@ class BossBattle;
 
 class Bot {
 public:
-    explicit Bot(Input& input) : _input(input) {}
+    explicit Bot(Input& input);
+    ~Bot();
     // Called once a frame before input is applied.
     void Feed();
 
@@ -45,6 +46,8 @@ private:
     // The screen and opening whose video was asked for (instance ids are never reused).
     std::pair<uint64_t, uint64_t> _videoTriedOn{0, 0};
     std::vector<std::pair<const void*, int>> _skipped;  // target, frames left
+    struct WorldPositions;
+    std::unique_ptr<WorldPositions> _positions;  // items' world positions, kept while nothing moved them
 };
 
 }  // namespace gp
