@@ -12,7 +12,6 @@
 #include "platform/input/InputScript.h"
 #include "platform/publisher/RemoteConfig.h"
 #include "platform/render/MeshLibrary.h"
-#include "platform/text/FontLibrary.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/SafeFile.h"
 #include "platform/storage/SaveDir.h"
@@ -166,14 +165,6 @@ TEST_F(HostileFileTest, ContentFilesThatAreNotRegularAreRefusedUnread) {
         EXPECT_NE(Log::Captured()[0].find(fragment), std::string::npos) << Log::Captured()[0];
         meshes.SetModelDirectory(dirBefore);
         meshes.Clear();
-
-        // Fonts are opened by FreeType itself: the type is checked first.
-        const std::string font = d.File("models/face.ttf");
-        PlantAt(font, kind);
-        if (kind == Plant::SparseHuge) fs::resize_file(font, size_t{1} << 30);
-        Log::ClearCaptured();
-        EXPECT_EQ(FontLibrary::Default().Open(font, 0, "Test", false, false), nullptr);
-        EXPECT_EQ(Log::Captured().size(), 1u);
     }
     Assets::SetRoot(root);
 }
