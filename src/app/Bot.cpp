@@ -22,6 +22,7 @@
 #include "platform/ui/UIScreen.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/LevelRevive.h"
 
 namespace gp {
 
@@ -55,10 +56,29 @@ bool Bot::AnswerTopScreen() {
     GameManager* gm = GameManager::gm;
     const bool videoReady = gm && gm->CheckForRvOrHighValueAdAvailable();
     if (AdsFill() && !videoReady && !tried && top->ShownButton(top->videoButton)) return true;
+    if (top->gameObject()->name == "revivePanel") {
+        if (AnswerRevive(*top, videoReady, tried) && !tried) _videoTriedOn = opening;
+        return true;
+    }
     std::string answer = top->DefaultAnswer(AdsFill() && videoReady, tried);
     if (answer.empty() || !TapNamed(answer)) return true;
     if (answer == top->videoButton) _videoTriedOn = opening;
     return true;
+}
+
+// A revive is worth it when the run came close: with an owned one, or with a
+// video while videos fill; otherwise the bot declines once it may.
+// True when it pressed the revive.
+bool Bot::AnswerRevive(UIScreen& screen, bool videoReady, bool tried) {
+    GameManager* gm = GameManager::gm;
+    if (screen.ready && !screen.ready()) return false;
+    const bool close = gm && gm->PercentOfTarget() >= kReviveWhenPercent;
+    const bool owned = LevelRevive::RevivesOwned() > 0;
+    const bool pays = owned || (AdsFill() && videoReady);
+    if (close && !tried && pays && screen.ShownButton(screen.videoButton)) return TapNamed(screen.videoButton);
+    if (close && !tried && AdsFill() && !owned) return false;  // wait for the video to load
+    if (screen.ShownButton(screen.declineButton)) TapNamed(screen.declineButton);
+    return false;
 }
 
 bool Bot::BuyUpgrade() {

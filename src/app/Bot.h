@@ -13,6 +13,7 @@ namespace gp {
 
 class Input;
 class BossBattle;
+class UIScreen;
 
 class Bot {
 public:
@@ -31,6 +32,9 @@ private:
     int _heldRow = -1;
     // The top popup of the stack gets its default answer; false when none is open.
     bool AnswerTopScreen();
+    // Takes a revive when the run came close and it pays, else declines.
+    bool AnswerRevive(UIScreen& screen, bool videoReady, bool tried);
+    static constexpr float kReviveWhenPercent = 50;
     Input& _input;
     bool _pressed = false;
     glm::vec2 _anchor{0};

@@ -41,6 +41,7 @@
 #include "session/LevelManager.h"
 #include "session/LevelOffers.h"
 #include "session/LevelOutcome.h"
+#include "session/LevelRevive.h"
 #include "session/LevelStart.h"
 #include "session/LevelTimer.h"
 #include "session/MenuManager.h"
@@ -98,6 +99,8 @@ void GameManager::Awake() {
     levelStart->gm = this;
     offers = gameObject()->AddComponent<LevelOffers>();
     offers->gm = this;
+    revive = gameObject()->AddComponent<LevelRevive>();
+    revive->gm = this;
     InvokeRepeating("UpdateTotalSeconds", 1, 1, [this] { UpdateTotalSeconds(); });
     // A restart key still held from the level before is not a new press.
     _restartKeyWasDown = Input::GetKey(Key::R);

@@ -170,6 +170,7 @@ void BuildLevelScene(Scene&) {
     gm->banners = BuildBanners(hud.canvas.get());
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
+    gm->reviveScreen = BuildRevive(*gm);
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;
