@@ -8,6 +8,7 @@
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
+#include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
@@ -79,6 +80,17 @@ bool Bot::AnswerRevive(UIScreen& screen, bool videoReady, bool tried) {
     if (close && !tried && AdsFill() && !owned) return false;  // wait for the video to load
     if (screen.ShownButton(screen.declineButton)) TapNamed(screen.declineButton);
     return false;
+}
+
+// A player does what the onboarding's hand points at.
+bool Bot::FollowOnboardingHand() {
+    GameManager* gm = GameManager::gm;
+    OnboardingManager* o = gm ? gm->onboardingManager.get() : nullptr;
+    if (!o || _upgradesBought >= 12) return false;
+    const std::string pointed = o->PointedButton();
+    if (pointed.empty() || !TapNamed(pointed)) return false;
+    ++_upgradesBought;
+    return true;
 }
 
 bool Bot::BuyUpgrade() {
@@ -179,6 +191,7 @@ void Bot::Feed() {
     }
     if (!gm->run.canStartGameplay) return;
     if (!gm->run.started) {
+        if (FollowOnboardingHand()) return;
         if (BuyUpgrade()) return;
         _upgradesBought = 0;
         float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

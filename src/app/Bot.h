@@ -28,6 +28,8 @@ private:
     void FeedBossBattle(BossBattle& battle);
     // Spends coins on the start screen the way a player would: power first.
     bool BuyUpgrade();
+    // Taps what the onboarding's hand points at; false when it points at nothing.
+    bool FollowOnboardingHand();
     int _upgradesBought = 0;  // this run; reset when a run starts
     int _heldRow = -1;
     // The top popup of the stack gets its default answer; false when none is open.

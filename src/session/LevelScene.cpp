@@ -7,6 +7,7 @@
 #include "economy/UpgradePanelBuilder.h"
 #include "hole/CameraController.h"
 #include "hole/HoleBuilder.h"
+#include "hole/OnboardingBuilder.h"
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/WeaponSizeChecker.h"
@@ -171,6 +172,7 @@ void BuildLevelScene(Scene&) {
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
     gm->reviveScreen = BuildRevive(*gm);
+    if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;
