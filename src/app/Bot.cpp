@@ -87,6 +87,7 @@ bool Bot::FollowOnboardingHand() {
     GameManager* gm = GameManager::gm;
     OnboardingManager* o = gm ? gm->onboardingManager.get() : nullptr;
     if (!o || _upgradesBought >= 12) return false;
+    if (o->IsPowerupOnboardingShown()) return TapNamed("magnetPowerup");
     const std::string pointed = o->PointedButton();
     if (pointed.empty() || !TapNamed(pointed)) return false;
     ++_upgradesBought;

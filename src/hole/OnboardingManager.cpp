@@ -244,11 +244,14 @@ void OnboardingManager::ShowPowerupOnboarding() {
     if (!IsOnboardingDone() || SaveManager::LoadInt(KEY_ONBOARDING_POWERUP, 0) != 0) return;
     Powerup* magnet = magnetPowerup.get();
     if (!magnet) return;
-    if (GameObject* panel = powerupPanel.get()) panel->transform.SetAsLastSibling();
     SetActive(powerupOverlayPanel, true);
-    if (GameObject* o = powerupOverlayPanel.get()) {
-        o->transform.SetAsLastSibling();
-        if (GameObject* panel = powerupPanel.get()) panel->transform.SetAsLastSibling();
+    GameObject* o = powerupOverlayPanel.get();
+    GameObject* panel = powerupPanel.get();
+    // The dimmer right under the panel, which comes to the front.
+    if (o && panel && o->transform.parent() == panel->transform.parent()) {
+        panel->transform.SetAsLastSibling();
+        o->transform.SetSiblingIndex(panel->transform.GetSiblingIndex());
+        if (o->transform.GetSiblingIndex() > panel->transform.GetSiblingIndex()) panel->transform.SetAsLastSibling();
     }
     magnet->InitForOnboarding();
     if (RectTransform* hand = powerupOverlayPanelHand.get()) {

@@ -41,10 +41,15 @@ void Powerup::Start() {
     UpdateOwnedCount(0);
 }
 
+void Powerup::OnEnable() {
+    // Showing the button re-arms its video cover; a charge or a taken powerup needs none.
+    UpdateOwnedPopwerupVisuals();
+}
+
 void Powerup::UpdateOwnedCount(int value) {
     AddOwned(placementID, value);
     powerupsOwned = OwnedCount(placementID);
-    if (Text* t = ownedCountText.get()) t->text = "x" + std::to_string(powerupsOwned);
+    if (Text* t = ownedCountText.get()) t->SetKey("count.owned", {std::to_string(powerupsOwned)});
     UpdateOwnedPopwerupVisuals();
 }
 

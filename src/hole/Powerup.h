@@ -40,6 +40,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void UpdateOwnedCount(int value);
     void PowerupClicked();
     void RVCallback();

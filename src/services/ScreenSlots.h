@@ -23,6 +23,7 @@ enum class ScreenSlot {
     TrialSkinOffer,
     FirstTutorial,
     Revive,
+    PowerupCombo,
     Advert,
 };
 
@@ -39,7 +40,7 @@ inline constexpr ScreenSlotRow kScreenSlots[] = {
     {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
     {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
     {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::Revive, 37},
-    {ScreenSlot::Advert, 1000},
+    {ScreenSlot::PowerupCombo, 38},  {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.

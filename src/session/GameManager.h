@@ -20,6 +20,7 @@
 #include "session/BannersBuilder.h"
 #include "session/BossOfferBuilder.h"
 #include "session/HudBuilder.h"
+#include "session/PowerupsBuilder.h"
 #include "session/ReviveBuilder.h"
 #include "session/RunState.h"
 #include "session/SceneDefaults.h"
@@ -58,6 +59,7 @@ class LevelOutcome;
 class LevelStart;
 class LevelOffers;
 class LevelRevive;
+class LevelPowerups;
 class AdvertController;
 
 struct WeaponData {
@@ -277,6 +279,9 @@ public:
     // The revive offer when time runs out short of the target.
     Ref<LevelRevive> revive;
     ReviveRefs reviveScreen;
+    // The powerups of the run and the combo offer.
+    Ref<LevelPowerups> powerupFlow;
+    PowerupRefs powerups;
 
 private:
 public:

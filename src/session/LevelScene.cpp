@@ -36,6 +36,7 @@
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
 #include "session/OffersBuilder.h"
+#include "session/PowerupsBuilder.h"
 #include "session/SceneValues.h"
 #include "session/TemplateLibrary.h"
 #include "session/UIManager.h"
@@ -173,6 +174,8 @@ void BuildLevelScene(Scene&) {
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
     gm->reviveScreen = BuildRevive(*gm);
     if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());
+    gm->powerups = BuildPowerups(*gm, hud.canvas.get());
+    gm->powerupPanel = gm->powerups.powerupPanel;
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;
