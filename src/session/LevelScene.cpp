@@ -10,6 +10,7 @@
 #include "hole/OnboardingBuilder.h"
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
+#include "hole/TutorialBuilder.h"
 #include "hole/WeaponSizeChecker.h"
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
@@ -176,6 +177,7 @@ void BuildLevelScene(Scene&) {
     if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());
     gm->powerups = BuildPowerups(*gm, hud.canvas.get());
     gm->powerupPanel = gm->powerups.powerupPanel;
+    gm->_tutorialCanvas = BuildTutorialCanvas(hud.canvas.get());
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;
