@@ -257,8 +257,10 @@ void OnboardingManager::ShowPowerupOnboarding() {
     if (RectTransform* hand = powerupOverlayPanelHand.get()) {
         hand->gameObject()->SetActive(true);
         hand->transform().SetAsLastSibling();
+        // Beside the button, pointing at it from the left.
         if (RectTransform* view = magnet->gameObject()->GetComponent<RectTransform>())
-            hand->anchoredPosition.x = view->anchoredPosition.x;
+            hand->anchoredPosition = {view->anchoredPosition.x - 0.5f * view->sizeDelta.x - 90,
+                                      view->anchoredPosition.y};
     }
     GameAnalytics::Design("Tutorial:Powerup:Started", SecondsSinceFirstLaunch());
 }

@@ -115,7 +115,7 @@ void Tutorial::SpawnText() {
         copy->color = tmpl->color;
         RectTransform* rt = uibuild::RectOf(copy);
         if (RectTransform* h = hole.get()) rt->anchoredPosition.x = h->anchoredPosition.x;
-        DOAnchorPosY(*rt, rt->anchoredPosition.y + 80, 1.2f).SetEase(Ease::OutQuad);
+        DOAnchorPosY(*rt, rt->anchoredPosition.y + 45, 1.2f).SetEase(Ease::OutQuad);
         DOFade(*copy, 0, 0.6f).SetDelay(1.2f);
         GameObject::Destroy(copy->gameObject(), 2.0f);
     }

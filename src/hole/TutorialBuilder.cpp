@@ -18,7 +18,7 @@ using namespace palette;
 GameObject* BuildTutorialCanvas(RectTransform* canvas) {
     RectTransform* root = Place(UI::CreateElement("_tutorialCanvas", canvas, {1080, 1920}), {0.5f, 0.5f}, {0, 0});
     // The demonstration: a card high on the screen, clear of the play area's centre.
-    Image* card = Card("tutorialDemoCard", root, {900, 420}, kBack, {0.5f, 1}, {0, -560}, 0);
+    Image* card = Card("tutorialDemoCard", root, {900, 420}, kCard, {0.5f, 1}, {0, -560}, 0);
     card->raycastTarget = false;
     RectTransform* stage = RectOf(card);
     LabelKey("tutorialDemoTitle", stage, "tutorial.swallow_every_weapon", {860, 80}, 52, {0.5f, 1}, {0, -50});
@@ -41,7 +41,7 @@ GameObject* BuildTutorialCanvas(RectTransform* canvas) {
     hole->raycastTarget = false;
     tutorial->hole = RectOf(hole);
     // The "+" text's template sits hidden above the lane.
-    Text* plus = Label("tutorialDemoPlus", lane, "+1", {160, 70}, 56, {0.5f, 0.5f}, {0, 70});
+    Text* plus = Label("tutorialDemoPlus", lane, "+1", {160, 70}, 56, {0.5f, 0.5f}, {0, 40});
     plus->color = kGold;
     plus->gameObject()->SetActive(false);
     tutorial->textVFX = plus;

@@ -122,7 +122,7 @@ PowerupRefs BuildPowerups(GameManager& gm, RectTransform* canvas) {
         o->powerupOverlayPanel = dim->gameObject();
         o->powerupPanel = panel->gameObject();
         o->magnetPowerup = magnet;
-        RectTransform* hand = BuildPointingHand("powerupOverlayPanelHand", panel, {-160, 60});
+        RectTransform* hand = BuildPointingHand("powerupOverlayPanelHand", panel, {-190, 0});
         hand->transform().localRotation = glm::quat(glm::vec3(0, 0, glm::radians(90.0f)));
         o->powerupOverlayPanelHand = hand;
     }
