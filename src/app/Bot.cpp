@@ -10,6 +10,7 @@
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
+#include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/UIScreen.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/LevelRevive.h"
 
 namespace gp {
 
@@ -119,9 +121,40 @@ bool Bot::AnswerTopScreen() {
     GameManager* gm = GameManager::gm;
     const bool videoReady = gm && gm->CheckForRvOrHighValueAdAvailable();
     if (AdsFill() && !videoReady && !tried && top->ShownButton(top->videoButton)) return true;
+    if (top->gameObject()->name == "revivePanel") {
+        if (AnswerRevive(*top, videoReady, tried) && !tried) _videoTriedOn = opening;
+        return true;
+    }
     std::string answer = top->DefaultAnswer(AdsFill() && videoReady, tried);
     if (answer.empty() || !TapNamed(answer)) return true;
     if (answer == top->videoButton) _videoTriedOn = opening;
+    return true;
+}
+
+// A revive is worth it when the run came close: with an owned one, or with a
+// video while videos fill; otherwise the bot declines once it may.
+// True when it pressed the revive.
+bool Bot::AnswerRevive(UIScreen& screen, bool videoReady, bool tried) {
+    GameManager* gm = GameManager::gm;
+    if (screen.ready && !screen.ready()) return false;
+    const bool close = gm && gm->PercentOfTarget() >= kReviveWhenPercent;
+    const bool owned = LevelRevive::RevivesOwned() > 0;
+    const bool pays = owned || (AdsFill() && videoReady);
+    if (close && !tried && pays && screen.ShownButton(screen.videoButton)) return TapNamed(screen.videoButton);
+    if (close && !tried && AdsFill() && !owned) return false;  // wait for the video to load
+    if (screen.ShownButton(screen.declineButton)) TapNamed(screen.declineButton);
+    return false;
+}
+
+// A player does what the onboarding's hand points at.
+bool Bot::FollowOnboardingHand() {
+    GameManager* gm = GameManager::gm;
+    OnboardingManager* o = gm ? gm->onboardingManager.get() : nullptr;
+    if (!o || _upgradesBought >= 12) return false;
+    if (o->IsPowerupOnboardingShown()) return TapNamed("magnetPowerup");
+    const std::string pointed = o->PointedButton();
+    if (pointed.empty() || !TapNamed(pointed)) return false;
+    ++_upgradesBought;
     return true;
 }
 
@@ -223,6 +256,7 @@ void Bot::Feed() {
     }
     if (!gm->run.canStartGameplay) return;
     if (!gm->run.started) {
+        if (FollowOnboardingHand()) return;
         if (BuyUpgrade()) return;
         _upgradesBought = 0;
         float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

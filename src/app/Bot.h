@@ -13,6 +13,7 @@ namespace gp {
 
 class Input;
 class BossBattle;
+class UIScreen;
 
 class Bot {
 public:
@@ -28,10 +29,15 @@ private:
     void FeedBossBattle(BossBattle& battle);
     // Spends coins on the start screen the way a player would: power first.
     bool BuyUpgrade();
+    // Taps what the onboarding's hand points at; false when it points at nothing.
+    bool FollowOnboardingHand();
     int _upgradesBought = 0;  // this run; reset when a run starts
     int _heldRow = -1;
     // The top popup of the stack gets its default answer; false when none is open.
     bool AnswerTopScreen();
+    // Takes a revive when the run came close and it pays, else declines.
+    bool AnswerRevive(UIScreen& screen, bool videoReady, bool tried);
+    static constexpr float kReviveWhenPercent = 50;
     Input& _input;
     bool _pressed = false;
     glm::vec2 _anchor{0};

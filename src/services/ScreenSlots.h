@@ -22,6 +22,8 @@ enum class ScreenSlot {
     BossOffer,
     TrialSkinOffer,
     FirstTutorial,
+    Revive,
+    PowerupCombo,
     Advert,
 };
 
@@ -37,7 +39,8 @@ inline constexpr ScreenSlotRow kScreenSlots[] = {
     {ScreenSlot::BossFight, 20},     {ScreenSlot::BossWeaponUnlock, 25},
     {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
     {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
-    {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::Advert, 1000},
+    {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::Revive, 37},
+    {ScreenSlot::PowerupCombo, 38},  {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.

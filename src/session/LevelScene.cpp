@@ -7,8 +7,10 @@
 #include "economy/UpgradePanelBuilder.h"
 #include "hole/CameraController.h"
 #include "hole/HoleBuilder.h"
+#include "hole/OnboardingBuilder.h"
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
+#include "hole/TutorialBuilder.h"
 #include "hole/WeaponSizeChecker.h"
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
@@ -35,6 +37,7 @@
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
 #include "session/OffersBuilder.h"
+#include "session/PowerupsBuilder.h"
 #include "session/SceneValues.h"
 #include "session/TemplateLibrary.h"
 #include "session/UIManager.h"
@@ -170,6 +173,11 @@ void BuildLevelScene(Scene&) {
     gm->banners = BuildBanners(hud.canvas.get());
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
+    gm->reviveScreen = BuildRevive(*gm);
+    if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());
+    gm->powerups = BuildPowerups(*gm, hud.canvas.get());
+    gm->powerupPanel = gm->powerups.powerupPanel;
+    gm->_tutorialCanvas = BuildTutorialCanvas(hud.canvas.get());
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;
