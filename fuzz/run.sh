@@ -3,12 +3,17 @@
 # a time. New inputs go to build/fuzz/corpus/<target>/ (the seeds in
 # fuzz/corpus/ are only read); a crash leaves its input in
 # build/fuzz/artifacts/<target>/ and makes the run fail. One line per target.
+# FUZZ_TARGETS="save prefs" runs only those.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${FUZZ_BUILD:-$(cd "$here/.." && pwd)/build/fuzz}
 bin=$build/fuzz
 seconds=${FUZZ_SECONDS:-60}
 parallel=${FUZZ_PARALLEL:-4}
+# The store targets fsync every input: on a memory disk that costs nothing.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 
 run_one() {
     name=$1
@@ -25,7 +30,7 @@ run_one() {
     return $rc
 }
 
-names=$(cd "$here/targets" && ls *.cpp | sed 's/\.cpp$//')
+names=${FUZZ_TARGETS:-$(cd "$here/targets" && ls *.cpp | sed 's/\.cpp$//')}
 failed=0
 running=0
 for name in $names; do

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
+#include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
@@ -22,8 +25,71 @@
 #include "platform/ui/UIScreen.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/LevelRevive.h"
 
 namespace gp {
+
+// Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
+// value is used only when recomputing would give the very same bits.
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
+// World positions of the items the bot looks at every frame. Most items rest,
+// so a position is computed again only when the item's transform or one of
+// its parents holds other local values (bit for bit) than last time; the
+// value is then exactly what Transform::position() gives.
+struct Bot::WorldPositions {
+    struct Link {
+        const Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    struct Entry {
+        std::vector<Link> chain;
+        glm::vec3 position{0.0f};
+        uint64_t frame = 0;
+    };
+    std::unordered_map<const Transform*, Entry> entries;
+    uint64_t frame = 0;
+
+    static bool Holds(const std::vector<Link>& chain, const Transform& t) {
+        size_t i = 0;
+        for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
+            if (i == chain.size()) return false;
+            const Link& l = chain[i];
+            if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
+                !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
+                return false;
+        }
+        return i == chain.size();
+    }
+
+    glm::vec3 Of(const Transform& t) {
+        Entry& e = entries[&t];
+        e.frame = frame;
+        if (Holds(e.chain, t)) return e.position;
+        e.chain.clear();
+        for (const Transform* cur = &t; cur; cur = cur->parent())
+            e.chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
+        e.position = t.position();
+        return e.position;
+    }
+
+    // Forgets the items not asked about this frame (swallowed or unloaded).
+    void EndFrame() {
+        for (auto it = entries.begin(); it != entries.end();)
+            it = it->second.frame == frame ? std::next(it) : entries.erase(it);
+        ++frame;
+    }
+};
+
+Bot::Bot(Input& input) : _input(input), _positions(std::make_unique<WorldPositions>()) {}
+Bot::~Bot() = default;
 
 namespace {
 float HoleSize(const PlayerController& pc) {
@@ -55,9 +121,40 @@ bool Bot::AnswerTopScreen() {
     GameManager* gm = GameManager::gm;
     const bool videoReady = gm && gm->CheckForRvOrHighValueAdAvailable();
     if (AdsFill() && !videoReady && !tried && top->ShownButton(top->videoButton)) return true;
+    if (top->gameObject()->name == "revivePanel") {
+        if (AnswerRevive(*top, videoReady, tried) && !tried) _videoTriedOn = opening;
+        return true;
+    }
     std::string answer = top->DefaultAnswer(AdsFill() && videoReady, tried);
     if (answer.empty() || !TapNamed(answer)) return true;
     if (answer == top->videoButton) _videoTriedOn = opening;
+    return true;
+}
+
+// A revive is worth it when the run came close: with an owned one, or with a
+// video while videos fill; otherwise the bot declines once it may.
+// True when it pressed the revive.
+bool Bot::AnswerRevive(UIScreen& screen, bool videoReady, bool tried) {
+    GameManager* gm = GameManager::gm;
+    if (screen.ready && !screen.ready()) return false;
+    const bool close = gm && gm->PercentOfTarget() >= kReviveWhenPercent;
+    const bool owned = LevelRevive::RevivesOwned() > 0;
+    const bool pays = owned || (AdsFill() && videoReady);
+    if (close && !tried && pays && screen.ShownButton(screen.videoButton)) return TapNamed(screen.videoButton);
+    if (close && !tried && AdsFill() && !owned) return false;  // wait for the video to load
+    if (screen.ShownButton(screen.declineButton)) TapNamed(screen.declineButton);
+    return false;
+}
+
+// A player does what the onboarding's hand points at.
+bool Bot::FollowOnboardingHand() {
+    GameManager* gm = GameManager::gm;
+    OnboardingManager* o = gm ? gm->onboardingManager.get() : nullptr;
+    if (!o || _upgradesBought >= 12) return false;
+    if (o->IsPowerupOnboardingShown()) return TapNamed("magnetPowerup");
+    const std::string pointed = o->PointedButton();
+    if (pointed.empty() || !TapNamed(pointed)) return false;
+    ++_upgradesBought;
     return true;
 }
 
@@ -159,6 +256,7 @@ void Bot::Feed() {
     }
     if (!gm->run.canStartGameplay) return;
     if (!gm->run.started) {
+        if (FollowOnboardingHand()) return;
         if (BuyUpgrade()) return;
         _upgradesBought = 0;
         float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -190,7 +288,7 @@ void Bot::Feed() {
     };
     for (const SuckableItem* item : SuckableItem::Instances()) {
         if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
-        glm::vec3 p = item->transform().position();
+        glm::vec3 p = _positions->Of(item->transform());
         if (p.y < -0.05f) continue;  // already falling in
         float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
         if (item->weapon->minHoleSize <= size && d < bestD) {
@@ -202,12 +300,13 @@ void Bot::Feed() {
             fallback = item;
         }
     }
+    _positions->EndFrame();
     const SuckableItem* target = best ? best : fallback;
     if (!target) {
         Release();
         return;
     }
-    glm::vec3 p = target->transform().position();
+    glm::vec3 p = _positions->Of(target->transform());
     if (std::getenv("GULPORA_BOT_DEBUG") && (++_phaseFrames % 60) == 0)
         Log::Info("bot: hole " + std::to_string(hole.x) + "," + std::to_string(hole.z) + " size " +
                   std::to_string(size) + " target " + target->gameObject()->name + " at " + std::to_string(p.x) +

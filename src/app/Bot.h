@@ -3,20 +3,22 @@
 // weapon it can swallow, and gives the top popup its default answer. It
 // plays through the same input queue a player's fingers use.
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace gp {
 
 class Input;
 class BossBattle;
+class UIScreen;
 
 class Bot {
 public:
-    explicit Bot(Input& input) : _input(input) {}
+    explicit Bot(Input& input);
+    ~Bot();
     // Called once a frame before input is applied.
     void Feed();
 
@@ -27,10 +29,15 @@ private:
     void FeedBossBattle(BossBattle& battle);
     // Spends coins on the start screen the way a player would: power first.
     bool BuyUpgrade();
+    // Taps what the onboarding's hand points at; false when it points at nothing.
+    bool FollowOnboardingHand();
     int _upgradesBought = 0;  // this run; reset when a run starts
     int _heldRow = -1;
     // The top popup of the stack gets its default answer; false when none is open.
     bool AnswerTopScreen();
+    // Takes a revive when the run came close and it pays, else declines.
+    bool AnswerRevive(UIScreen& screen, bool videoReady, bool tried);
+    static constexpr float kReviveWhenPercent = 50;
     Input& _input;
     bool _pressed = false;
     glm::vec2 _anchor{0};
@@ -45,6 +52,8 @@ private:
     // The screen and opening whose video was asked for (instance ids are never reused).
     std::pair<uint64_t, uint64_t> _videoTriedOn{0, 0};
     std::vector<std::pair<const void*, int>> _skipped;  // target, frames left
+    struct WorldPositions;
+    std::unique_ptr<WorldPositions> _positions;  // items' world positions, kept while nothing moved them
 };
 
 }  // namespace gp

@@ -150,12 +150,30 @@ BootStatus Game::Boot(std::string& error) {
         if (mute) Input::current = nullptr;
     });
     _engine->tweenUpdate.push_back([this](float scaled, float unscaled) { _tweens->Update(scaled, unscaled); });
-    // Every frame, but a failing disk is retried with a back-off.
+    // Saves go to disk when something changed, at most once a wall-clock
+    // second (a kill loses no more than that second), and at once after a
+    // level ends or coins are spent; pause, focus loss, a scene change and
+    // quit flush on their own. Headless, where a level passes in a fraction
+    // of a second, those moments wait for the next second too; quit still
+    // writes at once. A failing disk is retried with a back-off.
+    _analytics->OnEvent.Add([this](const AnalyticsEvent& e) {
+        if (_config.headless) return;
+        if (e.type == "level_completed" || e.type == "level_failed" ||
+            (e.type == "resource" && e.fields.value("flow", std::string()) == "Sink"))
+            _flushSoon = true;
+    });
     _engine->endOfFrame.push_back([this] {
+        if (!(_save && _save->Dirty()) && !(_prefs && _prefs->Dirty())) return;
+        auto now = std::chrono::steady_clock::now();
+        if (!_flushSoon && now - _lastFlush < std::chrono::seconds(1)) return;
+        _flushSoon = false;
+        _lastFlush = now;
         if (_save) _save->FlushWhenDue();
         if (_prefs) _prefs->FlushWhenDue();
     });
-    _engine->beforeSceneActivation.Add([this] { FlushStores(); });
+    _engine->beforeSceneActivation.Add([this] {
+        if (!_config.headless) FlushStores();
+    });
 
     Assets::SetOverlay(_config.extraAssetsDir);
     RegisterGameScenes(_engine->scenes());
@@ -194,6 +212,7 @@ void Game::Pause(bool paused) {
 void Game::Focus(bool focused) {
     if (!_booted || _quit) return;
     _engine->ApplicationFocus(focused);
+    if (!focused) FlushStores();
 }
 
 void Game::Quit() {

@@ -2,6 +2,7 @@
 // One game: the engine and every service it stands on, wired together. The
 // headless run, the window and the test harness all boot the game through
 // this class, so they play the very same code.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,9 @@ private:
     bool _quit = false;
     bool _untilHit = false;
     bool _stopRequested = false;
+    // Save batching: the last write, and a moment that wants the next one now.
+    std::chrono::steady_clock::time_point _lastFlush{};
+    bool _flushSoon = false;
 };
 
 // The whole program: parse, boot, run, quit. Returns the exit status.

@@ -28,7 +28,11 @@ void SuckableItem::OnEnable() {
     if (std::find(g_items.begin(), g_items.end(), this) == g_items.end()) g_items.push_back(this);
 }
 
-void SuckableItem::OnDisable() { g_items.erase(std::remove(g_items.begin(), g_items.end(), this), g_items.end()); }
+void SuckableItem::OnDisable() {
+    // Each item is listed once; a teardown disables them oldest first, so this stays cheap.
+    auto it = std::find(g_items.begin(), g_items.end(), this);
+    if (it != g_items.end()) g_items.erase(it);
+}
 
 void SuckableItem::SetPhysicsEnabled() {
     if (PhysicsEnabled) return;

@@ -25,6 +25,8 @@ enum class ScreenSlot {
     TrialSkinOffer,
     Rating,
     FirstTutorial,
+    Revive,
+    PowerupCombo,
     NoInternet,
     Advert,
 };
@@ -35,15 +37,16 @@ struct ScreenSlotRow {
 };
 
 inline constexpr ScreenSlotRow kScreenSlots[] = {
-    {ScreenSlot::Joystick, 5},     {ScreenSlot::Hud, 10},
-    {ScreenSlot::StartScreen, 10}, {ScreenSlot::UpgradePanel, 10},
-    {ScreenSlot::GemsOffer, 10},   {ScreenSlot::Settings, 10},
-    {ScreenSlot::Privacy, 10},     {ScreenSlot::March, 12},
-    {ScreenSlot::BossFight, 20},   {ScreenSlot::BossWeaponUnlock, 25},
-    {ScreenSlot::Result, 30},      {ScreenSlot::ResultSkinOffer, 30},
-    {ScreenSlot::BossOffer, 35},   {ScreenSlot::TrialSkinOffer, 36},
-    {ScreenSlot::Rating, 37},      {ScreenSlot::FirstTutorial, 40},
-    {ScreenSlot::NoInternet, 50},  {ScreenSlot::Advert, 1000},
+    {ScreenSlot::Joystick, 5},       {ScreenSlot::Hud, 10},
+    {ScreenSlot::StartScreen, 10},   {ScreenSlot::UpgradePanel, 10},
+    {ScreenSlot::GemsOffer, 10},     {ScreenSlot::Settings, 10},
+    {ScreenSlot::Privacy, 10},       {ScreenSlot::March, 12},
+    {ScreenSlot::BossFight, 20},     {ScreenSlot::BossWeaponUnlock, 25},
+    {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
+    {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
+    {ScreenSlot::Rating, 39},        {ScreenSlot::FirstTutorial, 40},
+    {ScreenSlot::Revive, 37},        {ScreenSlot::PowerupCombo, 38},
+    {ScreenSlot::NoInternet, 50},    {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.

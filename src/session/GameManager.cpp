@@ -41,6 +41,8 @@
 #include "session/LevelManager.h"
 #include "session/LevelOffers.h"
 #include "session/LevelOutcome.h"
+#include "session/LevelPowerups.h"
+#include "session/LevelRevive.h"
 #include "session/LevelStart.h"
 #include "session/LevelTimer.h"
 #include "session/MenuManager.h"
@@ -98,6 +100,10 @@ void GameManager::Awake() {
     levelStart->gm = this;
     offers = gameObject()->AddComponent<LevelOffers>();
     offers->gm = this;
+    revive = gameObject()->AddComponent<LevelRevive>();
+    revive->gm = this;
+    powerupFlow = gameObject()->AddComponent<LevelPowerups>();
+    powerupFlow->gm = this;
     InvokeRepeating("UpdateTotalSeconds", 1, 1, [this] { UpdateTotalSeconds(); });
     // A restart key still held from the level before is not a new press.
     _restartKeyWasDown = Input::GetKey(Key::R);
@@ -190,6 +196,7 @@ void GameManager::Play() {
     if (LevelTimer* clock = levelTimer.get()) clock->StartCountdown();
     UpgradePower();
     if (run.canEnableMagnet && pc) pc->isMagnetActive = true;
+    if (LevelPowerups* p = powerupFlow.get()) p->OnPlay();
 }
 
 void GameManager::UpgradePower() {
@@ -285,8 +292,17 @@ void GameManager::OnApplicationQuit() { SaveManager::SaveString(KEY_LOGOUTTIME, 
 
 // ------------------------------------------------------- start-time offers
 
-void GameManager::CheckPowerupStatus() {}
-void GameManager::ResetPowerupStatus() { SaveManager::SaveString(KEY_POWERUP_STATUS, ""); }
-void GameManager::CheckForPowerupCombo(int) {}
+void GameManager::CheckPowerupStatus() {
+    if (LevelPowerups* p = powerupFlow.get()) p->CheckPowerupStatus();
+}
+void GameManager::ResetPowerupStatus() {
+    if (LevelPowerups* p = powerupFlow.get())
+        p->ResetPowerupStatus();
+    else
+        SaveManager::SaveString(KEY_POWERUP_STATUS, "");
+}
+void GameManager::CheckForPowerupCombo(int loadCount) {
+    if (LevelPowerups* p = powerupFlow.get()) p->CheckForPowerupCombo(loadCount);
+}
 
 }  // namespace gp

@@ -20,6 +20,8 @@
 #include "session/BannersBuilder.h"
 #include "session/BossOfferBuilder.h"
 #include "session/HudBuilder.h"
+#include "session/PowerupsBuilder.h"
+#include "session/ReviveBuilder.h"
 #include "session/RunState.h"
 #include "session/SceneDefaults.h"
 #include "session/StartScreenBuilder.h"
@@ -56,6 +58,8 @@ class LevelTimer;
 class LevelOutcome;
 class LevelStart;
 class LevelOffers;
+class LevelRevive;
+class LevelPowerups;
 class AdvertController;
 
 struct WeaponData {
@@ -272,6 +276,12 @@ public:
     int loadCount() const;
     // The flows the session wires on its own object.
     Ref<LevelStart> levelStart;
+    // The revive offer when time runs out short of the target.
+    Ref<LevelRevive> revive;
+    ReviveRefs reviveScreen;
+    // The powerups of the run and the combo offer.
+    Ref<LevelPowerups> powerupFlow;
+    PowerupRefs powerups;
 
 private:
 public:

@@ -7,8 +7,10 @@
 #include "economy/UpgradePanelBuilder.h"
 #include "hole/CameraController.h"
 #include "hole/HoleBuilder.h"
+#include "hole/OnboardingBuilder.h"
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
+#include "hole/TutorialBuilder.h"
 #include "hole/WeaponSizeChecker.h"
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
@@ -38,6 +40,7 @@
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
 #include "session/OffersBuilder.h"
+#include "session/PowerupsBuilder.h"
 #include "session/SceneValues.h"
 #include "session/SettingsPanelBuilder.h"
 #include "session/TemplateLibrary.h"
@@ -182,6 +185,11 @@ void BuildLevelScene(Scene&) {
             if (g && g->run.isBonusLevel && !g->run.isPowerupPopupShown) g->AnimateBonusLevelBanner();
         };
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
+    gm->reviveScreen = BuildRevive(*gm);
+    if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());
+    gm->powerups = BuildPowerups(*gm, hud.canvas.get());
+    gm->powerupPanel = gm->powerups.powerupPanel;
+    gm->_tutorialCanvas = BuildTutorialCanvas(hud.canvas.get());
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;

@@ -27,6 +27,7 @@
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/LevelRevive.h"
 #include "session/MenuManager.h"
 #include "session/UIManager.h"
 
@@ -305,9 +306,14 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
     StarSystem* stars = g->starSystem.get();
     bool fellShort = StarsOn() ? (!stars || stars->currentStarsEarned <= 0)
                                : total < static_cast<float>(g->run.powerRequiredForThisLevel);
-    if (!g->run.isBonusLevel && timeup && !g->run.isReviveGranted && fellShort) {
-        // There is no revive offer yet: a run that fell short ends here.
-        g->run.isReviveActive = false;
+    if (!g->run.isBonusLevel && !g->run.isLevel0 && timeup && !g->run.isReviveGranted && fellShort &&
+        ABTest::Get().can_show_revive && g->revive) {
+        g->run.isReviveActive = true;
+        g->revive->CheckForRevive();
+        // A revive resumes the run, whose next end starts a finish of its own.
+        co_await Until([this] { return !gm || !gm->run.isReviveActive || gm->run.hasPlayerRevived; });
+        g = gm.get();
+        if (!g) co_return;
     }
     if (g->run.hasPlayerRevived) co_return;
 

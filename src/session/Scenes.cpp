@@ -3,6 +3,7 @@
 #include "hole/WeaponKinds.h"
 #include "menus/LocalizationManager.h"
 #include "menus/RatingManager.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -39,6 +40,9 @@ void BuildBootScene(Scene&) {
         weaponSounds.push_back({row, s.pickupNote, s.explosion, s.explosionVolume, s.delay});
     }
     GameSounds::Shared().Configure(*manager, weaponSounds);
+    // With a real device every sound is made now rather than at its first play.
+    if (AudioDevice::current && !AudioDevice::current->headless())
+        for (const AudioClipPtr& clip : GameSounds::Shared().All()) clip->samples();
     GameObject::Create("BootGame")->AddComponent<BootGame>();
 }
 }  // namespace

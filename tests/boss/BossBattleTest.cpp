@@ -71,8 +71,12 @@ TEST(BossBattle, TooLittlePowerLosesToTheKickAndTheLevelIsRetried) {
     HarnessOptions o;
     GameHarness h(o);
     // A boss level the player already paid for; nobody moves the hole.
-    h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"CurrentBossLevel", {{"int", 2}}},
-                   {"BossLevelActive", {{"int", 1}}}, {"LevelAttempts", {{"int", 3}}}});
+    h.PresetSave({{"level", {{"int", 2}}},
+                  {"Level0", {{"int", 1}}},
+                  {"Onboarding", {{"int", 3}}},
+                  {"CurrentBossLevel", {{"int", 2}}},
+                  {"BossLevelActive", {{"int", 1}}},
+                  {"LevelAttempts", {{"int", 3}}}});
     ASSERT_TRUE(h.BootToStartScreen());
     Ref<GameManager> gm = GameManager::gm;
     EXPECT_FALSE(h.IsShown("bossLevelClaimPanel")) << "a paid boss level offers nothing";
@@ -118,7 +122,7 @@ TEST(BossBattle, TheBossOfferDecidesTheFinaleAndARetryKeepsTheAnswer) {
         o.bot = true;
         o.adsFill = fill;
         GameHarness h(o);
-        h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+        h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
         ASSERT_TRUE(h.BootToStartScreen());
         EXPECT_TRUE(h.IsShown("bossLevelClaimPanel")) << fill;
         ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("bossLevelClaimPanel"); }, 10)) << fill;

@@ -23,7 +23,7 @@ HarnessOptions Options(bool fill, nlohmann::json tuning = nlohmann::json::object
 // An ordinary level's start screen, the boss offer declined, the run not started.
 struct PopupGame {
     explicit PopupGame(HarnessOptions o) : h(std::move(o)) {
-        h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+        h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
         EXPECT_TRUE(h.BootToStartScreen());
         gm = GameManager::gm;
         gm->BossLevelNoThanksClicked();

@@ -29,7 +29,7 @@ TEST(MarchScenario, OrdinaryLevelEndsInTheMarchAndTheRoundEndsOnce) {
     o.bot = true;
     o.adsFill = false;  // the bot declines the boss claim
     GameHarness h(o);
-    h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}});
+    h.PresetSave({{"level", {{"int", 2}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
     h.Boot();
     ASSERT_TRUE(h.StepUntil([] { return ABTest::instance != nullptr; }, 2));
     ABTest::instance->boss_battle_needs_rv = true;  // the boss battle must be claimed; unclaimed levels march
@@ -60,7 +60,7 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     HarnessOptions o;
     o.adsFill = false;
     GameHarness h(o);
-    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
     ASSERT_TRUE(h.BootToStartScreen());
     GameManager* gm = GameManager::gm;
     ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("bossLevelnoThanksButton"); }, 10));

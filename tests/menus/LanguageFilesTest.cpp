@@ -38,12 +38,14 @@ std::string Slurp(const std::filesystem::path& p) {
 
 // Texts that may read as in English: names, and words the language shares.
 const std::set<std::string> kSameEverywhere = {
-    "Weapon_C4", "Weapon_Uzi", "Weapon_Shuriken", "boss.versus", "common.ok", "reward.multiplier", "upgrade.max",
+    "Weapon_C4", "Weapon_Uzi",        "Weapon_Shuriken", "boss.versus",
+    "common.ok", "reward.multiplier", "upgrade.max",     "count.owned",
 };
 const std::set<std::pair<std::string, std::string>> kSameInLanguage = {
-    {"German", "level.number"},     {"German", "Weapon_Landmine"},   {"German", "skin.shop"},
-    {"Indonesian", "level.number"}, {"Indonesian", "Weapon_Pistol"}, {"French", "skin.shop"},
-    {"Portugese", "skin.shop"},     {"French", "Weapon_Grenade"},    {"German", "settings.vibration"},
+    {"German", "level.number"},     {"German", "Weapon_Landmine"},    {"German", "skin.shop"},
+    {"Indonesian", "level.number"}, {"Indonesian", "Weapon_Pistol"},  {"French", "skin.shop"},
+    {"Portugese", "skin.shop"},     {"French", "Weapon_Grenade"},     {"German", "settings.vibration"},
+    {"German", "powerup.magnet"},   {"Indonesian", "powerup.magnet"},
 };
 
 // The {n} places of a text, in order of their numbers.
@@ -194,24 +196,27 @@ TEST(LanguageFiles, EveryTranslationFitsItsLabel) {
         for (const ShownLabel& label : labels) {
             const std::string* pattern = table.Find(label.key);
             if (!pattern || label.size.x <= 1.0f || label.size.y <= 1.0f) continue;
+            // A number the label has not been given yet is measured as two digits.
+            std::vector<std::string> args = label.args;
+            while (args.size() < Places(*pattern).size()) args.push_back("10");
             TextStyle style;
             style.fontSize = label.fontSize;
             style.language = l.name;
             style.maxWidth = label.size.x;
-            TextLayout layout = Shape(fonts, Texts::Format(*pattern, label.args), style);
+            TextLayout layout = Shape(fonts, Texts::Format(*pattern, args), style);
             // A word wider than the box breaks out of it; lines beyond its
-            // height spill over the things around it. A line's own leading
-            // may pass the box by a little.
+            // height spill over the things around it. The lines' own leading
+            // may pass the box by a little, a third of a line either side.
             bool wide = layout.size.x > label.size.x + 1.0f;
-            bool tall = layout.size.y > label.size.y + 0.25f * label.fontSize;
+            bool tall = layout.size.y > label.size.y + 0.6f * label.fontSize;
             if (wide || tall) {
                 TextStyle oneLine = style;
                 oneLine.maxWidth = 0;
-                float unwrapped = Shape(fonts, Texts::Format(*pattern, label.args), oneLine).size.x;
+                float unwrapped = Shape(fonts, Texts::Format(*pattern, args), oneLine).size.x;
                 ADD_FAILURE() << l.file << " '" << label.key << "' on " << label.name << " (" << label.size.x << "x"
                               << label.size.y << ", " << label.fontSize << " px) needs " << layout.size.x << "x"
                               << layout.size.y << " (" << unwrapped
-                              << " on one line): " << Texts::Format(*pattern, label.args);
+                              << " on one line): " << Texts::Format(*pattern, args);
             }
         }
     }

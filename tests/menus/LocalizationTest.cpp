@@ -219,6 +219,7 @@ TEST(EnglishTexts, EveryKeyTheCodeNamesHasItsText) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets.parent_path() / "src")) {
         if (!entry.is_regular_file()) continue;
         if (entry.path().string().find("/src/platform/") != std::string::npos) continue;  // the engine names no keys
+        if (entry.path().string().find("/src/sim/") != std::string::npos) continue;       // a tool: no player's texts
         const std::string source = Slurp(entry.path());
         for (const auto& [at, literal] : Literals(source)) {
             bool handed = false;

@@ -72,9 +72,9 @@ TextTable Table(const std::string& file) {
     return t;
 }
 
-// Past the tutorial, whose own screen covers the home screen.
+// Past the tutorial and the upgrade lessons, whose screens cover the home screen.
 void PastTheTutorial(GameHarness& h) {
-    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ TEST(SettingsPanel, SwitchesTakeEffectAtOnceAndSurviveARelaunchWithNothingHeard)
     EXPECT_FLOAT_EQ(p->_soundToggleHandle->anchoredPosition.x, p->_offPosition);
     // A round played with everything off: the device plays no voice at all.
     DeclinePopups(h);
-    h.TapScreen(0.5f, 0.45f);
+    h.TapScreen(0.5f, 0.7f);
     h.Step(3);
     EXPECT_FALSE(h.IsShown("startPanel"));
     size_t most = 0;

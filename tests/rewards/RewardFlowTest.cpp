@@ -67,7 +67,7 @@ bool Active(GameHarness& h, const std::string& name) {
 // Level 2 (stored 1) played without steering: the run reaches `share` of its
 // target and ends lost when the timer runs out; the multiplier bar is up.
 void LoseLevelAt(GameHarness& h, float share) {
-    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
     ASSERT_TRUE(h.BootToStartScreen());
     GameManager* gm = GameManager::gm;
     // Decline the boss claim, as a player would first, then start the run.
@@ -235,7 +235,7 @@ TEST(RewardFlow, EveryVideoButtonHasItsLoadingCover) {
     HarnessOptions o;
     o.adsFill = false;
     GameHarness h(o);
-    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}});
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
     ASSERT_TRUE(h.BootToStartScreen());
     h.StepSeconds(2);
     GameManager* gm = GameManager::gm;

@@ -28,13 +28,45 @@ void PutU16(std::FILE* f, uint16_t v) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
-    : _name(std::move(name)), _samples(std::move(samples)), _channels(channels), _frequency(frequency) {}
+    : _name(std::move(name)),
+      _samples(std::move(samples)),
+      _frames(_samples.size() / static_cast<size_t>(channels)),
+      _channels(channels),
+      _frequency(frequency) {}
+
+namespace {
+void Clean(std::vector<float>& samples, size_t size) {
+    samples.resize(size);
+    for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+}
+}  // namespace
 
 AudioClipPtr AudioClip::FromFloat(std::string name, std::vector<float> samples, int channels, int frequency) {
     if (!ValidFormat(name, channels, frequency)) return nullptr;
-    samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
-    for (float& s : samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
+    Clean(samples, samples.size() - samples.size() % static_cast<size_t>(channels));
     return AudioClipPtr(new AudioClip(std::move(name), std::move(samples), channels, frequency));
+}
+
+AudioClipPtr AudioClip::Deferred(std::string name, size_t frames, std::function<std::vector<float>()> make,
+                                 int channels, int frequency) {
+    if (!ValidFormat(name, channels, frequency) || !make) return nullptr;
+    auto* clip = new AudioClip(std::move(name), {}, channels, frequency);
+    clip->_frames = frames;
+    clip->_make = std::move(make);
+    clip->_isMade = false;
+    return AudioClipPtr(clip);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(_made, [this] {
+        if (!_make) return;
+        std::vector<float> s = _make();
+        Clean(s, _frames * static_cast<size_t>(_channels));
+        _samples = std::move(s);
+        _make = nullptr;
+        _isMade = true;
+    });
+    return _samples;
 }
 
 AudioClipPtr AudioClip::FromPcm16(std::string name, const std::vector<int16_t>& samples, int channels, int frequency) {
@@ -44,28 +76,30 @@ AudioClipPtr AudioClip::FromPcm16(std::string name, const std::vector<int16_t>& 
 }
 
 std::vector<int16_t> AudioClip::ToPcm16() const {
-    std::vector<int16_t> out(_samples.size());
-    for (size_t i = 0; i < _samples.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(_samples[i] * 32768.0f, -32768.0f, 32767.0f)));
+    const std::vector<float>& in = samples();
+    std::vector<int16_t> out(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(in[i] * 32768.0f, -32768.0f, 32767.0f)));
     return out;
 }
 
 float AudioClip::Peak() const {
     float peak = 0;
-    for (float s : _samples) peak = std::max(peak, std::fabs(s));
+    for (float s : samples()) peak = std::max(peak, std::fabs(s));
     return peak;
 }
 
 float AudioClip::Rms() const {
-    if (_samples.empty()) return 0;
+    const std::vector<float>& in = samples();
+    if (in.empty()) return 0;
     double sum = 0;
-    for (float s : _samples) sum += static_cast<double>(s) * s;
-    return static_cast<float>(std::sqrt(sum / static_cast<double>(_samples.size())));
+    for (float s : in) sum += static_cast<double>(s) * s;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(in.size())));
 }
 
 size_t AudioClip::ClippedSamples() const {
     size_t n = 0;
-    for (float s : _samples) n += std::fabs(s) >= 0.9999f ? 1 : 0;
+    for (float s : samples()) n += std::fabs(s) >= 0.9999f ? 1 : 0;
     return n;
 }
 

@@ -2,8 +2,11 @@
 // A sound held in memory as interleaved float samples in -1..1. Clips are
 // immutable once made and shared between every source that plays them, so a
 // voice still mixing a clip keeps it alive.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,14 +26,21 @@ public:
                                   int frequency = kDefaultFrequency);
     static AudioClipPtr FromPcm16(std::string name, const std::vector<int16_t>& samples, int channels = 1,
                                   int frequency = kDefaultFrequency);
+    // A clip of a known length whose samples `make` produces the first time
+    // they are read (from any thread): a sound nobody hears is never made.
+    // What `make` returns is cleaned as FromFloat does and cut or padded to
+    // `frames`.
+    static AudioClipPtr Deferred(std::string name, size_t frames, std::function<std::vector<float>()> make,
+                                 int channels = 1, int frequency = kDefaultFrequency);
 
     const std::string& name() const { return _name; }
     int channels() const { return _channels; }
     int frequency() const { return _frequency; }
-    size_t frames() const { return _samples.size() / static_cast<size_t>(_channels); }
+    size_t frames() const { return _frames; }
     // Seconds at pitch 1.
     float length() const { return static_cast<float>(frames()) / static_cast<float>(_frequency); }
-    const std::vector<float>& samples() const { return _samples; }
+    const std::vector<float>& samples() const;
+    bool made() const { return _isMade.load(); }  // false while a deferred clip's samples wait to be made
 
     std::vector<int16_t> ToPcm16() const;
     float Peak() const;
@@ -43,7 +53,11 @@ public:
 private:
     AudioClip(std::string name, std::vector<float> samples, int channels, int frequency);
     std::string _name;
-    std::vector<float> _samples;
+    mutable std::vector<float> _samples;
+    mutable std::function<std::vector<float>()> _make;
+    mutable std::once_flag _made;
+    mutable std::atomic<bool> _isMade{true};
+    size_t _frames = 0;
     int _channels;
     int _frequency;
 };

@@ -163,6 +163,9 @@ const AudioDevice::Voice* AudioDevice::Find(VoiceId id) const {
 
 AudioDevice::VoiceId AudioDevice::StartVoice(const AudioClipPtr& clip, float gain, float pitch, bool loop) {
     if (!clip || clip->frames() == 0) return 0;
+    // A deferred clip is made here, on the caller's thread, never inside the
+    // device callback; headless nothing reads the samples.
+    if (!_headless) clip->samples();
     std::lock_guard<std::mutex> lock(_mutex);
     if (_voices.size() >= kMaxVoices) {
         auto oldest = std::find_if(_voices.begin(), _voices.end(), [](const Voice& v) { return !v.loop; });

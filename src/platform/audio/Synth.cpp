@@ -55,17 +55,30 @@ float Synth::NextNoise() {
     return static_cast<float>(_noise) / 2147483648.0f - 1.0f;
 }
 
-std::vector<float> Synth::Render(const Tone& tone) {
-    if (!(tone.duration >= 0) || !(tone.frequency > 0)) {
-        Log::Warning("Synth: a tone of " + std::to_string(tone.duration) + " s at " + std::to_string(tone.frequency) +
-                     " Hz is silent");
-        return {};
-    }
+namespace {
+bool Playable(const Tone& tone) {
+    if (tone.duration >= 0 && tone.frequency > 0) return true;
+    Log::Warning("Synth: a tone of " + std::to_string(tone.duration) + " s at " + std::to_string(tone.frequency) +
+                 " Hz is silent");
+    return false;
+}
+
+// The attack always completes, so a tone held for no time still sounds.
+float HeldFor(const Tone& tone, const Envelope& env) {
+    return std::max(tone.duration, env.attack);
+}
+
+size_t SamplesOf(const Tone& tone) {
     const Envelope env = Sanitised(tone.envelope);
-    // The attack always completes, so a tone held for no time still sounds.
-    const float heldFor = std::max(tone.duration, env.attack);
-    const float total = heldFor + env.release;
-    const size_t n = static_cast<size_t>(std::ceil(total * kSampleRate));
+    return static_cast<size_t>(std::ceil((HeldFor(tone, env) + env.release) * Synth::kSampleRate));
+}
+}  // namespace
+
+std::vector<float> Synth::Render(const Tone& tone) {
+    if (!Playable(tone)) return {};
+    const Envelope env = Sanitised(tone.envelope);
+    const float heldFor = HeldFor(tone, env);
+    const size_t n = SamplesOf(tone);
     std::vector<float> out(n);
     const float sweepEnd = tone.frequencyEnd > 0 ? tone.frequencyEnd : tone.frequency;
     const float cutoffEnd = tone.lowPassEnd > 0 ? tone.lowPassEnd : tone.lowPass;
@@ -125,10 +138,34 @@ std::vector<float> Synth::Render(const Tone& tone) {
 }
 
 void Synth::Add(const Tone& tone, float at) {
-    std::vector<float> rendered = Render(tone);
+    if (!Playable(tone)) return;
+    if (_tones.empty()) _timelineNoise = _noise;
     const size_t start = static_cast<size_t>(std::lround(std::max(at, 0.0f) * kSampleRate));
-    if (_mix.size() < start + rendered.size()) _mix.resize(start + rendered.size());
-    for (size_t i = 0; i < rendered.size(); ++i) _mix[start + i] += rendered[i];
+    _frames = std::max(_frames, start + SamplesOf(tone));
+    _tones.push_back({tone, start});
+}
+
+void Synth::Clear() {
+    // Noise goes on from where the cleared tones would have left it.
+    if (!_tones.empty()) {
+        Synth replay(1);
+        replay._noise = _timelineNoise;
+        for (const Placed& p : _tones) replay.Render(p.tone);
+        _noise = replay._noise;
+    }
+    _tones.clear();
+    _frames = 0;
+}
+
+std::vector<float> Synth::Mix(const std::vector<Placed>& tones, size_t frames, uint32_t noise) {
+    Synth s(1);
+    s._noise = noise;
+    std::vector<float> mix(frames, 0.0f);
+    for (const Placed& p : tones) {
+        std::vector<float> rendered = s.Render(p.tone);
+        for (size_t i = 0; i < rendered.size(); ++i) mix[p.start + i] += rendered[i];
+    }
+    return mix;
 }
 
 void Synth::AddNotes(const Tone& tone, const std::vector<Note>& notes, float bpm, float at) {
@@ -149,22 +186,27 @@ void Synth::AddNotes(const Tone& tone, const std::vector<Note>& notes, float bpm
 }
 
 AudioClipPtr Synth::ToClip(const std::string& name, float peak, float loopSeconds) const {
-    std::vector<float> samples = _mix;
-    if (loopSeconds > 0) {
-        const size_t n = static_cast<size_t>(std::lround(loopSeconds * kSampleRate));
-        std::vector<float> folded(n, 0.0f);
-        for (size_t i = 0; i < samples.size(); ++i) folded[i % n] += samples[i];
-        samples = std::move(folded);
-    }
-    float top = 0;
-    for (float s : samples) top = std::max(top, std::fabs(s));
-    if (top > 0) {
-        const float scale = std::clamp(peak, 0.0f, 0.99f) / top;
-        for (float& s : samples) s *= scale;
-    } else {
-        Log::Warning("Synth: the sound '" + name + "' is silent");
-    }
-    return AudioClip::FromFloat(name, std::move(samples), 1, kSampleRate);
+    if (_tones.empty()) Log::Warning("Synth: the sound '" + name + "' is silent");
+    const size_t frames = loopSeconds > 0 ? static_cast<size_t>(std::lround(loopSeconds * kSampleRate)) : _frames;
+    auto make = [tones = _tones, length = _frames, noise = _timelineNoise, name, peak, loopSeconds] {
+        std::vector<float> samples = Mix(tones, length, noise);
+        if (loopSeconds > 0) {
+            const size_t n = static_cast<size_t>(std::lround(loopSeconds * kSampleRate));
+            std::vector<float> folded(n, 0.0f);
+            for (size_t i = 0; i < samples.size(); ++i) folded[i % n] += samples[i];
+            samples = std::move(folded);
+        }
+        float top = 0;
+        for (float s : samples) top = std::max(top, std::fabs(s));
+        if (top > 0) {
+            const float scale = std::clamp(peak, 0.0f, 0.99f) / top;
+            for (float& s : samples) s *= scale;
+        } else if (!tones.empty()) {
+            Log::Warning("Synth: the sound '" + name + "' is silent");
+        }
+        return samples;
+    };
+    return AudioClip::Deferred(name, frames, std::move(make), 1, kSampleRate);
 }
 
 }  // namespace gp

@@ -1,7 +1,9 @@
 #pragma once
-// The small generator every sound of the game is made with at start-up:
-// oscillators, ADSR envelopes, pitch sweeps, one-pole filters, and a mono
-// timeline that tones and note sequences are mixed into, rendered at 44.1 kHz.
+// The small generator every sound of the game is made with: oscillators, ADSR
+// envelopes, pitch sweeps, one-pole filters, and a mono timeline that tones
+// and note sequences are placed on, rendered at 44.1 kHz. A timeline is
+// rendered only when its clip's samples are first read, so a headless game
+// that never plays a sound never pays for one.
 //
 //   Synth s;
 //   s.Add({.wave = Wave::Square, .frequency = 880, .frequencyEnd = 1320, .duration = 0.06f, .envelope = {}});
@@ -60,24 +62,31 @@ public:
     static float MidiToHz(float midi);
     // One tone alone: held (at least its attack), then released.
     std::vector<float> Render(const Tone& tone);
-    // Mixes a tone into the timeline, starting `at` seconds in.
+    // Places a tone on the timeline, starting `at` seconds in.
     void Add(const Tone& tone, float at = 0);
     // Plays `tone` at every note's pitch (a sweep keeps its ratio) and length;
     // the note's velocity scales the tone's volume.
     void AddNotes(const Tone& tone, const std::vector<Note>& notes, float bpm, float at = 0);
     // Seconds of the timeline so far.
-    float length() const { return static_cast<float>(_mix.size()) / kSampleRate; }
-    void Clear() { _mix.clear(); }
+    float length() const { return static_cast<float>(_frames) / kSampleRate; }
+    void Clear();
 
-    // Scales the mix so that its peak is `peak` (at most 0.99) and makes a mono
-    // clip. With `loopSeconds` > 0 the clip is exactly that long and whatever
+    // A mono clip of the timeline, scaled so that its peak is `peak` (at most
+    // 0.99) when it is rendered. With `loopSeconds` > 0 the clip is exactly that long and whatever
     // rings past its end is folded onto its start, so the loop has no seam.
     AudioClipPtr ToClip(const std::string& name, float peak = 0.8f, float loopSeconds = 0) const;
 
 private:
+    struct Placed {
+        Tone tone;
+        size_t start;  // in samples
+    };
     float NextNoise();
-    std::vector<float> _mix;
+    static std::vector<float> Mix(const std::vector<Placed>& tones, size_t frames, uint32_t noise);
+    std::vector<Placed> _tones;
+    size_t _frames = 0;
     uint32_t _noise;
+    uint32_t _timelineNoise = 0;  // the noise state the first placed tone starts from
 };
 
 }  // namespace gp

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
 
 namespace gp {
 namespace {
@@ -62,14 +61,15 @@ std::optional<std::string> Assets::ReadText(const std::string& relative, std::st
         if (error) *error = "asset path '" + relative + "' is not inside the assets folder";
         return std::nullopt;
     }
-    std::ifstream in(PathOf(relative), std::ios::binary);
-    if (!in) {
-        if (error) *error = "missing asset file " + PathOf(relative);
-        return std::nullopt;
+    const std::string path = PathOf(relative);
+    std::string bytes, why;
+    const safefile::ReadStatus status = safefile::ReadRegular(path, kMaxFileBytes, bytes, why);
+    if (status == safefile::ReadStatus::Ok) return bytes;
+    if (error) {
+        *error = status == safefile::ReadStatus::Missing ? "missing asset file " + safefile::Quoted(path)
+                                                         : "asset file " + safefile::Quoted(path) + " was not read: " + why;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return std::nullopt;
 }
 
 std::optional<nlohmann::json> Assets::ReadJson(const std::string& relative) {

@@ -1,5 +1,6 @@
 #pragma once
 // Authored files under assets/, loaded by resource path ("levels/levelPatterns/Level_3.json").
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ public:
     static int Generation();
     // The overlay's file when it has one, else the assets folder's.
     static std::string PathOf(const std::string& relative);
-    // Reads assets/<relative>; nullopt (and `error`) when missing or unreadable.
+    // Our files are kilobytes; anything past this is not content.
+    static constexpr size_t kMaxFileBytes = 8u << 20;
+    // Reads assets/<relative> when it is a regular file of at most
+    // kMaxFileBytes; nullopt (and `error`) otherwise.
     static std::optional<std::string> ReadText(const std::string& relative, std::string* error = nullptr);
     // Parses assets/<relative> as JSON; nullopt with one log line naming the file on failure.
     static std::optional<nlohmann::json> ReadJson(const std::string& relative);

@@ -14,6 +14,16 @@ Component::~Component() {
 
 Transform& Component::transform() const { return _gameObject->transform; }
 
+void Component::FixedUpdate() {
+    _wantsFixed = false;
+}
+void Component::Update() {
+    _wantsUpdate = false;
+}
+void Component::LateUpdate() {
+    _wantsLate = false;
+}
+
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
@@ -31,6 +41,8 @@ void Component::RefreshState() {
     bool want = active && _enabled && _awoken;
     if (want && !_live) {
         _live = true;
+        if (!_started && Engine::current) Engine::current->_startPending = true;
+        if (_dormant && Engine::current) Engine::current->Wake(this);
         OnEnable();
     } else if (!want && _live) {
         _live = false;

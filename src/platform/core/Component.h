@@ -1,6 +1,7 @@
 #pragma once
 // A behaviour attached to a game object. The engine calls the life-cycle hooks
 // in the frame order written down in Engine.h.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -31,9 +32,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base hooks do nothing but tell the engine so: a component that does
+    // not override one leaves that hook's list after its first call.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -71,6 +74,9 @@ private:
     bool _started = false;
     bool _constructing = false;  // created inside a construction scope, not yet awoken
     bool _destroyed = false;
+    bool _wantsFixed = true, _wantsUpdate = true, _wantsLate = true;
+    bool _dormant = false;                            // not on the hook lists until it turns live
+    int32_t _slot[7] = {-1, -1, -1, -1, -1, -1, -1};  // index in each engine list, -1 when absent
     void RefreshState();         // runs Awake / OnEnable / OnDisable as the state requires
 };
 

@@ -30,58 +30,128 @@ Engine::~Engine() {
 }
 
 size_t Engine::ComponentCount() const {
-    size_t n = _incoming.size();
-    for (Component* c : _components) n += c ? 1 : 0;
+    size_t n = 0;
+    for (List l : {kIncoming, kAll})
+        for (Component* c : _lists[l]) n += c ? 1 : 0;
     return n;
+}
+
+void Engine::Append(List list, Component* c) {
+    c->_slot[list] = static_cast<int32_t>(_lists[list].size());
+    _lists[list].push_back(c);
 }
 
 void Engine::Register(Component* c) {
     c->_seq = ++_componentSeq;
-    _incoming.push_back(c);
+    Append(kIncoming, c);
 }
 
 void Engine::Unregister(Component* c) {
-    // Slots are looked up by a linear scan of the incoming list only; the main
-    // list is cleared through the flag set at destroy time.
-    auto it = std::find(_incoming.begin(), _incoming.end(), c);
-    if (it != _incoming.end()) {
-        _incoming.erase(it);
-    } else {
-        for (auto& slot : _components)
-            if (slot == c) {
-                slot = nullptr;
-                break;
-            }
+    for (int l = 0; l < kListCount; ++l) {
+        int32_t i = c->_slot[l];
+        if (i < 0) continue;
+        _lists[l][static_cast<size_t>(i)] = nullptr;
+        c->_slot[l] = -1;
+        _holes[l] = true;
     }
-    auto ct = std::find(_constructing.begin(), _constructing.end(), c);
-    if (ct != _constructing.end()) *ct = nullptr;
-    _componentsDirty = true;
+}
+
+void Engine::Compact(List list) {
+    if (!_holes[list]) return;
+    _holes[list] = false;
+    auto& v = _lists[list];
+    size_t out = 0;
+    for (Component* c : v) {
+        if (!c) continue;
+        bool keep = list == kFixed    ? c->_wantsFixed
+                    : list == kUpdate ? c->_wantsUpdate
+                    : list == kLate   ? c->_wantsLate
+                                      : true;
+        if (!keep) {
+            c->_slot[list] = -1;
+            continue;
+        }
+        c->_slot[list] = static_cast<int32_t>(out);
+        v[out++] = c;
+    }
+    v.resize(out);
+}
+
+bool Engine::Before(const Component* a, const Component* b) {
+    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    return oa != ob ? oa < ob : a->_seq < b->_seq;
 }
 
 void Engine::MergeIncoming() {
-    if (_componentsDirty) {
-        _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
-        _componentsDirty = false;
-    }
-    if (_incoming.empty()) return;
-    auto less = [](const Component* a, const Component* b) {
-        int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-        return oa != ob ? oa < ob : a->_seq < b->_seq;
+    for (int l = 0; l < kListCount; ++l)
+        if (l != kConstructing) Compact(static_cast<List>(l));
+    auto less = Before;
+    // Two sorted runs into `list`; the usual case, everything new after
+    // everything there, is a plain append.
+    auto merge = [&](List l, const std::vector<Component*>& add) {
+        auto& list = _lists[l];
+        if (add.empty()) return;
+        if (list.empty() || !less(add.front(), list.back())) {
+            for (Component* c : add) Append(l, c);
+            return;
+        }
+        std::vector<Component*> merged;
+        merged.reserve(list.size() + add.size());
+        std::merge(list.begin(), list.end(), add.begin(), add.end(), std::back_inserter(merged), less);
+        list.swap(merged);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->_slot[l] = static_cast<int32_t>(i);
     };
-    std::stable_sort(_incoming.begin(), _incoming.end(), less);
-    std::vector<Component*> merged;
-    merged.reserve(_components.size() + _incoming.size());
-    std::merge(_components.begin(), _components.end(), _incoming.begin(), _incoming.end(),
-               std::back_inserter(merged), less);
-    _components.swap(merged);
-    _incoming.clear();
+    auto& incoming = _lists[kIncoming];
+    if (!incoming.empty()) {
+        std::stable_sort(incoming.begin(), incoming.end(), less);
+        std::vector<Component*> live;
+        for (Component* c : incoming) {
+            c->_slot[kIncoming] = -1;
+            if (c->_live) {
+                live.push_back(c);
+            } else {
+                c->_dormant = true;
+            }
+        }
+        merge(kAll, incoming);
+        for (List l : {kFixed, kUpdate, kLate}) merge(l, live);
+        incoming.clear();
+        _startPending = true;
+    }
+    MergeWaking();
+}
+
+void Engine::Wake(Component* c) {
+    c->_dormant = false;
+    if (c->_slot[kAll] >= 0) Append(kWaking, c);  // still incoming: merged with the others
+}
+
+void Engine::MergeWaking() {
+    Compact(kWaking);
+    auto& waking = _lists[kWaking];
+    if (waking.empty()) return;
+    auto less = Before;
+    std::stable_sort(waking.begin(), waking.end(), less);
+    for (Component* c : waking) c->_slot[kWaking] = -1;
+    for (List l : {kFixed, kUpdate, kLate}) {
+        auto& list = _lists[l];
+        std::vector<Component*> merged;
+        merged.reserve(list.size() + waking.size());
+        std::merge(list.begin(), list.end(), waking.begin(), waking.end(), std::back_inserter(merged), less);
+        list.swap(merged);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->_slot[l] = static_cast<int32_t>(i);
+    }
+    waking.clear();
 }
 
 template <class F>
-void Engine::ForEachLive(F&& f) {
-    size_t n = _components.size();
+void Engine::ForEachLive(List list, F&& f) {
+    // By index: a hook may add components (they wait in the incoming list)
+    // or destroy them (their slot reads null).
+    auto& v = _lists[list];
+    size_t n = v.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = _components[i];
+        Component* c = v[i];
         if (c && c->_live && !c->_destroyed) f(c);
     }
 }
@@ -106,8 +176,10 @@ void Engine::Frame(float unscaledDt) {
         _fixedAccumulator -= step;
         ++steps;
         Time::SetInFixedStep(true);
-        ForEachLive([](Component* c) {
-            if (c->_started) c->FixedUpdate();
+        ForEachLive(kFixed, [this](Component* c) {
+            if (!c->_started) return;
+            c->FixedUpdate();
+            if (!c->_wantsFixed) _holes[kFixed] = true;
         });
         for (auto& h : physicsStep) h(step);
         Time::SetInFixedStep(false);
@@ -115,15 +187,23 @@ void Engine::Frame(float unscaledDt) {
     if (steps == maxFixedStepsPerFrame) _fixedAccumulator = std::fmin(_fixedAccumulator, step);
 
     // 3. Start, then Update
-    ForEachLive([](Component* c) {
-        if (!c->_started) {
-            c->_started = true;
-            c->Start();
-        }
+    if (_startPending) {
+        _startPending = false;  // set again by anything that turns live while this runs
+        ForEachLive(kAll, [](Component* c) {
+            if (!c->_started) {
+                c->_started = true;
+                c->Start();
+            }
+        });
+        MergeWaking();  // woken and started just now: their Update runs this frame
+    }
+    Compact(kFixed);
+    ForEachLive(kUpdate, [this](Component* c) {
+        if (!c->_started) return;
+        c->Update();
+        if (!c->_wantsUpdate) _holes[kUpdate] = true;
     });
-    ForEachLive([](Component* c) {
-        if (c->_started) c->Update();
-    });
+    Compact(kUpdate);
 
     // 4. delayed calls, routines, delayed destroys
     _scheduler.RunInvokes();
@@ -145,9 +225,12 @@ void Engine::Frame(float unscaledDt) {
     for (auto& h : tweenUpdate) h(dt, unscaledDt);
 
     // 6. LateUpdate
-    ForEachLive([](Component* c) {
-        if (c->_started) c->LateUpdate();
+    ForEachLive(kLate, [this](Component* c) {
+        if (!c->_started) return;
+        c->LateUpdate();
+        if (!c->_wantsLate) _holes[kLate] = true;
     });
+    Compact(kLate);
 
     // 7. render
     for (auto& h : render) h();
@@ -254,15 +337,15 @@ void Engine::DestroyNow(GameObject* go) {
 
 void Engine::ApplicationPause(bool paused) {
     MergeIncoming();
-    ForEachLive([&](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive(kAll, [&](Component* c) { c->OnApplicationPause(paused); });
 }
 void Engine::ApplicationFocus(bool focused) {
     MergeIncoming();
-    ForEachLive([&](Component* c) { c->OnApplicationFocus(focused); });
+    ForEachLive(kAll, [&](Component* c) { c->OnApplicationFocus(focused); });
 }
 void Engine::ApplicationQuit() {
     MergeIncoming();
-    ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+    ForEachLive(kAll, [](Component* c) { c->OnApplicationQuit(); });
 }
 
 Engine::ConstructionScope::ConstructionScope() { ++Engine::current->_constructionDepth; }
@@ -272,9 +355,13 @@ Engine::ConstructionScope::~ConstructionScope() {
 
 void Engine::EndConstruction() {
     std::vector<Component*> list;
-    list.swap(_constructing);
+    list.swap(_lists[kConstructing]);
+    _holes[kConstructing] = false;
     for (Component* c : list)
-        if (c) c->_constructing = false;
+        if (c) {
+            c->_slot[kConstructing] = -1;
+            c->_constructing = false;
+        }
     for (Component* c : list)
         if (c) c->RefreshState();
 }

@@ -67,22 +67,32 @@ private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
+    // The lists a component can be on; each keeps (ExecutionOrder, creation)
+    // order. The hook lists hold only components that override that hook and
+    // have been live: one that was not live when merged waits, dormant, until
+    // it turns live and goes through the waking list.
+    enum List { kIncoming, kAll, kFixed, kUpdate, kLate, kConstructing, kWaking, kListCount };
     void Register(Component* c);
-    void Unregister(Component* c);
+    void Unregister(Component* c);  // O(1): the slot is cleared, the list compacted later
+    void Append(List list, Component* c);
+    void Compact(List list);
     void QueueDestroy(GameObject* go);
     void QueueDestroy(Component* c);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void FlushDestroys();
     void MergeIncoming();
+    void MergeWaking();
+    static bool Before(const Component* a, const Component* b);  // execution order, then creation
+    void Wake(Component* c);
     void EndConstruction();
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(List list, F&& f);
 
     SceneManager _scenes;
     Scheduler _scheduler;
-    std::vector<Component*> _components;  // sorted by (ExecutionOrder, creation)
-    std::vector<Component*> _incoming;
+    std::vector<Component*> _lists[kListCount];
+    bool _holes[kListCount] = {};  // cleared slots or hooks found empty: compact before the next pass
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
     struct DelayedDestroy {
@@ -90,11 +100,10 @@ private:
         Ref<GameObject> target;
     };
     std::vector<DelayedDestroy> _delayedDestroys;
-    std::vector<Component*> _constructing;
     int _constructionDepth = 0;
     uint64_t _componentSeq = 0;
     double _fixedAccumulator = 0;
-    bool _componentsDirty = false;
+    bool _startPending = false;  // a component became live before its Start ran
     bool _shuttingDown = false;
     bool _inFrame = false;  // Frame() is running: a nested call is refused
 };

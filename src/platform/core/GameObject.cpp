@@ -29,7 +29,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Engine::current->Register(raw);
     if (Engine::current->_constructionDepth > 0) {
         raw->_constructing = true;
-        Engine::current->_constructing.push_back(raw);
+        Engine::current->Append(Engine::kConstructing, raw);
     } else {
         raw->RefreshState();
     }

@@ -42,6 +42,26 @@ struct Pose {
 };
 Pose ReadPose(const Transform& t);
 
+// ReadPose remembered: while the transform and every ancestor hold the very
+// same local values (bit for bit) under the same parents, the world pose is
+// the one read last time. A resting item costs a short compare, not three
+// walks of 4x4 products.
+class PoseMemo {
+public:
+    Pose Read(const Transform& t);
+
+private:
+    struct Link {
+        const Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    bool Holds(const Transform& t) const;
+    std::vector<Link> _chain;  // the transform first, then its parents up to the root
+    Pose _pose;
+};
+
 enum class BodyMode { Static, Kinematic, Dynamic };
 
 // User pointer of every Bullet object we create.
@@ -54,7 +74,9 @@ struct PhysicsObjectRec {
     bool inWorld = false;
     bool dirty = true;     // shape, mode or membership changed: rebuild before the next step
     bool warnedPose = false;
+    size_t slot = 0;       // index in the world's list, while in it
     Pose last;             // Transform pose at the last sync or write-back
+    PoseMemo pose;         // the owner's world pose, read again only when its chain changed
     btTransform offset = btTransform::getIdentity();  // Bullet frame inside the owner's (unscaled) frame
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -169,6 +191,8 @@ public:
     } hole;
     bool queriesHitTriggers = true;
     bool locked = false;
+    double simulationSeconds = 0;
+    long long simulationSteps = 0;
 
 private:
     struct TriggerEvent {
@@ -205,7 +229,9 @@ private:
     btTransform ColliderFrameIn(const Pose& ownerPose, const Pose& colliderPose, const glm::vec3& scaledCenter) const;
 
     uint64_t _seq = 0;
-    std::vector<std::unique_ptr<BodyRec>> _bodies;   // creation order
+    std::vector<std::unique_ptr<BodyRec>> _bodies;  // creation order; null where one died since the last tidy
+    bool _bodyHoles = false;
+    void TidyBodies();  // drops the null slots, keeping the order: call before walking _bodies
     std::vector<std::unique_ptr<GhostRec>> _ghosts;  // creation order
     std::vector<std::unique_ptr<JointRec>> _joints;  // creation order
     std::vector<PhysicsObjectRec*> _dirty;

@@ -1,6 +1,7 @@
 // The step: sync from Transforms, simulate, write back, triggers, events.
 // Also the hole's contact pruning and the broad-phase pair rule.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Assert.h"
@@ -27,7 +28,10 @@ void PhysicsWorldImpl::Step(float dt) {
     WakeBodiesInHole();
 
     locked = true;
+    auto t0 = std::chrono::steady_clock::now();
     world->stepSimulation(dt, 0, dt);
+    simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ++simulationSteps;
     WriteBack();
     std::vector<TriggerEvent> events;
     UpdateTriggers(events);
@@ -46,6 +50,7 @@ void PhysicsWorldImpl::Step(float dt) {
 // ---- Before the step --------------------------------------------------------
 
 void PhysicsWorldImpl::SyncFromTransforms() {
+    TidyBodies();
     for (auto& r : _bodies) SyncBody(*r);
     for (auto& g : _ghosts) SyncGhost(*g);
 }
@@ -58,7 +63,7 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         MarkDirty(&rec);  // re-added so the broad phase filters it anew
         return;
     }
-    Pose pose = ReadPose(go->transform);
+    Pose pose = rec.pose.Read(go->transform);
     Rigidbody* rb = rec.rigidbody;
     bool moving = rb && (rb->_hasMovePosition || rb->_hasMoveRotation);
     if (pose == rec.last && !moving) return;  // the common case: a resting item
@@ -116,7 +121,7 @@ void PhysicsWorldImpl::SyncGhost(GhostRec& rec) {
         MarkDirty(&rec);
         return;
     }
-    Pose pose = ReadPose(go->transform);
+    Pose pose = rec.pose.Read(go->transform);
     if (!pose.Finite()) {
         if (!rec.warnedPose) {
             rec.warnedPose = true;
@@ -136,6 +141,7 @@ void PhysicsWorldImpl::SyncGhost(GhostRec& rec) {
 void PhysicsWorldImpl::WakeBodiesInHole() {
     if (!hole.active) return;
     float r2 = hole.radius * hole.radius;
+    TidyBodies();
     for (auto& r : _bodies) {
         if (!r->inWorld || r->mode != BodyMode::Dynamic || r->layer != owner.holeLayer || r->body->isActive()) continue;
         btVector3 mn, mx;
@@ -197,6 +203,7 @@ void PhysicsWorldImpl::PruneHoleContacts() {
 void PhysicsWorldImpl::WriteBack() {
     if (_writeOrderDirty) {
         _writeOrder.clear();
+        TidyBodies();
         for (auto& r : _bodies)
             if (r->rigidbody) _writeOrder.push_back(r.get());
         std::stable_sort(_writeOrder.begin(), _writeOrder.end(),
@@ -231,7 +238,7 @@ void PhysicsWorldImpl::WriteBack() {
         written.push_back(rec);
     }
     // Read back only once every parent has moved.
-    for (BodyRec* rec : written) rec->last = ReadPose(rec->owner()->transform);
+    for (BodyRec* rec : written) rec->last = rec->pose.Read(rec->owner()->transform);
 }
 
 void PhysicsWorldImpl::UpdateTriggers(std::vector<TriggerEvent>& events) {

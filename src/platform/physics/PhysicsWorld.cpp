@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
@@ -56,6 +57,37 @@ Pose ReadPose(const Transform& t) {
     p.rotation = t.rotation();
     p.scale = t.lossyScale();
     return p;
+}
+
+// Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
+// value is used only when recomputing would give the very same bits.
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+}  // namespace
+
+bool PoseMemo::Holds(const Transform& t) const {
+    size_t i = 0;
+    // Only pointers reached through the live chain are read; stored ones are just compared.
+    for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
+        if (i == _chain.size()) return false;
+        const Link& l = _chain[i];
+        if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
+            !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
+            return false;
+    }
+    return i == _chain.size();
+}
+
+Pose PoseMemo::Read(const Transform& t) {
+    if (Holds(t)) return _pose;
+    _chain.clear();
+    for (const Transform* cur = &t; cur; cur = cur->parent())
+        _chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
+    _pose = ReadPose(t);
+    return _pose;
 }
 
 GameObject* BodyRec::owner() const {
@@ -126,6 +158,13 @@ size_t PhysicsWorld::ObjectCount() const {
     return static_cast<size_t>(_impl->world->getNumCollisionObjects());
 }
 
+double PhysicsWorld::SimulationSeconds() const {
+    return _impl->simulationSeconds;
+}
+long long PhysicsWorld::SimulationSteps() const {
+    return _impl->simulationSteps;
+}
+
 // ---- Impl: setup ------------------------------------------------------------
 
 void HoleAwareWorld::performDiscreteCollisionDetection() {
@@ -155,6 +194,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
         DropConstraint(*j);
         if (j->joint) j->joint->_rec = nullptr, j->joint->_world = nullptr;
     }
+    TidyBodies();
     for (auto& b : _bodies) {
         RemoveFromWorld(b.get());
         if (b->rigidbody) b->rigidbody->_rec = nullptr, b->rigidbody->_world = nullptr;
@@ -182,6 +222,7 @@ void PhysicsWorldImpl::SetLayerPair(int a, int b, bool collide) {
         _collides[b] &= ~bb;
     }
     // Existing pairs were filtered under the old matrix.
+    TidyBodies();
     for (auto& r : _bodies)
         if (r->inWorld) MarkDirty(r.get());
     for (auto& g : _ghosts)
@@ -208,6 +249,7 @@ Rigidbody* PhysicsWorldImpl::FindBodyFor(const Collider* c) const {
 BodyRec* PhysicsWorldImpl::NewBody() {
     auto rec = std::make_unique<BodyRec>();
     rec->seq = ++_seq;
+    rec->slot = _bodies.size();
     BodyRec* r = rec.get();
     _bodies.push_back(std::move(rec));
     _writeOrderDirty = true;
@@ -249,8 +291,23 @@ void EraseRec(std::vector<std::unique_ptr<T>>& list, const T* rec) {
 void PhysicsWorldImpl::DestroyBody(BodyRec* rec) {
     RemoveFromWorld(rec);
     if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
-    EraseRec(_bodies, rec);
+    // O(1): a scene's teardown removes thousands, oldest first.
+    GP_ASSERT(rec->slot < _bodies.size() && _bodies[rec->slot].get() == rec, "a body record knows its slot");
+    _bodies[rec->slot].reset();
+    _bodyHoles = true;
     _writeOrderDirty = true;
+}
+
+void PhysicsWorldImpl::TidyBodies() {
+    if (!_bodyHoles) return;
+    _bodyHoles = false;
+    size_t out = 0;
+    for (auto& b : _bodies) {
+        if (!b) continue;
+        b->slot = out;
+        _bodies[out++] = std::move(b);
+    }
+    _bodies.resize(out);
 }
 
 void PhysicsWorldImpl::DestroyGhost(GhostRec* rec) {

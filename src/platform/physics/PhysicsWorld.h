@@ -63,6 +63,10 @@ public:
 
     // Bodies and triggers currently simulated (for tests and statistics).
     size_t ObjectCount() const;
+    // Wall seconds spent inside the simulation itself (no sync, no triggers),
+    // summed over every step: benchmarks weigh the frame against it.
+    double SimulationSeconds() const;
+    long long SimulationSteps() const;
 
 private:
     friend class Rigidbody;

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
 
 namespace gp {
 
@@ -97,7 +98,11 @@ std::vector<uint32_t> DecodeUtf8Codepoints(const std::string& s) {
 }
 
 FallbackTextDrawer::FallbackTextDrawer() : _face(std::make_unique<FontFace>()) {
-    std::string file = FindFontFile();
+    std::string file = FindFontFile(), why;
+    if (!file.empty() && safefile::CheckRegular(file, 128u << 20, why) != safefile::ReadStatus::Ok) {
+        Log::Warning("No font for labels: " + safefile::Quoted(file) + " " + why + "; text is not drawn");
+        return;
+    }
     if (file.empty() || FT_Init_FreeType(&_face->library) || FT_New_Face(_face->library, file.c_str(), 0, &_face->face)) {
         Log::Warning("No font for labels (fontconfig found '" + file + "'); text is not drawn");
         return;

@@ -1,15 +1,15 @@
 #include "platform/render/MeshLibrary.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <cstdio>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/storage/SafeFile.h"
 
 namespace gp {
 
@@ -231,19 +231,19 @@ const MeshEntry& MeshLibrary::Get(const std::string& name) {
     if (MeshBuilder::PrimitiveFromName(name, prim)) return Add(name, MeshBuilder::Build(prim), false);
 
     std::string path = _modelDir + "/" + name + ".json";
-    std::ifstream in(path);
-    std::string problem;
-    if (!in) {
-        problem = "not found";
-    } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        ModelParseResult parsed = ParseModel(text.str());
-        if (parsed.ok()) return Add(name, std::move(parsed.mesh), false);
-        problem = parsed.error;
+    std::string problem, text;
+    switch (safefile::ReadRegular(path, Assets::kMaxFileBytes, text, problem)) {
+        case safefile::ReadStatus::Ok: {
+            ModelParseResult parsed = ParseModel(text);
+            if (parsed.ok()) return Add(name, std::move(parsed.mesh), false);
+            problem = parsed.error;
+            break;
+        }
+        case safefile::ReadStatus::Missing: problem = "not found"; break;
+        default: break;  // problem says why
     }
     // Cached under the name, so the message is written once.
-    Log::Warning("Model '" + name + "' (" + path + "): " + problem + "; drawing a magenta box instead");
+    Log::Warning("Model '" + safefile::LogSafe(name) + "' (" + path + "): " + problem + "; drawing a magenta box instead");
     return Add(name, FallbackBox(), true);
 }
 

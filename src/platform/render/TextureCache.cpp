@@ -7,7 +7,9 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
 
 namespace gp {
 
@@ -79,7 +81,11 @@ GLuint TextureCache::Get(const std::string& name) {
     } else {
         std::string path = std::string(GULPORA_ASSET_DIR) + "/textures/" + name + ".png";
         int w = 0, h = 0, n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+        std::string bytes, why;
+        unsigned char* data = nullptr;
+        if (safefile::ReadRegular(path, Assets::kMaxFileBytes, bytes, why) == safefile::ReadStatus::Ok)
+            data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         static_cast<int>(bytes.size()), &w, &h, &n, 4);
         if (data) {
             tex = Make(w, h, data);
             stbi_image_free(data);

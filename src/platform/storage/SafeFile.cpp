@@ -79,6 +79,23 @@ std::string TempPathFor(const std::string& path) {
     return path + ".tmp";
 }
 
+ReadStatus CheckRegular(const std::string& path, size_t maxBytes, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        why = errno == ENOENT ? "it does not exist" : "cannot be examined: " + Errno();
+        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = std::string("it is ") + KindOfMode(st.st_mode);
+        return ReadStatus::NotRegular;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        why = TooLargeText(maxBytes);
+        return ReadStatus::TooLarge;
+    }
+    return ReadStatus::Ok;
+}
+
 ReadStatus ReadRegular(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
     bytes.clear();
     struct stat st {};

@@ -20,6 +20,10 @@ enum class ReadStatus {
 // open itself cannot block on a pipe). why is one clause for a log line.
 ReadStatus ReadRegular(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why);
 
+// For a file a library opens by name itself (a font): Ok when path is a
+// regular file of at most maxBytes, else the status ReadRegular would give.
+ReadStatus CheckRegular(const std::string& path, size_t maxBytes, std::string& why);
+
 // Replaces path with bytes: a temporary beside it created with
 // O_EXCL|O_NOFOLLOW (a stale one from a killed run is removed first, never
 // followed), written, fsynced, renamed over path, then the directory fsynced.

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "platform/core/Log.h"
+#include "platform/storage/SafeFile.h"
 #include "platform/text/GlyphAtlas.h"
 #include "platform/text/TextLibs.h"
 
@@ -99,6 +100,14 @@ FontFace* FontLibrary::Open(const std::string& file, int index, const std::strin
     if (found != _byFile.end()) return found->second;
     if (!_ftLibrary) return nullptr;
 
+    // The largest CJK collections are about 30 MB; a pipe or device must never reach FreeType.
+    constexpr size_t kMaxFontBytes = 128u << 20;
+    std::string why;
+    if (safefile::CheckRegular(file, kMaxFontBytes, why) != safefile::ReadStatus::Ok) {
+        Log::Warning("text: font " + safefile::Quoted(file) + " not used: " + why);
+        _byFile[key] = nullptr;
+        return nullptr;
+    }
     FT_Face ft = nullptr;
     if (FT_New_Face(static_cast<FT_Library>(_ftLibrary), file.c_str(), index, &ft) != 0) {
         Log::Warning("text: cannot open font " + file + " (face " + std::to_string(index) + ")");

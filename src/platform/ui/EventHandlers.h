@@ -19,7 +19,7 @@ struct PointerEventData {
     bool eligibleForClick = false;
     // A potential-drag handler may clear this to start dragging on the first move.
     bool useDragThreshold = true;
-    Ref<GameObject> pointerEnter;     // top object under the pointer
+    Ref<GameObject> pointerEnter;     // top object under the pointer at the last press or release
     Ref<GameObject> rawPointerPress;  // top object when it went down
     Ref<GameObject> pointerPress;     // receiver of up and click
     Ref<GameObject> pointerDrag;      // receiver of the drag events

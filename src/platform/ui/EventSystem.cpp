@@ -95,10 +95,17 @@ bool EventSystem::IsPointerOverGameObject() const { return !RaycastAll(Input::mo
 void EventSystem::Process() {
     if (!Input::current) return;
     glm::vec2 pos = Input::mousePosition();
-    auto hits = RaycastAll(pos);
-    GameObject* over = hits.empty() ? nullptr : hits.front().gameObject;
-    _data.pointerEnter = over;
-    if (Input::GetMouseButtonDown(0)) {
+    bool down = Input::GetMouseButtonDown(0);
+    bool up = Input::GetMouseButtonUp(0) && (_pressed || down);
+    // Only a press or a release asks what is under the pointer; a frame
+    // without either walks no UI tree.
+    GameObject* over = nullptr;
+    if (down || up) {
+        auto hits = RaycastAll(pos);
+        over = hits.empty() ? nullptr : hits.front().gameObject;
+        _data.pointerEnter = over;
+    }
+    if (down) {
         _data.position = pos;
         _lastPosition = pos;
         Press(over);
@@ -109,7 +116,7 @@ void EventSystem::Process() {
         _lastPosition = pos;
         MoveAndDrag();
     }
-    if (Input::GetMouseButtonUp(0) && _pressed) Release(over);
+    if (up && _pressed) Release(over);
     _lastPosition = pos;
 }
 

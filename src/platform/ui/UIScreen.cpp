@@ -20,13 +20,31 @@ GP_ON_SHUTDOWN({
     g_all.clear();
 });
 
-Button* FindButton(Transform& t, const std::string& name) {
+// The first button (depth first) of each wanted name, all in one walk; a
+// null or empty name is not looked for. False once every name is found.
+bool FindButtons(Transform& t, const std::string* const* names, Button** found, size_t n) {
     GameObject* go = t.gameObject();
-    if (go->name == name)
-        if (Button* b = go->GetComponent<Button>()) return b;
+    bool left = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (found[i] || !names[i] || names[i]->empty()) continue;
+        if (go->name == *names[i]) found[i] = go->GetComponent<Button>();
+        left = left || !found[i];
+    }
+    if (!left) return false;
     for (Transform* c : t.children())
-        if (Button* b = FindButton(*c, name)) return b;
-    return nullptr;
+        if (!FindButtons(*c, names, found, n)) return false;
+    return true;
+}
+
+Button* FindButton(Transform& t, const std::string& name) {
+    const std::string* names[] = {&name};
+    Button* found[] = {nullptr};
+    FindButtons(t, names, found, 1);
+    return found[0];
+}
+
+bool Usable(const Button* b) {
+    return b && b->gameObject()->activeInHierarchy() && b->interactable;
 }
 }  // namespace
 
@@ -76,20 +94,27 @@ void UIScreen::Close(std::function<void()> done) {
 Button* UIScreen::ShownButton(const std::string& name) const {
     if (name.empty() || !gameObject()) return nullptr;
     Button* b = FindButton(gameObject()->transform, name);
-    if (!b || !b->gameObject()->activeInHierarchy() || !b->interactable) return nullptr;
-    return b;
+    return Usable(b) ? b : nullptr;
 }
 
 std::string UIScreen::DefaultAnswer(bool videosFill, bool videoTried) const {
     if (ready && !ready()) return {};
-    if (videosFill && !videoTried && ShownButton(videoButton)) return videoButton;
-    if (ShownButton(defaultButton)) return defaultButton;
-    if (ShownButton(declineButton)) return declineButton;
+    if (!gameObject()) return {};
+    // The bot asks every frame: one walk of the tree for the three names.
+    const std::string* names[] = {videosFill && !videoTried ? &videoButton : nullptr, &defaultButton, &declineButton};
+    Button* found[] = {nullptr, nullptr, nullptr};
+    FindButtons(gameObject()->transform, names, found, 3);
+    for (size_t i = 0; i < 3; ++i)
+        if (Usable(found[i])) return *names[i];
     return {};
 }
 
 bool UIScreen::ShowsAnswer() const {
-    return ShownButton(videoButton) || ShownButton(defaultButton) || ShownButton(declineButton);
+    if (!gameObject()) return false;
+    const std::string* names[] = {&videoButton, &defaultButton, &declineButton};
+    Button* found[] = {nullptr, nullptr, nullptr};
+    FindButtons(gameObject()->transform, names, found, 3);
+    return Usable(found[0]) || Usable(found[1]) || Usable(found[2]);
 }
 
 bool UIScreen::IsOnButton(const GameObject* go) const {

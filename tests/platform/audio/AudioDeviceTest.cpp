@@ -58,6 +58,26 @@ TEST_F(AudioDeviceTest, HeadlessVoicesRunOnTheGameClock) {
     EXPECT_FALSE(device.IsVoiceActive(0));
 }
 
+// Headless, a synthesised sound is timed by its known length and never made.
+TEST_F(AudioDeviceTest, AHeadlessDeviceNeverRendersADeferredClip) {
+    int made = 0;
+    AudioClipPtr clip = AudioClip::Deferred("later", 4410, [&made] {
+        ++made;
+        return std::vector<float>(4410, 0.25f);
+    });
+    AudioDevice::VoiceId id = device.StartVoice(clip, 1, 1, false);
+    EXPECT_TRUE(device.IsVoiceActive(id));
+    for (int i = 0; i < 5; ++i) device.Update(1.0f / 60);
+    EXPECT_TRUE(device.IsVoiceActive(id));
+    for (int i = 0; i < 2; ++i) device.Update(1.0f / 60);  // past 0.1 s
+    EXPECT_FALSE(device.IsVoiceActive(id));
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(clip->made());
+    EXPECT_EQ(clip->samples().size(), 4410u);  // a read makes it, once
+    EXPECT_EQ(clip->samples()[0], 0.25f);
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(AudioDeviceTest, MixSumsVoicesWithGainAndMasterVolumeAndNeverClips) {
     AudioClipPtr clip = ConstantClip("c", 1.0f, 0.5f);
     device.StartVoice(clip, 0.5f, 1, false);

@@ -117,5 +117,34 @@ TEST_F(AudioSynthTest, ImpossibleInputIsSilentWithOneLogLine) {
     EXPECT_TRUE(Log::Contains("'nothing' is silent"));
 }
 
+// A clip knows its length at once and is rendered on its first read, with
+// the noise going on from tone to tone (and across a Clear) exactly as if
+// each tone had been rendered when it was added.
+TEST_F(AudioSynthTest, AClipIsRenderedOnItsFirstReadAndSoundsAsIfRenderedAtOnce) {
+    const Tone hiss{.wave = Wave::Noise, .frequency = 44100, .duration = 0.05f, .volume = 0.5f, .envelope = {}};
+    Synth eager(9);
+    eager.Render(hiss);  // the tone that is cleared
+    std::vector<float> expected = eager.Render(hiss);
+
+    Synth s(9);
+    s.Add(hiss);
+    s.Clear();
+    s.Add(hiss, 0.1f);
+    AudioClipPtr clip = s.ToClip("hiss", 0.5f);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->made());
+    const size_t start = static_cast<size_t>(std::lround(0.1f * Synth::kSampleRate));
+    EXPECT_EQ(clip->frames(), start + expected.size());
+    EXPECT_NEAR(clip->length(), s.length(), 1e-6f);
+
+    const std::vector<float>& got = clip->samples();
+    EXPECT_TRUE(clip->made());
+    ASSERT_EQ(got.size(), clip->frames());
+    float top = 0;
+    for (float v : expected) top = std::max(top, std::fabs(v));
+    for (size_t i = 0; i < start; ++i) ASSERT_EQ(got[i], 0.0f) << i;
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_NEAR(got[start + i], expected[i] * 0.5f / top, 1e-6f) << i;
+}
+
 }  // namespace
 }  // namespace gp

@@ -280,3 +280,86 @@ TEST_F(CoreFixture, PhasesOfOneFrameRunInTheDocumentedOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"input", "fixed", "physics", "update", "invoke", "routine", "tweens",
                                              "late", "render", "end"}));
 }
+
+namespace {
+// Updates only, in the order the engine calls them; the others use the base hooks.
+struct UpdateOnly : Component {
+    std::string tag;
+    GameObject* wakes = nullptr;  // activated from this one's Start
+    int order = 0;
+    int ExecutionOrder() const override { return order; }
+    void Start() override {
+        g_trace.push_back(tag + ":Start");
+        if (wakes) wakes->SetActive(true);
+    }
+    void Update() override { g_trace.push_back(tag + ":Update"); }
+};
+struct Silent : Component {};
+
+UpdateOnly* MakeUpdater(const std::string& tag, int order = 0, bool active = true) {
+    auto* go = GameObject::Create(tag);
+    if (!active) go->SetActive(false);
+    auto* u = go->AddComponent<UpdateOnly>();
+    u->tag = tag;
+    u->order = order;
+    return u;
+}
+
+std::vector<std::string> UpdatesOf(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    for (const std::string& s : trace)
+        if (s.size() > 7 && s.compare(s.size() - 7, 7, ":Update") == 0) out.push_back(s.substr(0, s.size() - 7));
+    return out;
+}
+}  // namespace
+
+// The engine walks only the components that override a hook and have been
+// live; whatever joins later (woken, re-enabled, made in between) still runs
+// in execution order, then creation order, as if every component were visited.
+TEST_F(CoreFixture, HookListsKeepTheOrderOfAllComponents) {
+    MakeUpdater("a");
+    for (int i = 0; i < 3; ++i) GameObject::Create("silent")->AddComponent<Silent>();
+    UpdateOnly* sleeper = MakeUpdater("sleeper", 0, false);
+    UpdateOnly* b = MakeUpdater("b");
+    MakeUpdater("early", -5);
+    Frames(1);
+    EXPECT_EQ(UpdatesOf(g_trace), (std::vector<std::string>{"early", "a", "b"}));
+
+    g_trace.clear();
+    sleeper->gameObject()->SetActive(true);  // dormant until now: it takes its place between a and b
+    b->SetEnabled(false);
+    MakeUpdater("late", 5);
+    MakeUpdater("c");
+    Frames(1);
+    EXPECT_EQ(UpdatesOf(g_trace), (std::vector<std::string>{"early", "a", "sleeper", "c", "late"}));
+
+    GameObject::Destroy(sleeper->gameObject());
+    Frames(1);  // freed at the end of this frame
+    g_trace.clear();
+    b->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(UpdatesOf(g_trace), (std::vector<std::string>{"early", "a", "b", "c", "late"}));
+    EXPECT_EQ(engine->ComponentCount(), 8u);
+}
+
+// One that another's Start wakes, later in the order, starts and updates in
+// that same frame; one earlier in the order starts in the next frame.
+TEST_F(CoreFixture, AComponentWokenByAStartRunsWhenTheWholeListWouldReachIt) {
+    UpdateOnly* before = MakeUpdater("before", 0, false);
+    UpdateOnly* waker = MakeUpdater("waker");
+    UpdateOnly* after = MakeUpdater("after", 0, false);
+    Frames(1);
+    g_trace.clear();
+    // A fresh waker's Start wakes both.
+    UpdateOnly* second = MakeUpdater("second");
+    second->wakes = after->gameObject();
+    waker->wakes = nullptr;
+    auto* third = MakeUpdater("third", -1);
+    third->wakes = before->gameObject();
+    Frames(1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"third:Start", "before:Start", "second:Start", "third:Update",
+                                                 "before:Update", "waker:Update", "second:Update"}));
+    g_trace.clear();
+    Frames(1);
+    EXPECT_EQ(UpdatesOf(g_trace), (std::vector<std::string>{"third", "before", "waker", "after", "second"}));
+}

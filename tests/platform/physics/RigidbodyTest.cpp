@@ -230,3 +230,34 @@ TEST_F(PhysicsBody, BadInputIsLoggedAndSurvived) {
     scene.Steps(10);
     EXPECT_EQ(Log::Captured().size(), lines) << "one message, not one per step";
 }
+
+// The sync reads a pose again only when the transform or an ancestor changed:
+// a move two levels up, a reparent, and a return to the very first values
+// must each reach the world.
+TEST_F(PhysicsBody, AStaticColliderFollowsEveryAncestorAndAReparent) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid", &root->transform);
+    GameObject* box = GameObject::Create("box", &mid->transform);
+    box->AddComponent<BoxCollider>();
+    GameObject* other = GameObject::Create("other");
+    other->transform.localPosition = {-5, 0, 0};
+    auto hitsAt = [&](float x) {
+        RaycastHit hit;
+        return scene.world->Raycast({x, 10, 0}, {0, -1, 0}, 20, ~0, hit) && hit.collider->gameObject() == box;
+    };
+    scene.Steps(2);
+    EXPECT_TRUE(hitsAt(0));
+    root->transform.localPosition = {5, 0, 0};
+    scene.Steps(2);
+    EXPECT_FALSE(hitsAt(0));
+    EXPECT_TRUE(hitsAt(5));
+    box->transform.SetParent(&other->transform, false);
+    scene.Steps(2);
+    EXPECT_TRUE(hitsAt(-5));
+    EXPECT_FALSE(hitsAt(5));
+    box->transform.SetParent(&mid->transform, false);
+    root->transform.localPosition = {0, 0, 0};
+    scene.Steps(2);
+    EXPECT_TRUE(hitsAt(0));
+    EXPECT_FALSE(hitsAt(-5));
+}

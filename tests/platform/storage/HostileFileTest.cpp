@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/publisher/RemoteConfig.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/SafeFile.h"
 #include "platform/storage/SaveDir.h"
@@ -127,6 +129,44 @@ TEST_F(HostileFileTest, TuningAndInputRefuseWhatIsNotARegularFile) {
         EXPECT_FALSE(script.ok());
         EXPECT_NE(script.error.find(c.fragment), std::string::npos) << script.error;
     }
+}
+
+TEST_F(HostileFileTest, ContentFilesThatAreNotRegularAreRefusedUnread) {
+    // Levels, templates, tables and language files all come through
+    // Assets::ReadText; models through the mesh library.
+    const std::pair<Plant, const char*> cases[] = {{Plant::Fifo, "named pipe"},
+                                                   {Plant::Directory, "directory"},
+                                                   {Plant::Device, "device"},
+                                                   {Plant::SparseHuge, "larger than"}};
+    const std::string root = Assets::Root();
+    for (const auto& [kind, fragment] : cases) {
+        SCOPED_TRACE(Name(kind));
+        test::TempDir d;
+        fs::create_directories(d.File("levels"));
+        fs::create_directories(d.File("models"));
+        PlantAt(d.File("levels/Level_1.json"), kind);
+        if (kind == Plant::SparseHuge) fs::resize_file(d.File("levels/Level_1.json"), Assets::kMaxFileBytes + 1);
+        PlantAt(d.File("models/crate.json"), kind);
+        if (kind == Plant::SparseHuge) fs::resize_file(d.File("models/crate.json"), Assets::kMaxFileBytes + 1);
+        Assets::SetRoot(d.File(""));
+        std::string error;
+        EXPECT_FALSE(Assets::ReadText("levels/Level_1.json", &error).has_value());
+        EXPECT_NE(error.find(fragment), std::string::npos) << error;
+        Log::ClearCaptured();
+        EXPECT_FALSE(Assets::ReadJson("levels/Level_1.json").has_value());
+        EXPECT_EQ(Log::Captured().size(), 1u);
+
+        MeshLibrary& meshes = MeshLibrary::Instance();
+        const std::string dirBefore = meshes.modelDirectory();
+        meshes.SetModelDirectory(d.File("models"));
+        Log::ClearCaptured();
+        EXPECT_TRUE(meshes.Get("crate").fallback);
+        ASSERT_EQ(Log::Captured().size(), 1u);
+        EXPECT_NE(Log::Captured()[0].find(fragment), std::string::npos) << Log::Captured()[0];
+        meshes.SetModelDirectory(dirBefore);
+        meshes.Clear();
+    }
+    Assets::SetRoot(root);
 }
 
 TEST_F(HostileFileTest, TuningThatIsNotAJsonObjectIsOneError) {
