@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "menus/LocalizationManager.h"
+#include "menus/LocalizedText.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -176,6 +177,37 @@ TEST_F(LanguageSwitch, LabelsFollowTheLanguageAndMissingKeysFallBackToEnglish) {
     manager->UpdateLanguage(99);  // off the list: the first language
     EXPECT_EQ(manager->_currentLanguageCode, LanguageCode::English);
     EXPECT_EQ(ok->text, "OK");
+}
+
+TEST_F(LanguageSwitch, TextComponentsFollowEveryChangeAndKeepTheirTextForAMissingKey) {
+    auto make = [&](auto* c, const std::string& key) {
+        c->_key = key;
+        return c;
+    };
+    Text* plain = uibuild::Label("plain", canvas, "authored", {200, 50}, 40, {0.5f, 0.5f}, {0, 0});
+    Text* prefixed = uibuild::Label("prefixed", canvas, "authored", {200, 50}, 40, {0.5f, 0.5f}, {0, 0});
+    Text* suffixed = uibuild::Label("suffixed", canvas, "authored", {200, 50}, 40, {0.5f, 0.5f}, {0, 0});
+    Text* linked = uibuild::Label("linked", canvas, "authored", {200, 50}, 40, {0.5f, 0.5f}, {0, 0});
+    Text* missing = uibuild::Label("missing", canvas, "authored", {200, 50}, 40, {0.5f, 0.5f}, {0, 0});
+    make(plain->gameObject()->AddComponent<LocalizedText>(), "common.ok");
+    make(prefixed->gameObject()->AddComponent<LocalizedTextPrefix>(), "complete")->_prefix = "> ";
+    make(suffixed->gameObject()->AddComponent<LocalizedTextSuffix>(), "Complete")->_suffix = "!";
+    make(linked->gameObject()->AddComponent<LocalizedHyperlink>(), "common.ok")->_link = "terms";
+    auto* absent = make(missing->gameObject()->AddComponent<LocalizedTextPrefix>(), "no.such.key");
+    absent->_prefix = "> ";
+    engine->Frame(1.0f / 60);  // they start
+    EXPECT_EQ(plain->text, "OK");
+    EXPECT_EQ(prefixed->text, "> COMPLETE");
+    EXPECT_EQ(suffixed->text, "COMPLETE!");
+    EXPECT_EQ(linked->text, "<link=\"terms\">OK</link>");
+    EXPECT_EQ(missing->text, "authored");  // without the prefix
+    EXPECT_EQ(absent->_localizedText, "");
+
+    manager->UpdateLanguage(IndexOf(LanguageCode::French));
+    EXPECT_EQ(plain->text, "D'ACCORD");
+    EXPECT_EQ(prefixed->text, "> TERMINÉ");
+    EXPECT_EQ(linked->Links().at(0).id, "terms");
+    EXPECT_EQ(missing->text, "authored");
 }
 
 TEST_F(LanguageSwitch, AMissingOrBrokenFileIsOneLogLineAndTheGameGoesOnInTheFirstLanguage) {
