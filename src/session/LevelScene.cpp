@@ -3,6 +3,8 @@
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/CurrencyRVPopup.h"
+#include "economy/HoleSkinShopBuilder.h"
+#include "economy/ShopManager.h"
 #include "economy/IncrementalUpgrade.h"
 #include "economy/UpgradePanelBuilder.h"
 #include "hole/CameraController.h"
@@ -13,6 +15,7 @@
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
 #include "menus/LevelMenuManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
@@ -128,6 +131,9 @@ void BuildLevelScene(Scene&) {
     gm->onboardingManager = GameObject::Create("onboardingManager", &meta->transform)->AddComponent<OnboardingManager>();
     gm->dailyRewardHandler = GameObject::Create("dailyRewardHandler", &meta->transform)->AddComponent<DailyRewardsHandler>();
     gm->weaponSizeChecker = GameObject::Create("weaponSizeChecker", &meta->transform)->AddComponent<WeaponSizeChecker>();
+    OnboardingManager* onb = gm->onboardingManager.get();
+    for (IncrementalUpgrade* t : {size, time, power})
+        t->onPurchasedWithCoins.Add(onb, [onb] { onb->ResetSessionsWithoutUpgrade(); });
 
     // The level and its ground.
     GameObject* levelRoot = GameObject::Create("LevelManager");
@@ -161,6 +167,15 @@ void BuildLevelScene(Scene&) {
     gm->startScreen.upgradePanel = BuildUpgradePanel(hud.canvas.get(), size, time, power).upgradePanel;
     gm->bossOffer = BuildBossOffer(*gm);
     gm->firstTutorial = BuildFirstTutorial(*gm);
+    {
+        // The skin shop, on the HUD canvas under the gems popup it may open.
+        Engine::ConstructionScope scope;
+        auto* shop = GameObject::Create("shopManager", &meta->transform)->AddComponent<ShopManager>();
+        ShopManager::LoadCatalogue("shop/hole_skins.json", shop->shopItems, shop->tabs);
+        BuildHoleSkinShop(*shop, hud.canvas.get(), rig.camera ? &rig.camera->transform() : nullptr);
+        gm->shopManager = shop;
+        gm->holeSkinShop = shop->_shopButton;
+    }
     ResultScreenRefs result = BuildResultScreen();
     gm->winPanel = result.winPanel;
     gm->winCanvas = result.winCanvas;
@@ -194,6 +209,19 @@ void BuildLevelScene(Scene&) {
 
     // The end-of-level march, after the HUD so it can bind the weapon buttons.
     gm->eolManager = BuildMarch(*gm);
+    // The end-of-level hole wears the same skin, where the marcher ends.
+    if (EolManager* eol = gm->eolManager.get(); eol && eol->holeTarget && pc) {
+        GameObject* eolHole = GameObject::Create("eolHole", &eol->holeTarget->transform);
+        eolHole->transform.localScale = glm::vec3(3.0f);
+        pc->skinSpawnPoint_EOL = eolHole;
+    }
+    // What the skin shop hides while it is open.
+    if (ShopManager* shop = gm->shopManager.get())
+        shop->overlayCanvas = {gm->startScreen.startPanel,        gm->startScreen.upgradePanel,
+                               gm->startScreen.chestRewardButton,  gm->startScreen.homescreenGemRVButton,
+                               gm->fortuneWheelButton,            gm->settingsButton,
+                               gm->levelMenuButton,               gm->gemPlusButton,
+                               gm->powerupPanel,                  gm->weaponShop};
 }
 
 }  // namespace gp
