@@ -106,7 +106,7 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     Text* gems = Label("shopGemBalance", RectOf(balance), "", {280, 90}, 48, {0.5f, 0.5f}, {0, 0});
     gems->spriteAsset = "gems";
     shop._gemBalanceText = gems;
-    Button* close = MakeButton("shopCloseButton", root, {120, 120}, kClose, "X", {1, 1}, {-90, -150});
+    Button* close = MakeButtonKey("shopCloseButton", root, {120, 120}, kClose, "shop.close", {1, 1}, {-90, -150});
     close->GetComponent<Image>()->sprite = "circle";
     close->onClick.Add(s, [s] { s->CloseShop(); });
 

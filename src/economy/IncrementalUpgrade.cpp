@@ -51,6 +51,7 @@ float IncrementalUpgrade::GetLevelValue(int index) const { return data.GetValue(
 
 bool IncrementalUpgrade::CanAfford(int64_t price) const {
     // Whole coins against whole coins: a float balance loses the last coin above 2^24.
+    if (price <= 0) return true;  // a free step needs no wallet
     CurrencyManager* coins = GameManager::gm ? GameManager::gm->coinManager.get() : nullptr;
     return coins && price <= coins->GetTotalCurrencyOwned();
 }

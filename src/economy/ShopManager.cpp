@@ -45,9 +45,11 @@ void Show(const Ref<GameObject>& go, bool on) {
 void SetText(const Ref<Text>& t, const std::string& s) {
     if (Text* x = t.get()) x->text = s;
 }
-std::string PlaysLeft(const ShopItemData& d) {
+// "n PLAY", with "S" from two plays on.
+void ShowPlaysLeft(Text* t, const ShopItemData& d) {
+    if (!t) return;
     const int64_t n = static_cast<int64_t>(d.playsToUnlock) - UnlockPlays();
-    return std::to_string(n) + " PLAY" + (n >= 2 ? "S" : "");
+    t->SetKey(n >= 2 ? "shop.plays_many" : "shop.plays_one", {std::to_string(n)});
 }
 
 // The classic look alone keeps the game playable without its catalogue file.
@@ -153,6 +155,7 @@ bool ShopManager::LoadCatalogue(const std::string& rel, std::vector<ShopItem>& i
         item.tabIndex = std::clamp(tab, 0, static_cast<int>(tabsOut.size()) - 1);
         ParseSkinColour(s.value("colour", std::string("#ffffff")), item.itemColour);
         item.itemSprite = s.value("icon", std::string("circle"));
+        item.nameKey = s.value("name", std::string());
         item._canBeRVBased = s.value("canBeRVBased", false);
         item.perkDescription = s.value("perk", std::string());
         item.perkDescription_Fuel = s.value("perkFuel", item.perkDescription);
@@ -325,13 +328,13 @@ void ShopManager::RefreshCard(int index) {
                 std::to_string(d.RVsWatched) + "/" + std::to_string(d.RVsNeededToUnlock));
     } else if (d.itemType == ShopItemType::LevelUnlockable) {
         Show(item->_banner_levelUnlockable.bannerObject, locked);
-        SetText(item->_banner_levelUnlockable.bannerText, "LVL " + std::to_string(d.unlocksAtLevel));
+        if (Text* t = item->_banner_levelUnlockable.bannerText.get()) t->SetKey("upgrade.level", {std::to_string(d.unlocksAtLevel)});
     } else if (d.itemType == ShopItemType::CurrencyUnlockable) {
         Show(item->_banner_currencyUnlockable.bannerObject, locked);
         SetText(item->_banner_currencyUnlockable.bannerText, "<sprite=0> " + std::to_string(d.unlockCost));
     } else {
         Show(item->_banner_levelUnlockable.bannerObject, locked);
-        SetText(item->_banner_levelUnlockable.bannerText, PlaysLeft(d));
+        ShowPlaysLeft(item->_banner_levelUnlockable.bannerText.get(), d);
     }
     if (Text* t = item->perkText.get()) {
         const bool fuel = GameManager::gm && GameManager::gm->isFuelBased;
@@ -711,7 +714,12 @@ void ShopManager::RefreshSingleView() {
         img->sprite = item->itemSprite;
         img->color = item->data.isUnlocked ? item->itemColour : item->itemColour * glm::vec4(0.35f, 0.35f, 0.4f, 1);
     }
-    SetText(_itemName, item->data.UID);
+    if (Text* t = _itemName.get()) {
+        if (item->nameKey.empty())
+            t->text.clear();
+        else
+            t->SetKey(item->nameKey);
+    }
     if (Text* perk = _itemPerk.get()) {
         if (Text* cardPerk = item->perkText.get())
             perk->text = cardPerk->text;
@@ -737,7 +745,7 @@ void ShopManager::RefreshSingleView() {
             if (d.itemType == ShopItemType::LevelUnlockable)
                 t->SetKey("shop.unlocks_at_level", {std::to_string(d.unlocksAtLevel)});
             else
-                t->text = PlaysLeft(d);
+                ShowPlaysLeft(t, d);
         }
     }
 }

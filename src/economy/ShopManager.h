@@ -27,6 +27,7 @@ struct ShopItemBanner {
 // One skin of the catalogue: its unlock record, its picture, perks and look.
 struct ShopItem {
     ShopItemData data;
+    std::string nameKey;                // the skin's name, a text key
     std::string itemSprite = "circle";  // sprite of the skin's picture everywhere
     glm::vec4 itemColour{1.0f};         // tint of that picture, and the pickup's look
     int tabIndex = 0;

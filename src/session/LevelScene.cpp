@@ -14,6 +14,8 @@
 #include "hole/WeaponSizeChecker.h"
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
+#include "menus/FooterMenuBuilder.h"
+#include "menus/FooterMenuManager.h"
 #include "menus/LevelMenuManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -214,6 +216,21 @@ void BuildLevelScene(Scene&) {
         GameObject* eolHole = GameObject::Create("eolHole", &eol->holeTarget->transform);
         eolHole->transform.localScale = glm::vec3(3.0f);
         pc->skinSpawnPoint_EOL = eolHole;
+    }
+    // The footer menu opens the shops; the start screen's own shop buttons give way to it.
+    FooterMenuManager* footer = BuildFooterMenu();
+    gm->footerMenu = footer->footerMenu;
+    footer->objectsToHide = {gm->holeSkinShop, gm->weaponShop};
+    {
+        Ref<ShopManager> shop = gm->shopManager;
+        Ref<GameManager> session(gm);
+        footer->openSkinsShop = [shop] {
+            if (ShopManager* s = shop.get()) s->OpenShop();
+        };
+        footer->closeSkinsShop = [shop] {
+            if (ShopManager* s = shop.get()) s->CloseShop();
+        };
+        footer->skinsShopAvailable = [session] { return session && session->run.canShopShop; };
     }
     // What the skin shop hides while it is open.
     if (ShopManager* shop = gm->shopManager.get())

@@ -94,6 +94,7 @@ TEST(HoleSkinShop, TheCatalogueHasEveryKindAndPlainlyDifferentSkins) {
     for (const ShopItem& item : items) {
         kinds.insert(item.data.itemType);
         EXPECT_TRUE(uids.insert(item.data.UID).second) << item.data.UID;
+        EXPECT_FALSE(item.nameKey.empty()) << item.data.UID;
         if (item.data.UID == "Classic") continue;
         // Every other skin has its own model on the rim and its own fill.
         EXPECT_TRUE(models.insert(item.look.model).second) << item.data.UID;
