@@ -5,6 +5,9 @@
 #include "economy/CurrencyRVPopup.h"
 #include "economy/HoleSkinShopBuilder.h"
 #include "economy/ShopManager.h"
+#include "economy/WeaponShopBuilder.h"
+#include "economy/WeaponsShop.h"
+#include "hole/WeaponKinds.h"
 #include "economy/IncrementalUpgrade.h"
 #include "economy/UpgradePanelBuilder.h"
 #include "hole/CameraController.h"
@@ -177,6 +180,12 @@ void BuildLevelScene(Scene&) {
         BuildHoleSkinShop(*shop, hud.canvas.get(), rig.camera ? &rig.camera->transform() : nullptr);
         gm->shopManager = shop;
         gm->holeSkinShop = shop->_shopButton;
+        auto* weapons = GameObject::Create("weaponShopManager", &meta->transform)->AddComponent<WeaponsShop>();
+        std::vector<WeaponShopKind> kinds;
+        for (int i = 0; i < WeaponKinds::Count(); ++i) kinds.push_back({WeaponKinds::Row(i).name, i + 1});
+        BuildWeaponShop(*weapons, hud.canvas.get(), kinds);
+        gm->weaponShopManager = weapons;
+        gm->weaponShop = weapons->_shopButton;
     }
     ResultScreenRefs result = BuildResultScreen();
     gm->winPanel = result.winPanel;
@@ -231,14 +240,26 @@ void BuildLevelScene(Scene&) {
             if (ShopManager* s = shop.get()) s->CloseShop();
         };
         footer->skinsShopAvailable = [session] { return session && session->run.canShopShop; };
+        Ref<WeaponsShop> weapons = gm->weaponShopManager;
+        footer->openWeaponsShop = [weapons] {
+            if (WeaponsShop* w = weapons.get()) w->OpenShop();
+        };
+        footer->closeWeaponsShop = [weapons] {
+            if (WeaponsShop* w = weapons.get()) w->CloseShop();
+        };
+        footer->weaponsShopAvailable = [session] { return session && session->run.canShowWeaponShop; };
     }
     // What the skin shop hides while it is open.
-    if (ShopManager* shop = gm->shopManager.get())
-        shop->overlayCanvas = {gm->startScreen.startPanel,        gm->startScreen.upgradePanel,
+    std::vector<Ref<GameObject>> overlays = {gm->startScreen.startPanel,        gm->startScreen.upgradePanel,
                                gm->startScreen.chestRewardButton,  gm->startScreen.homescreenGemRVButton,
                                gm->fortuneWheelButton,            gm->settingsButton,
                                gm->levelMenuButton,               gm->gemPlusButton,
                                gm->powerupPanel,                  gm->weaponShop};
+    if (ShopManager* shop = gm->shopManager.get()) shop->overlayCanvas = overlays;
+    if (WeaponsShop* weapons = gm->weaponShopManager.get()) {
+        overlays.back() = gm->holeSkinShop;  // the weapon shop hides the other shop's button instead
+        weapons->overlayCanvas = overlays;
+    }
 }
 
 }  // namespace gp
