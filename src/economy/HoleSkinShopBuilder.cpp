@@ -79,7 +79,7 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     ShopManager* s = &shop;
     // The start screen's button.
     Button* open = CardButtonKey("holeSkinShop", canvas, {190, 150}, {0.62f, 0.35f, 0.95f, 1}, "shop.skins", {0, 0.5f},
-                                 {115, 80}, 40);
+                                 {115, 80}, 40, 0);
     open->onClick.Add(s, [s] { s->OpenShop(); });
     Image* badge = Panel("holeSkinShopNewTag", RectOf(open), {90, 50}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-10, -10});
     badge->raycastTarget = false;
@@ -99,14 +99,16 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     auto* swipe = root->gameObject()->AddComponent<SwipeDetector>();
     swipe->onSwipeLeft.Add(s, [s] { s->SwitchShopTab(s->_activeTab + 1); });
     swipe->onSwipeRight.Add(s, [s] { s->SwitchShopTab(s->_activeTab - 1); });
-    LabelKey("holeSkinShopTitle", root, "shop.title", {700, 100}, 72, {0.5f, 1}, {0, -150});
-    Image* balance = Panel("shopGemBalanceBack", root, {300, 90}, {0, 0, 0, 0.45f}, {0, 1}, {190, -150});
+    Image* header = Panel("holeSkinShopHeader", root, {1080, 230}, {0.1f, 0.1f, 0.22f, 0.96f}, {0.5f, 1}, {0, -115});
+    header->raycastTarget = false;
+    LabelKey("holeSkinShopTitle", root, "shop.title", {700, 100}, 72, {0.5f, 1}, {0, -115});
+    Image* balance = Panel("shopGemBalanceBack", root, {300, 90}, {0, 0, 0, 0.45f}, {0, 1}, {190, -115});
     balance->sprite = kRounded;
     balance->raycastTarget = false;
     Text* gems = Label("shopGemBalance", RectOf(balance), "", {280, 90}, 48, {0.5f, 0.5f}, {0, 0});
     gems->spriteAsset = "gems";
     shop._gemBalanceText = gems;
-    Button* close = MakeButtonKey("shopCloseButton", root, {120, 120}, kClose, "shop.close", {1, 1}, {-90, -150});
+    Button* close = MakeButtonKey("shopCloseButton", root, {120, 120}, kClose, "shop.close", {1, 1}, {-90, -115});
     close->GetComponent<Image>()->sprite = "circle";
     close->onClick.Add(s, [s] { s->CloseShop(); });
 
@@ -114,8 +116,8 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     const int tabCount = static_cast<int>(std::max<size_t>(1, shop.tabs.size()));
     const float tabW = 1000.0f / static_cast<float>(tabCount);
     std::vector<RectTransform*> grids;
-    Image* bg = Panel("_shopBg", root, {1040, 1000}, shop.tabs.empty() ? glm::vec4(0.2f, 0.3f, 0.6f, 1) : shop.tabs[0].colour,
-                      {0.5f, 0}, {0, 720});
+    Image* bg = Panel("_shopBg", root, {1040, 760}, shop.tabs.empty() ? glm::vec4(0.2f, 0.3f, 0.6f, 1) : shop.tabs[0].colour,
+                      {0.5f, 0}, {0, 790});
     bg->sprite = kRounded;
     shop._shopBg = bg;
     for (int t = 0; t < tabCount; ++t) {
@@ -124,7 +126,7 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
         const std::string key = t < static_cast<int>(shop.tabs.size()) ? shop.tabs[static_cast<size_t>(t)].key : "";
         const float x = -500 + tabW * (static_cast<float>(t) + 0.5f);
         Button* tab = MakeButtonKey("shopTab" + std::to_string(t), root, {tabW - 16, 110}, colour * glm::vec4(0.8f, 0.8f, 0.8f, 1),
-                                    key, {0.5f, 0}, {x, 1290});
+                                    key, {0.5f, 0}, {x, 1240});
         tab->GetComponent<Image>()->sprite = kRounded;
         Image* cover = Panel("shopTabCover" + std::to_string(t), RectOf(tab), {tabW - 16, 16}, {1, 1, 1, 0.95f}, {0.5f, 0},
                              {0, 8});
@@ -133,11 +135,11 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
         tab->onClick.Add(s, [s, t] { s->SwitchShopTab(t); });
 
         // The tab's scrolling grid.
-        RectTransform* view = UI::CreateElement("shopContent" + std::to_string(t), RectOf(bg), {1000, 960});
+        RectTransform* view = UI::CreateElement("shopContent" + std::to_string(t), RectOf(bg), {1000, 730});
         view->gameObject()->AddComponent<RectMask2D>();
         Image* hit = view->gameObject()->AddComponent<Image>();
         hit->color = {0, 0, 0, 0};
-        RectTransform* grid = UI::CreateElement("shopGrid" + std::to_string(t), view, {1000, 960});
+        RectTransform* grid = UI::CreateElement("shopGrid" + std::to_string(t), view, {1000, 730});
         grid->anchorMin = grid->anchorMax = {0.5f, 1};
         grid->pivot = {0.5f, 1};
         auto* layout = grid->gameObject()->AddComponent<GridLayoutGroup>();
@@ -162,18 +164,18 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     }
     for (int t = 0; t < tabCount; ++t) {
         const int rows = (perTab[static_cast<size_t>(t)] + 2) / 3;
-        grids[static_cast<size_t>(t)]->sizeDelta = {1000, std::max(960.0f, 48 + rows * (kCard + kGap))};
+        grids[static_cast<size_t>(t)]->sizeDelta = {1000, std::max(730.0f, 48 + rows * (kCard + kGap))};
     }
 
     // Gems for a video, and the one-at-a-time view.
-    Button* rv = VideoButton("shopGemsRVButton", root, {440, 140}, kGreen, " ", {0.5f, 0}, {-250, 600}, 54);
+    Button* rv = VideoButton("shopGemsRVButton", root, {440, 140}, kGreen, " ", {0.5f, 0}, {-250, 310}, 54);
     Text* rvText = rv->gameObject()->GetComponentInChildren<Text>();
     if (rvText) rvText->spriteAsset = "gems";
     shop._rvCoinsButtonText = rvText;
     rv->onClick.Add(s, [s] { s->GrantRVCoins(); });
     CoverWhileNoVideo(rv, "shopGemsRVButtonLoading");
     Button* single = CardButtonKey("shopSingleViewButton", root, {440, 140}, {0.3f, 0.55f, 0.95f, 1}, "shop.view_one",
-                                   {0.5f, 0}, {250, 600}, 50);
+                                   {0.5f, 0}, {250, 310}, 50);
     single->onClick.Add(s, [s] { s->OpenSingleView(); });
 
     UIScreen* screen = MakeScreen(root->gameObject(), ScreenSlot::HoleSkinShop, true);
@@ -241,17 +243,18 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     // The 3D stage: a dark plinth in front of the camera, the worn skin on it.
     if (previewParent) {
         GameObject* stage = GameObject::Create("shopSetup", previewParent);
-        stage->transform.localPosition = {0, 0.22f, 1.1f};
-        stage->transform.SetLocalEulerAngles({-20, 0, 0});
+        // High in the view, above the tabs, tilted towards the camera.
+        stage->transform.localPosition = {0, 0.38f, 1.2f};
+        stage->transform.SetLocalEulerAngles({-30, 0, 0});
         GameObject* plinth = GameObject::Create("shopPlinth", &stage->transform);
-        plinth->transform.localScale = {0.55f, 0.06f, 0.55f};
+        plinth->transform.localScale = {0.62f, 0.06f, 0.62f};
         plinth->transform.localPosition = {0, -0.035f, 0};
         auto* r = plinth->AddComponent<MeshRenderer>();
         r->mesh = "Cylinder";
         r->material.color = {0.16f, 0.17f, 0.26f, 1};
         r->castShadows = false;
         GameObject* spawn = GameObject::Create("shopPreviewSpawn", &stage->transform);
-        spawn->transform.localScale = glm::vec3(0.42f);
+        spawn->transform.localScale = glm::vec3(0.5f);
         shop.shopSetup = stage;
         shop.previewSpawnPoint = spawn;
         stage->SetActive(false);

@@ -56,8 +56,8 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
     shop.skinSets.clear();
     for (int r = 0; r < static_cast<int>(kinds.size()); ++r) shop.skinSets.push_back(MakeSet(kinds[static_cast<size_t>(r)], r));
 
-    Button* open = CardButtonKey("weaponShop", canvas, {190, 150}, {1, 0.55f, 0.2f, 1}, "shop.weapons", {1, 0.5f},
-                                 {-115, 80}, 40);
+    Button* open = CardButtonKey("weaponShop", canvas, {200, 150}, {1, 0.55f, 0.2f, 1}, "shop.weapons", {1, 0.5f},
+                                 {-120, 80}, 34, 0);
     open->onClick.Add(s, [s] { s->OpenShop(); });
     MakeScreen(open->gameObject(), ScreenSlot::StartScreen, false)->buttons = {"weaponShop"};
     shop._shopButton = open->gameObject();
@@ -66,8 +66,8 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
     root->StretchToParent();
     Image* back = root->gameObject()->AddComponent<Image>();
     back->color = {0.1f, 0.08f, 0.16f, 0.97f};
-    LabelKey("weaponShopTitle", root, "shop.weapons_title", {800, 100}, 72, {0.5f, 1}, {0, -150});
-    Image* balance = Panel("weaponShopGemBalanceBack", root, {300, 90}, {0, 0, 0, 0.45f}, {0, 1}, {190, -150});
+    LabelKey("weaponShopTitle", root, "shop.weapons_title", {560, 100}, 60, {0.5f, 1}, {40, -150});
+    Image* balance = Panel("weaponShopGemBalanceBack", root, {260, 90}, {0, 0, 0, 0.45f}, {0, 1}, {170, -150});
     balance->sprite = kRounded;
     balance->raycastTarget = false;
     Text* gems = Label("weaponShopGemBalance", RectOf(balance), "", {280, 90}, 48, {0.5f, 0.5f}, {0, 0});
@@ -94,9 +94,9 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
         WeaponSkinSet& set = shop.skinSets[static_cast<size_t>(r)];
         const std::string kind = kinds[static_cast<size_t>(r)].name;
         const float y = -20 - kRow * static_cast<float>(r);
-        Text* name = LabelKey("weaponSetName_" + kind, list, "Weapon_" + kind, {300, 60}, 40, {0, 1}, {170, y - kRow / 2});
+        Text* name = LabelKey("weaponSetName_" + kind, list, "Weapon_" + kind, {230, 60}, 32, {0, 1}, {130, y - kRow / 2});
         name->color = {1, 0.9f, 0.7f, 1};
-        Text* lockText = LabelKey("weaponSetLocked_" + kind, list, "upgrade.level", {300, 50}, 32, {0, 1}, {170, y - kRow / 2 - 56});
+        Text* lockText = LabelKey("weaponSetLocked_" + kind, list, "upgrade.level", {230, 50}, 30, {0, 1}, {130, y - kRow / 2 - 50});
         lockText->SetKey("upgrade.level", {std::to_string(set.unlocksAtLevel)});
         set._availableAtLevelText = lockText->gameObject();
         for (int v = 0; v < 3; ++v) {

@@ -21,7 +21,7 @@ FooterMenuManager* BuildFooterMenu() {
     RectTransform* holder = UI::CreateElement("footerMenuManager", canvas, {1080, 1920});
     holder->StretchToParent();
     auto* manager = holder->gameObject()->AddComponent<FooterMenuManager>();
-    Image* bar = Panel("footerMenu", holder, {1080, 210}, {0.08f, 0.1f, 0.2f, 0.97f}, {0.5f, 0}, {0, 105});
+    Image* bar = Panel("footerMenu", holder, {1080, 150}, {0.08f, 0.1f, 0.2f, 0.97f}, {0.5f, 0}, {0, 75});
     manager->footerMenu = bar->gameObject();
     struct Tab {
         const char* name;
@@ -35,26 +35,26 @@ FooterMenuManager* BuildFooterMenu() {
     std::vector<std::string> names;
     for (int i = 0; i < 4; ++i) {
         const Tab& t = tabs[i];
-        Button* b = MakeButton(t.name, RectOf(bar), {256, 190}, {0.2f, 0.24f, 0.4f, 1}, "", {0.5f, 0.5f},
+        Button* b = MakeButton(t.name, RectOf(bar), {256, 136}, {0.2f, 0.24f, 0.4f, 1}, "", {0.5f, 0.5f},
                                {-405 + 270.0f * static_cast<float>(i), 0});
         Image* bg = b->GetComponent<Image>();
         bg->sprite = kRounded;
         auto* tab = b->gameObject()->AddComponent<ButtonFooterMenu>();
         tab->buttonImage = bg;
-        Image* icon = Panel(std::string(t.name) + "Icon", RectOf(b), {96, 96}, t.colour, {0.5f, 0.5f}, {0, 10});
+        Image* icon = Panel(std::string(t.name) + "Icon", RectOf(b), {72, 72}, t.colour, {0.5f, 0.5f}, {0, 4});
         icon->sprite = t.icon;
         icon->raycastTarget = false;
         tab->iconTransform = icon->gameObject();
-        tab->unselectedIconPos = {0, 10, 0};
-        tab->selectedIconPos = {0, 34, 0};
-        Text* name = LabelKey(std::string(t.name) + "Name", RectOf(b), t.key, {250, 50}, 34, {0.5f, 0}, {0, 28});
+        tab->unselectedIconPos = {0, 4, 0};
+        tab->selectedIconPos = {0, 20, 0};
+        Text* name = LabelKey(std::string(t.name) + "Name", RectOf(b), t.key, {250, 40}, 30, {0.5f, 0}, {0, 20});
         name->gameObject()->SetActive(false);
         tab->nameGo = name->gameObject();
-        Image* lock = Panel(std::string(t.name) + "Lock", RectOf(b), {80, 96}, {0.12f, 0.12f, 0.16f, 1}, {0.5f, 0.5f},
-                            {0, 10});
+        Image* lock = Panel(std::string(t.name) + "Lock", RectOf(b), {64, 72}, {0.12f, 0.12f, 0.16f, 1}, {0.5f, 0.5f},
+                            {0, 4});
         lock->sprite = kRounded;
         lock->raycastTarget = false;
-        Image* shackle = Panel(std::string(t.name) + "LockShackle", RectOf(lock), {50, 50}, {0.7f, 0.7f, 0.75f, 1},
+        Image* shackle = Panel(std::string(t.name) + "LockShackle", RectOf(lock), {40, 40}, {0.7f, 0.7f, 0.75f, 1},
                                {0.5f, 1}, {0, 0});
         shackle->sprite = "circle";
         shackle->raycastTarget = false;

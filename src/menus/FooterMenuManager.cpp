@@ -104,6 +104,11 @@ void FooterMenuManager::Start() {
         if (GameObject* bar = footerMenu.get()) bar->SetActive(false);
         return;
     }
+    if (buttonsFooterMenu.size() > kLocked)
+        if (ButtonFooterMenu* b = buttonsFooterMenu[kLocked].get()) b->SetLockedOrNot(true);
+}
+
+void FooterMenuManager::HideObjects() {
     // The start screen's own shop buttons give way to the bar; they stay
     // active so the level start still reads whether each shop is offered.
     for (const Ref<GameObject>& o : objectsToHide)
@@ -114,8 +119,6 @@ void FooterMenuManager::Start() {
             group->interactable = false;
             group->blocksRaycasts = false;
         }
-    if (buttonsFooterMenu.size() > kLocked)
-        if (ButtonFooterMenu* b = buttonsFooterMenu[kLocked].get()) b->SetLockedOrNot(true);
 }
 
 void FooterMenuManager::RefreshLocks() {
@@ -139,6 +142,8 @@ void FooterMenuManager::Update() {
     if (!shown && _barWasShown) HideFooterMenu();
     _barWasShown = shown;
     const float dt = Time::deltaTime();
+    // Which shops the level offers is known only once its start has settled.
+    if (inMenu) RefreshLocks();
     if (inMenu) {
         TimerOf(currentMenuState) += dt;
         inMenuTimer += dt;
@@ -151,6 +156,7 @@ void FooterMenuManager::ShowFooterMenu() {
     if (!On()) return;
     if (GameObject* bar = footerMenu.get()) bar->SetActive(true);
     _barWasShown = true;
+    HideObjects();
     RefreshLocks();
     ClickOnHomeButton();
     Select(kHome);

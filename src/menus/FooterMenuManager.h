@@ -78,6 +78,7 @@ private:
     bool On() const;
     void Select(int index);
     void RefreshLocks();
+    void HideObjects();
     bool _barWasShown = false;
 };
 

@@ -31,11 +31,13 @@
 #include "platform/scene/ObjectPool.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "rewards/DailyRewardsHandler.h"
 #include "rewards/ResultScreenBuilder.h"
 #include "rewards/StarSystem.h"
 #include "rewards/WinPanel.h"
+#include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
@@ -255,6 +257,14 @@ void BuildLevelScene(Scene&) {
                                gm->fortuneWheelButton,            gm->settingsButton,
                                gm->levelMenuButton,               gm->gemPlusButton,
                                gm->powerupPanel,                  gm->weaponShop};
+    // The HUD's clock, level and progress give way to the shop's own header.
+    for (GameObject* hudPart :
+         {gm->hud.timerTransform ? gm->hud.timerTransform->gameObject() : nullptr, gm->hud.progressBarHolder.get(),
+          lm->levelLabel ? lm->levelLabel->gameObject() : nullptr,
+          lm->levelAttemptLabel ? lm->levelAttemptLabel->gameObject() : nullptr})
+        if (hudPart) overlays.insert(overlays.begin(), hudPart);
+    if (GameObject* gems = gm->startScreen.homescreenGemRVButton.get())
+        if (auto* cover = gems->GetComponent<RVLoadingOverlay>()) overlays.insert(overlays.begin(), cover->_loadingOverlay);
     if (ShopManager* shop = gm->shopManager.get()) shop->overlayCanvas = overlays;
     if (WeaponsShop* weapons = gm->weaponShopManager.get()) {
         overlays.back() = gm->holeSkinShop;  // the weapon shop hides the other shop's button instead

@@ -59,11 +59,11 @@ const char* const kTutorialScript =
     "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
 
 const Row kRows[] = {
-    {"bot, tutorial", 1, true, "", 0, true, 40, 0xa1aa0654304ddf02ull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xa7e791cf7f4eea12ull},
-    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x8858e073e5bd2f74ull},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x3137ad6ed5e0eaadull},
-    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x62d16c4f7068db32ull},
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0xd962987982ba20bfull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x07188f302ce560e8ull},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x2436c2a608d16eecull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xb075f952b5525f57ull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x57dd02dc994aeec6ull},
 };
 
 uint64_t Play(const Row& row, unsigned long long seed) {
