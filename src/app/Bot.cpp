@@ -172,9 +172,9 @@ bool Bot::BuyUpgrade() {
     const Track* pick = nullptr;
     for (const Track& t : tracks) {
         if (!t.track || t.track->IsMaxLevel() || !t.track->gameObject()->activeInHierarchy()) continue;
-        float cost = t.track->GetCost();
-        if (cost > static_cast<float>(coins->GetTotalCurrencyOwned())) continue;
-        if (!pick || cost < pick->track->GetCost()) pick = &t;
+        const int64_t cost = t.track->NextCostCoins();
+        if (cost > coins->GetTotalCurrencyOwned()) continue;
+        if (!pick || cost < pick->track->NextCostCoins()) pick = &t;
     }
     if (!pick || !TapNamed(pick->button)) return false;
     ++_upgradesBought;

@@ -13,7 +13,11 @@ enum class ScreenSlot {
     Hud,
     StartScreen,   // on the HUD canvas
     UpgradePanel,  // on the HUD canvas
+    HoleSkinShop,        // on the HUD canvas
+    HoleSkinSingleView,  // on the HUD canvas
+    WeaponShop,          // on the HUD canvas
     GemsOffer,     // on the HUD canvas
+    FooterMenu,
     March,
     BossFight,
     BossWeaponUnlock,
@@ -35,7 +39,9 @@ struct ScreenSlotRow {
 inline constexpr ScreenSlotRow kScreenSlots[] = {
     {ScreenSlot::Joystick, 5},       {ScreenSlot::Hud, 10},
     {ScreenSlot::StartScreen, 10},   {ScreenSlot::UpgradePanel, 10},
-    {ScreenSlot::GemsOffer, 10},     {ScreenSlot::March, 12},
+    {ScreenSlot::HoleSkinShop, 10},  {ScreenSlot::HoleSkinSingleView, 10},
+    {ScreenSlot::WeaponShop, 10},    {ScreenSlot::GemsOffer, 10},
+    {ScreenSlot::FooterMenu, 11},    {ScreenSlot::March, 12},
     {ScreenSlot::BossFight, 20},     {ScreenSlot::BossWeaponUnlock, 25},
     {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
     {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
