@@ -141,6 +141,15 @@ void ShopManager::SaveShopData() {
 
 void ShopManager::InitRVSkin() {
     trialSkinIndex = -1;
+    // A trial won as a prize comes first, once.
+    if (SaveManager::KeyExists(KEY_REWARD_TRIAL_SKIN)) {
+        int won = SaveManager::LoadInt(KEY_REWARD_TRIAL_SKIN, -1);
+        SaveManager::DeleteKey(KEY_REWARD_TRIAL_SKIN);
+        if (ValidIndex(won) && !IsSkinUnlocked(won)) {
+            trialSkinIndex = won;
+            return;
+        }
+    }
     std::vector<int> candidates;
     for (int i = 0; i < static_cast<int>(shopItems.size()); ++i) {
         const ShopItemData& d = shopItems[static_cast<size_t>(i)].data;
@@ -207,6 +216,25 @@ void ShopManager::PlaysSkinOfferAnswered(int index, bool claimed) {
     }
     SaveShopData();
     EnableNewItemBadge();
+}
+
+bool ShopManager::UnlockSkinAsReward(int index) {
+    ShopItem* item = Item(index);
+    if (!item) {
+        Log::Warning("Prize skin " + std::to_string(index) + " is not in the catalogue; nothing unlocked");
+        return false;
+    }
+    item->data.isUnlocked = true;
+    SaveShopData();
+    SetActiveItem(index);
+    return true;
+}
+
+bool ShopManager::LendTrialSkin(int index) {
+    if (!ValidIndex(index) || IsSkinUnlocked(index)) return false;
+    trialSkinIndex = index;
+    SaveManager::SaveInt(KEY_REWARD_TRIAL_SKIN, index);
+    return true;
 }
 
 void ShopManager::EnableNewItemBadge() { SaveManager::SaveInt(KEY_NEWITEM, 1); }

@@ -22,6 +22,10 @@ enum class ScreenSlot {
     BossOffer,
     TrialSkinOffer,
     FirstTutorial,
+    LevelMenu,
+    DailyRewards,
+    FortuneWheel,
+    ChestPanel,
     Advert,
 };
 
@@ -37,7 +41,9 @@ inline constexpr ScreenSlotRow kScreenSlots[] = {
     {ScreenSlot::BossFight, 20},     {ScreenSlot::BossWeaponUnlock, 25},
     {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
     {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
-    {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::Advert, 1000},
+    {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::LevelMenu, 50},
+    {ScreenSlot::DailyRewards, 52},  {ScreenSlot::FortuneWheel, 54},
+    {ScreenSlot::ChestPanel, 56},    {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.

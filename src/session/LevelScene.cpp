@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "rewards/DailyRewardsHandler.h"
+#include "rewards/MetaScreensBuilder.h"
 #include "rewards/ResultScreenBuilder.h"
 #include "rewards/StarSystem.h"
 #include "rewards/WinPanel.h"
@@ -34,6 +35,7 @@
 #include "session/HudBuilder.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
+#include "session/LevelMenuBuilder.h"
 #include "session/OffersBuilder.h"
 #include "session/SceneValues.h"
 #include "session/TemplateLibrary.h"
@@ -169,6 +171,11 @@ void BuildLevelScene(Scene&) {
     BuildOffers(*gm);
     gm->banners = BuildBanners(hud.canvas.get());
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
+    BuildDailyRewards(*gm, hud.canvas.get());
+    BuildFortuneWheel(*gm, hud.canvas.get());
+    BuildTreasureChest(*gm, hud.canvas.get());
+    BuildLevelMenu(*gm, hud.canvas.get());
+    BuildHudStars(*gm);
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
