@@ -15,6 +15,7 @@
 #include "rewards/ChestRewardHandler.h"
 #include "rewards/DailyRewardsHandler.h"
 #include "rewards/PickerWheel.h"
+#include "rewards/TreasureChestAnimator.h"
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 #include "session/GameManager.h"
@@ -110,9 +111,9 @@ void BuildDailyRewards(GameManager& gm, RectTransform* hudCanvas) {
         icon->sprite = "circle";
         Text* amount = Label(name + "Amount", rt, "", {w, 50}, 38, {0.5f, 0}, {0, 36});
         amount->color = {0.2f, 0.22f, 0.35f, 1};
-        Image* tick = Quiet(Panel(name + "Tick", rt, {70, 70}, kGreen, {1, 1}, {-30, -30}));
+        Image* tick = Quiet(Panel(name + "Tick", rt, {46, 46}, kGreen, {1, 1}, {-27, -27}));
         tick->sprite = "circle";
-        Label(name + "TickMark", RectOf(tick), "OK", {70, 70}, 28, {0.5f, 0.5f}, {0, 0});
+        LabelKey(name + "TickMark", RectOf(tick), "common.ok", {46, 46}, 20, {0.5f, 0.5f}, {0, 0});
         tick->gameObject()->SetActive(false);
         DailyRewardItem& item = h->_rewardItems[static_cast<size_t>(i)];
         item.card = day->gameObject();
@@ -215,10 +216,11 @@ void BuildFortuneWheel(GameManager& gm, RectTransform* hudCanvas) {
                                   PrizeColour({p.rewardType, p.Amount}), {0.5f, 0.5f}, {0, content.y * 0.18f}));
         icon->sprite = PrizeSprite({p.rewardType, p.Amount});
         const bool skin = p.rewardType == RewardType::Skin || p.rewardType == RewardType::SkinTrial;
-        Text* label = LabelKey(name + "Label", box, p.Label, {content.x * 1.4f, 40}, 28, {0.5f, 0}, {0, 30});
+        // Square boxes: a turned text is laid out in the width it covers on screen.
+        Text* label = LabelKey(name + "Label", box, p.Label, {170, 170}, 26, {0.5f, 0.5f}, {0, -content.y * 0.2f});
         label->color = {0.25f, 0.2f, 0.35f, 1};
         Text* amount =
-            Label(name + "Amount", box, std::to_string(p.Amount), {content.x * 1.4f, 40}, 32, {0.5f, 1}, {0, 0});
+            Label(name + "Amount", box, std::to_string(p.Amount), {170, 170}, 32, {0.5f, 0.5f}, {0, content.y * 0.55f});
         amount->color = {0.25f, 0.2f, 0.35f, 1};
         amount->gameObject()->SetActive(!skin);
     }
@@ -304,6 +306,7 @@ void BuildTreasureChest(GameManager& gm, RectTransform* hudCanvas) {
             gm.startScreen.chestRewardButton ? gm.startScreen.chestRewardButton->GetComponent<Button>() : nullptr) {
         chest->onClick.Add(h, [h] { h->ShowChestRewardPanel(); });
         h->_collectKeyButton = chest->gameObject();
+        chest->gameObject()->AddComponent<TreasureChestAnimator>();
     }
 
     RectTransform* canvas = nullptr;

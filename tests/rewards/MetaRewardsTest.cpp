@@ -429,3 +429,24 @@ TEST(TreasureChest, ShortListAndAlternatingPowerup) {
     chest->GrantReward({RewardType::Skin, 3});
     EXPECT_TRUE(gm->shopManager->IsSkinUnlocked(3));
 }
+
+// The chest button wobbles while it is shown and rests square once hidden.
+TEST(TreasureChest, ButtonWobblesWhileShown) {
+    HarnessOptions o;
+    o.tuning = {{"I_TREASURE_CHEST_KEY_FREQUENCY", 1}};
+    GameHarness h(o);
+    GameManager* gm = BootAt(h, WithKeys(2, 3));
+    ASSERT_NE(gm, nullptr);
+    GameObject* button = gm->startScreen.chestRewardButton.get();
+    ASSERT_TRUE(button && button->activeInHierarchy());
+    bool moved = false;
+    for (int i = 0; i < 240 && !moved; ++i) {
+        h.Step();
+        const Transform& t = button->transform;
+        moved = std::fabs(t.localEulerAngles().z) > 0.5f || std::fabs(t.localScale.x - 1) > 0.01f;
+    }
+    EXPECT_TRUE(moved) << "a shake or a squish within four seconds";
+    button->SetActive(false);
+    EXPECT_FLOAT_EQ(button->transform.localScale.x, 1);
+    EXPECT_NEAR(button->transform.localEulerAngles().z, 0, 1e-3);
+}

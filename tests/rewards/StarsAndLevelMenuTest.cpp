@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "boss/BossBattle.h"
 #include "menus/LevelMenuManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/SaveFile.h"
@@ -91,6 +92,10 @@ TEST(StarSystem, QueriesAndBadInputKeepProgress) {
     EXPECT_TRUE(s->IsLevelUnlocked(5));
     EXPECT_EQ(s->GetAllCollectedStars(), 9);
     EXPECT_EQ(s->GetStarPercent(0), 30) << "a 0% star falls back to its default";
+    ASSERT_TRUE(gm->bossBattleManager);
+    gm->run.powerRequiredForThisLevel = 1000;
+    gm->bossBattleManager->CalculateWeaponDamage();
+    EXPECT_FLOAT_EQ(gm->bossBattleManager->_currentHp, 300) << "the boss's health follows the first star";
     // The stars sit at their percentages of the bar.
     ASSERT_EQ(s->_stars.size(), 3u);
     const float w = s->starParentWidth;
