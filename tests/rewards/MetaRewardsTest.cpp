@@ -310,6 +310,20 @@ TEST(FortuneWheel, OneFreeSpinADayByTaps) {
     w->Spin();
     EXPECT_FALSE(w->IsSpinning()) << "a second spin the same day is refused";
 
+    // A watched "FortuneWheel" video gives the spin back at once.
+    ASSERT_TRUE(h.StepUntil([gm] { return gm->CheckForRvOrHighValueAdAvailable(); }, 30));
+    ASSERT_TRUE(h.Tap("wheelVideoSpinButton"));
+    h.Step(2);
+    ASSERT_TRUE(gm->currentRvCallback);
+    h.StepUntil([gm] { return !gm->currentRvCallback; }, 40);
+    h.Step(2);
+    EXPECT_FALSE(h.Save().Has(w->DAILY_SPIN_TIME_KEY));
+    EXPECT_TRUE(w->SpinReady());
+    EXPECT_TRUE(h.IsShown("wheelSpinButton"));
+    // Spent again, so the next launch has to wait for the next day.
+    Press(h, "wheelSpinButton");
+    h.StepSeconds(w->spinDuration + 2);
+
     // The next day it is free again.
     h.Quit();
     h.options().now = kStart + 25h;
