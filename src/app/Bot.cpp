@@ -158,6 +158,26 @@ bool Bot::FollowOnboardingHand() {
     return true;
 }
 
+bool Bot::OpenOfferedRewards() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return false;
+    if (_rewardsOpenedFor != gm->GetInstanceID()) {
+        _rewardsOpenedFor = gm->GetInstanceID();
+        _rewardsOpened = 0;
+    }
+    const char* offers[][2] = {{"dailyRewardButtonAlert", "dailyRewardButton"},
+                               {"fortuneWheelButtonAlert", "fortuneWheelButton"}};
+    for (int i = 0; i < 2; ++i) {
+        if (_rewardsOpened & (1 << i)) continue;
+        UIElement badge = UIFind::ByName(offers[i][0]);
+        if (!badge || !UIFind::IsShown(badge)) continue;
+        if (!TapNamed(offers[i][1])) continue;
+        _rewardsOpened |= 1 << i;
+        return true;
+    }
+    return false;
+}
+
 bool Bot::BuyUpgrade() {
     GameManager* gm = GameManager::gm;
     CurrencyManager* coins = gm ? gm->coinManager.get() : nullptr;
@@ -257,6 +277,7 @@ void Bot::Feed() {
     if (!gm->run.canStartGameplay) return;
     if (!gm->run.started) {
         if (FollowOnboardingHand()) return;
+        if (OpenOfferedRewards()) return;
         if (BuyUpgrade()) return;
         _upgradesBought = 0;
         float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

@@ -421,6 +421,15 @@ int ShopManager::IndexOf(const std::string& uid) const {
 
 void ShopManager::InitRVSkin() {
     trialSkinIndex = -1;
+    // A trial won as a prize comes first, once.
+    if (SaveManager::KeyExists(KEY_REWARD_TRIAL_SKIN)) {
+        int won = SaveManager::LoadInt(KEY_REWARD_TRIAL_SKIN, -1);
+        SaveManager::DeleteKey(KEY_REWARD_TRIAL_SKIN);
+        if (ValidIndex(won) && !IsSkinUnlocked(won)) {
+            trialSkinIndex = won;
+            return;
+        }
+    }
     std::vector<int> candidates;
     for (int i = 0; i < static_cast<int>(shopItems.size()); ++i) {
         const ShopItemData& d = shopItems[static_cast<size_t>(i)].data;
@@ -490,6 +499,13 @@ void ShopManager::PlaysSkinOfferAnswered(int index, bool claimed) {
 void ShopManager::EnableNewItemBadge() {
     SaveManager::SaveInt(KEY_NEWITEM, 1);
     Show(_newItemBadge, true);
+}
+
+bool ShopManager::LendTrialSkin(int index) {
+    if (!ValidIndex(index) || IsSkinUnlocked(index)) return false;
+    trialSkinIndex = index;
+    SaveManager::SaveInt(KEY_REWARD_TRIAL_SKIN, index);
+    return true;
 }
 
 const ShopItem* ShopManager::TrialSkinItem() const {

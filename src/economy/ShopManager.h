@@ -150,6 +150,10 @@ public:
     void PlaysSkinOfferAnswered(int index, bool claimed);
     // The shop button carries the new-item badge until the shop is opened.
     void EnableNewItemBadge();
+    // A prize trial of a locked skin: it is the trial candidate now and the
+    // next time the shop picks one. False when owned or not in the catalogue.
+    bool LendTrialSkin(int index);
+    static constexpr const char* KEY_REWARD_TRIAL_SKIN = "RewardTrialSkin";
     ShopItem* Item(int index) { return ValidIndex(index) ? &shopItems[static_cast<size_t>(index)] : nullptr; }
 
     // ---- the screen ----

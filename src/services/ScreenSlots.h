@@ -28,6 +28,10 @@ enum class ScreenSlot {
     FirstTutorial,
     Revive,
     PowerupCombo,
+    LevelMenu,
+    DailyRewards,
+    FortuneWheel,
+    ChestPanel,
     Advert,
 };
 
@@ -46,7 +50,9 @@ inline constexpr ScreenSlotRow kScreenSlots[] = {
     {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
     {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
     {ScreenSlot::FirstTutorial, 40}, {ScreenSlot::Revive, 37},
-    {ScreenSlot::PowerupCombo, 38},  {ScreenSlot::Advert, 1000},
+    {ScreenSlot::PowerupCombo, 38},  {ScreenSlot::LevelMenu, 50},
+    {ScreenSlot::DailyRewards, 52},  {ScreenSlot::FortuneWheel, 54},
+    {ScreenSlot::ChestPanel, 56},    {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.

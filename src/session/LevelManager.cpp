@@ -95,11 +95,12 @@ void LevelManager::genLevel() {
         level = fallback;
     }
     bool replay = false;
-    if (LevelMenuManager::pendingReplayLevel >= 0) {
+    if (LevelMenuManager::IsCustomLevel(level)) {
         replay = true;
         if (LevelMenuManager* m = LevelMenuManager::instance) m->isCustomLevel = true;
-        level = LevelMenuManager::pendingReplayLevel;
-        LevelMenuManager::pendingReplayLevel = -1;
+        // A replay is played once, and never of a level past the player's progress.
+        level = std::clamp(LevelMenuManager::FetchCustomLevel(), 0, level);
+        LevelMenuManager::ResetCustomLevel();
         Log::Info("Custom level = " + std::to_string(level));
         if (level == 0 && gm) gm->run.isLevel0 = true;
     }

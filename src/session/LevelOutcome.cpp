@@ -15,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "services/AdvertController.h"
 #include "services/AudioManager.h"
@@ -28,6 +29,20 @@ namespace gp {
 namespace {
 bool IsCustomLevel() {
     return LevelMenuManager::instance && LevelMenuManager::instance->isCustomLevel;
+}
+bool StarsOn() {
+    return ABTest::instance && ABTest::instance->is_star_system_active;
+}
+// A won level: the menu learns it was cleared, and a better result is kept.
+void RecordStars(GameManager& g, LevelManager* lm) {
+    StarSystem* stars = g.starSystem.get();
+    if (!stars) return;
+    const int level = lm ? lm->level : 0;
+    if (LevelMenuManager* menu = g.levelMenuManager.get()) {
+        menu->SetClearedLevel(level, stars->previouslyEarnedStars);
+        if (level != LevelManager::GetMaxUnlockedLevel()) menu->UpdateMenuStatus(true);
+    }
+    if (stars->HasImprovedScore()) stars->SaveCurrentLevelStars();
 }
 // Money: nearest integer, halves to the even neighbour.
 int64_t RoundMoney(double v) {
@@ -60,6 +75,8 @@ void LevelOutcome::ShowEndScreen(bool win, float delay, float multiplier) {
     g->run.isRoundDone = true;
     g->run.percentCompleted = std::nearbyint(multiplier * 10.0f) / 10.0f;
     g->run.isWin = win;
+    if (StarsOn())
+        if (StarSystem* stars = g->starSystem.get()) stars->SaveStarData();
     PlayerController* p = g->pc.get();
     if (g->run.isLevel0) {
         g->run.isWin = true;
@@ -97,6 +114,7 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
                 GameAnalytics::Attribution("Level_achieved_" + std::to_string(L));
             if (A > 1) SaveManager::DeleteKey(GameManager::KEY_LEVELATTEMPTS);
         }
+        if (StarsOn()) RecordStars(*g, lm);
         for (IncrementalUpgrade* u : {g->timerUpgrade.get(), g->sizeUpgrade.get(), g->powerUpgrade.get()})
             if (u && !IsCustomLevel() && !(ABTest::instance && ABTest::instance->slideLevels)) u->ResetUpgrade();
         if (OnboardingManager* o = g->onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
@@ -115,6 +133,8 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
             GameAnalytics::LevelFailed(L);
             g->SetLevelAttempts(A + 1);
         }
+        if (StarsOn() && lm && lm->level != LevelManager::GetMaxUnlockedLevel())
+            if (LevelMenuManager* menu = g->levelMenuManager.get()) menu->UpdateMenuStatus(true);
         int64_t coins = RoundMoney(static_cast<double>(g->run.percentCompleted * static_cast<float>(entry)));
         g->ShowResultScreen({L, static_cast<double>(coins), multiplier, false, 0});
     }
@@ -140,7 +160,11 @@ void LevelOutcome::LoadBonusRewardScreen() {
         GameAnalytics::Design("Rank:" + L + ":True:Bonus", 0);
     }
     g->run.isWin = false;
-    if (ABTest::instance && ABTest::instance->is_star_system_active) g->run.isWin = true;
+    LevelManager* lm0 = g->levelManager.get();
+    if (ABTest::instance && ABTest::instance->is_star_system_active) {
+        g->run.isWin = true;
+        if (LevelMenuManager* menu = g->levelMenuManager.get()) menu->SetClearedLevel(lm0 ? lm0->level : 0, 0);
+    }
     if (Text* t = g->hud.bonusLevelText.get()) t->gameObject()->SetActive(false);
     LevelManager* lm = g->levelManager.get();
     if (lm) lm->MarkBonusLevelComplete();

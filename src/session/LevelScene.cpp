@@ -36,6 +36,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "rewards/DailyRewardsHandler.h"
+#include "rewards/MetaScreensBuilder.h"
 #include "rewards/ResultScreenBuilder.h"
 #include "rewards/StarSystem.h"
 #include "rewards/WinPanel.h"
@@ -46,6 +47,7 @@
 #include "session/HudBuilder.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
+#include "session/LevelMenuBuilder.h"
 #include "session/OffersBuilder.h"
 #include "session/PowerupsBuilder.h"
 #include "session/SceneValues.h"
@@ -200,6 +202,11 @@ void BuildLevelScene(Scene&) {
     BuildOffers(*gm);
     gm->banners = BuildBanners(hud.canvas.get());
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
+    BuildDailyRewards(*gm, hud.canvas.get());
+    BuildFortuneWheel(*gm, hud.canvas.get());
+    BuildTreasureChest(*gm, hud.canvas.get());
+    BuildLevelMenu(*gm, hud.canvas.get());
+    BuildHudStars(*gm);
     gm->trialSkinOffer = BuildTrialSkinOffer(*gm);
     gm->reviveScreen = BuildRevive(*gm);
     if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());

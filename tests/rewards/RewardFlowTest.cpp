@@ -119,8 +119,9 @@ TEST(RewardFlow, WithNoFillTheBotIsNeverPaidForAVideo) {
     int basic = 0;
     for (const AnalyticsEvent& e : h.Events()) {
         if (e.type != "resource" || e.fields["flow"] != "Source") continue;
-        EXPECT_EQ(e.fields["itemId"], "Basic") << e.fields.dump();
-        ++basic;
+        // Level pay-outs and free prizes only: nothing a video pays for.
+        EXPECT_NE(e.fields["itemId"], "Multiplier") << e.fields.dump();
+        basic += e.fields["itemId"] == "Basic";
     }
     EXPECT_GE(basic, 3);
     EXPECT_FALSE(h.FindEvent("RV_watched"));
