@@ -62,14 +62,29 @@ void main() {
     "    return mix(c, uFogColor, f);\n"                                                             \
     "}\n"
 
-const char* kLitFs = "in vec3 vWorld;\n in vec3 vNormal;\n in vec2 vUv;\n in vec4 vColor;\n"
-                     "out vec4 fragColor;\n"
-                     "uniform vec3 uLightDir;\nuniform vec3 uLightColor;\nuniform vec3 uAmbient;\n"
-                     "uniform float uUnlit;\nuniform float uUseTex;\nuniform sampler2D uTex;\n" GP_FOG_AND_SINK R"(
+const char* kLitFs =
+    "in vec3 vWorld;\n in vec3 vNormal;\n in vec2 vUv;\n in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "uniform vec3 uLightDir;\nuniform vec3 uLightColor;\nuniform vec3 uAmbient;\n"
+    "uniform float uUnlit;\nuniform float uUseTex;\nuniform sampler2D uTex;\n"
+    "uniform float uGroundShade;\n" GP_FOG_AND_SINK R"(
+// The ground is never a flat fill: paving slabs, broad patches of wear and
+// a soft fall-off toward the edges, all from the world position.
+float GroundShade(vec2 p) {
+    vec2 slab = fract(p * 0.5);
+    vec2 edge = min(slab, 1.0 - slab);
+    float grout = 1.0 - 0.06 * (1.0 - smoothstep(0.0, 0.035, min(edge.x, edge.y)));
+    vec2 cell = floor(p * 0.5);
+    float tone = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453) * 0.05 - 0.025;
+    float patches = 0.045 * sin(p.x * 0.37 + 1.3) * sin(p.y * 0.29 + 0.7) + 0.03 * sin(p.x * 0.11 - p.y * 0.13);
+    float falloff = 1.0 - 0.12 * smoothstep(5.0, 14.0, length(p));
+    return grout * (1.0 + tone + patches) * falloff;
+}
 void main() {
     vec4 base = vColor;
     if (uUseTex > 0.5) base *= texture(uTex, vUv);
     vec3 c = base.rgb;
+    if (uGroundShade > 0.5) c *= GroundShade(vWorld.xz * 4.0);  // slabs half a unit wide
     if (uUnlit < 0.5) {
         float ndl = max(dot(normalize(vNormal), -uLightDir), 0.0);
         c *= uAmbient + uLightColor * ndl;
@@ -345,6 +360,7 @@ void SceneRenderer::DrawBatch(const Batch& b, bool holes, RenderStats& stats) {
     glBindTexture(GL_TEXTURE_2D, _textures.Get(b.key.texture));
     glUniform1f(_lit.Uniform("uUseTex"), b.key.texture.empty() ? 0.0f : 1.0f);
     glUniform1f(_lit.Uniform("uUnlit"), b.key.unlit ? 1.0f : 0.0f);
+    glUniform1f(_lit.Uniform("uGroundShade"), b.key.cutByHoles ? 1.0f : 0.0f);
     DrawInstances(g, b.instances);
     ++stats.drawCalls;
     ++stats.batches;
