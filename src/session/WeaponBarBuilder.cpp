@@ -13,6 +13,7 @@
 #include "platform/ui/UIBuild.h"
 #include "session/GameManager.h"
 #include "session/WeaponButtonHold.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -38,10 +39,7 @@ void BuildWeaponBar(GameManager& gm, RectTransform* canvas) {
         b->GetComponent<Image>()->sprite = kRounded;
         b->interactable = false;
         RectTransform* rt = RectOf(b);
-        Image* icon = Panel("icon", rt, {74, 74}, kind.icon.colour, {0.5f, 0.5f}, {0, 34});
-        icon->sprite = kind.icon.sprite;
-        icon->raycastTarget = false;
-        Label("iconMark", RectOf(icon), kind.icon.mark, {74, 74}, 21, {0.5f, 0.5f}, {0, 0});
+        Image* icon = AddWeaponPicture("icon", rt, kind, {78, 78}, {0, 34});
         gm.weaponButtonIcons[r] = icon;
         gm.weaponCount[r] = Label("count", rt, "0", {90, 50}, 36, {0.5f, 0}, {0, 30});
         gm.weaponCount[r]->color = {0.15f, 0.2f, 0.35f, 1};
