@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ObjectPool.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
@@ -32,6 +33,7 @@
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/HudBuilder.h"
+#include "session/JoystickFade.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
 #include "session/OffersBuilder.h"
@@ -189,6 +191,16 @@ void BuildLevelScene(Scene&) {
     }
     joystick->background = bg;
     joystick->handle = handle;
+    bg->gameObject()->AddComponent<CanvasGroup>();
+    if (pc) {
+        auto* fade = bg->gameObject()->AddComponent<JoystickFade>();
+        fade->hole = pc->gameObject();
+        Ref<PlayerController> hole(pc);
+        fade->radius = [hole] {
+            PlayerController* p = hole.get();
+            return p ? p->OpeningRadius() : 0.5f;
+        };
+    }
     gm->floatingJoystick = joystick;
     if (pc) pc->floatingJoystick = joystick;
 

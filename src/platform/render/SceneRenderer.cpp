@@ -74,10 +74,13 @@ float GroundShade(vec2 p) {
     vec2 slab = fract(p * 0.5);
     vec2 edge = min(slab, 1.0 - slab);
     float grout = 1.0 - 0.06 * (1.0 - smoothstep(0.0, 0.035, min(edge.x, edge.y)));
+    // Cheap on a software rasteriser: no sines, a golden-ratio hash per slab
+    // and triangle waves for the patches.
     vec2 cell = floor(p * 0.5);
-    float tone = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453) * 0.05 - 0.025;
-    float patches = 0.045 * sin(p.x * 0.37 + 1.3) * sin(p.y * 0.29 + 0.7) + 0.03 * sin(p.x * 0.11 - p.y * 0.13);
-    float falloff = 1.0 - 0.12 * smoothstep(5.0, 14.0, length(p));
+    float tone = fract(dot(cell, vec2(0.618034, 0.381966)) * 7.31) * 0.05 - 0.025;
+    vec2 w = abs(fract(p * vec2(0.059, 0.047) + vec2(0.21, 0.13)) - 0.5);
+    float patches = 0.36 * (w.x * w.y) - 0.045;
+    float falloff = 1.0 - 0.12 * clamp((dot(p, p) - 25.0) / 171.0, 0.0, 1.0);
     return grout * (1.0 + tone + patches) * falloff;
 }
 void main() {
