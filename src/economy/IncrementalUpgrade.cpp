@@ -11,6 +11,7 @@
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
+#include "util/CurrencyFormat.h"
 
 namespace gp {
 
@@ -60,7 +61,7 @@ void IncrementalUpgrade::UpdateVisuals() {
         if (Text* t = upgradeCostText.get()) t->text = "<sprite=0>" + std::to_string(Sat::FromFloat<long long>(price));
         float gain = data.GetValue(L) - data.GetValue(L - 1);
         char buf[48];
-        if (isSizeUpgrade) std::snprintf(buf, sizeof buf, "+%.1f", gain * 100);
+        if (isSizeUpgrade) std::snprintf(buf, sizeof buf, "+%s", CurrencyFormat::OneDecimal(gain * 100.0).c_str());
         else if (isPowerUpgrade) std::snprintf(buf, sizeof buf, "+%g%%", gain);
         else
             std::snprintf(buf, sizeof buf, "%g", gain);
