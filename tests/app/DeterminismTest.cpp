@@ -59,11 +59,11 @@ const char* const kTutorialScript =
     "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
 
 const Row kRows[] = {
-    {"bot, tutorial", 1, true, "", 0, true, 40, 0x7af0d4cdca809f3aull},
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0x64ba62aa45e59978ull},
     {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x17441a0bcee51c6eull},
     {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x03b00d48c72717d9ull},
     {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xb2bb87f322f8d0bcull},
-    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x528a35e86348c2a1ull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x80fd2f99e28432feull},
 };
 
 uint64_t Play(const Row& row, unsigned long long seed) {
