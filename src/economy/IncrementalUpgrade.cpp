@@ -61,7 +61,8 @@ void IncrementalUpgrade::UpdateVisuals() {
         if (Text* t = upgradeCostText.get()) t->text = "<sprite=0>" + std::to_string(Sat::FromFloat<long long>(price));
         float gain = data.GetValue(L) - data.GetValue(L - 1);
         char buf[48];
-        if (isSizeUpgrade) std::snprintf(buf, sizeof buf, "+%s", CurrencyFormat::OneDecimal(gain * 100.0).c_str());
+        if (isSizeUpgrade)
+            std::snprintf(buf, sizeof buf, "+%s", CurrencyFormat::OneDecimal(gain * 100.0).c_str());
         else if (isPowerUpgrade) std::snprintf(buf, sizeof buf, "+%g%%", gain);
         else
             std::snprintf(buf, sizeof buf, "%g", gain);

@@ -359,7 +359,7 @@ void EolManager::Stopp() {
 void EolManager::ReachedLevelEnd() {
     CancelInvoke("Stopp");
     if (Camera* cam = _mainCam.get()) {
-        cam->backgroundColor = {0, 0, 0, 1};
+        cam->backgroundColor = {0.17f, 0.21f, 0.39f, 1};  // a deep night blue, never black
         glm::vec3 a = cam->transform().localEulerAngles();
         DOLocalRotate(cam->transform(), {22, a.y, a.z}, 0.75f).SetEase(Ease::InOutSine);
     }

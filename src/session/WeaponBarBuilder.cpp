@@ -34,8 +34,8 @@ void BuildWeaponBar(GameManager& gm, RectTransform* canvas) {
         const WeaponKind& kind = WeaponKinds::Row(i);
         const size_t r = static_cast<size_t>(i);
         float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * 96.0f;
-        Button* b =
-            MakeButton("weaponButton_" + kind.name, weapons, {90, 200}, {0.12f, 0.16f, 0.32f, 0.94f}, "", {0.5f, 0.5f}, {x, 0});
+        Button* b = MakeButton("weaponButton_" + kind.name, weapons, {90, 200}, {0.12f, 0.16f, 0.32f, 0.94f}, "",
+                               {0.5f, 0.5f}, {x, 0});
         b->GetComponent<Image>()->sprite = kRounded;
         b->interactable = false;
         RectTransform* rt = RectOf(b);

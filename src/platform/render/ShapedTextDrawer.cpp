@@ -215,9 +215,10 @@ void ShapedTextDrawer::Draw(const TextDrawRequest& req) {
     std::vector<glm::vec2> rings;
     if (outline) {
         rings.emplace_back(width * 0.35f, width * 1.1f);  // the shadow, down and a little right
-        const int steps = width > 3.0f ? 12 : 8;
+        // Four diagonal copies close a thin outline; thick ones need more.
+        const int steps = width > 3.0f ? 8 : 4;
         for (int i = 0; i < steps; ++i) {
-            float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(steps);
+            float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(steps);
             rings.emplace_back(width * std::cos(a), width * std::sin(a));
         }
     }
