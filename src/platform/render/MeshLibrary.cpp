@@ -1,11 +1,12 @@
 #include "platform/render/MeshLibrary.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
+#include <cstdio>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
