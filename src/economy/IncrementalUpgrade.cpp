@@ -15,6 +15,7 @@
 #include "services/RVLoadingOverlay.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
+#include "util/CurrencyFormat.h"
 
 namespace gp {
 
@@ -162,7 +163,7 @@ void IncrementalUpgrade::UpdateVisuals() {
         const float gain = data.GetValue(L) - data.GetValue(L - 1);
         char buf[48];
         if (isSizeUpgrade)
-            std::snprintf(buf, sizeof buf, "+%.1f", static_cast<double>(gain) * 100);
+            std::snprintf(buf, sizeof buf, "+%s", CurrencyFormat::OneDecimal(static_cast<double>(gain) * 100.0).c_str());
         else if (isPowerUpgrade)
             std::snprintf(buf, sizeof buf, "+%g%%", static_cast<double>(gain));
         else

@@ -56,8 +56,8 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
     shop.skinSets.clear();
     for (int r = 0; r < static_cast<int>(kinds.size()); ++r) shop.skinSets.push_back(MakeSet(kinds[static_cast<size_t>(r)], r));
 
-    Button* open = CardButtonKey("weaponShop", canvas, {200, 150}, {1, 0.55f, 0.2f, 1}, "shop.weapons", {1, 0.5f},
-                                 {-120, 80}, 34, 0);
+    Button* open = CardButtonKey("weaponShop", canvas, {200, 150}, {1, 0.55f, 0.2f, 1}, "shop.weapons", {0, 0.5f},
+                                 {120, -100}, 34, 0);  // under the skins button; the powerups hold the right side
     open->onClick.Add(s, [s] { s->OpenShop(); });
     MakeScreen(open->gameObject(), ScreenSlot::StartScreen, false)->buttons = {"weaponShop"};
     shop._shopButton = open->gameObject();

@@ -41,6 +41,7 @@
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "util/CurrencyFormat.h"
 
 namespace gp {
 
@@ -57,10 +58,9 @@ GP_ON_SHUTDOWN({
 
 namespace {
 
+// Whole values show whole ("+3", "x2"), others one decimal.
 std::string F1(float v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return buf;
+    return CurrencyFormat::OneDecimal(static_cast<double>(v));
 }
 
 // "+<value><sprite=0>", built by appending (g++ 12 warns falsely on "+" + string at -O2).

@@ -94,6 +94,8 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
     co_await Seconds(delay);
     GameManager* g = gm.get();
     if (!g) co_return;
+    // The result screen stands alone: the march's next-weapon card leaves.
+    if (EolManager* eol = g->eolManager.get()) SetActive(eol->unlockHolder, false);
     const int L = g->run.visualLevelNumber;
     const int A = g->LevelAttempts();
     LevelManager* lm = g->levelManager.get();

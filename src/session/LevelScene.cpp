@@ -31,6 +31,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ObjectPool.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -45,6 +46,7 @@
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/HudBuilder.h"
+#include "session/JoystickFade.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
 #include "session/LevelMenuBuilder.h"
@@ -232,6 +234,16 @@ void BuildLevelScene(Scene&) {
     }
     joystick->background = bg;
     joystick->handle = handle;
+    bg->gameObject()->AddComponent<CanvasGroup>();
+    if (pc) {
+        auto* fade = bg->gameObject()->AddComponent<JoystickFade>();
+        fade->hole = pc->gameObject();
+        Ref<PlayerController> hole(pc);
+        fade->radius = [hole] {
+            PlayerController* p = hole.get();
+            return p ? p->OpeningRadius() : 0.5f;
+        };
+    }
     gm->floatingJoystick = joystick;
     if (pc) pc->floatingJoystick = joystick;
 

@@ -59,11 +59,11 @@ const char* const kTutorialScript =
     "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
 
 const Row kRows[] = {
-    {"bot, tutorial", 1, true, "", 0, true, 40, 0x2fb4b5b741a7489dull},
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0x9cf85ea56726c459ull},
     {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xbac3417498bcb762ull},
     {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0xa326295c0677ec8dull},
     {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x8d612b6de8e36508ull},
-    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x2501347aae6f98a6ull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x2f6443d5f7787a93ull},
 };
 
 uint64_t Play(const Row& row, unsigned long long seed) {
