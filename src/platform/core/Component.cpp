@@ -9,6 +9,7 @@ namespace gp {
 Component::Component() = default;
 
 Component::~Component() {
+    Transform::HierarchyChanged();
     if (Engine::current) Engine::current->Unregister(this);
 }
 

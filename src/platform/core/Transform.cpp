@@ -26,6 +26,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -54,6 +55,7 @@ void Transform::DetachFromParent() {
     auto it = std::find(s.rbegin(), s.rend(), this);
     if (it != s.rend()) s.erase(std::next(it).base());
     _parent = nullptr;
+    HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -65,6 +67,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
     _parent = newParent;
     if (newParent) newParent->_children.push_back(this);
+    HierarchyChanged();
     _gameObject->OnParentChanged();
     if (worldPositionStays) {
         SetPosition(wp);

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent.
 // Y is up, +Z is forward; Euler angles are degrees, applied Z, then X, then Y.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -58,6 +59,12 @@ public:
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
 
+    // Moves on whenever any tree changes shape (a parent, a sibling order)
+    // or a component is added, destroyed or freed: what was found by walking
+    // a tree holds while this stays the same.
+    static uint64_t hierarchyVersion() { return s_hierarchyVersion; }
+    static void HierarchyChanged() { ++s_hierarchyVersion; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -65,6 +72,7 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     void DetachFromParent();
+    static inline uint64_t s_hierarchyVersion = 0;
 };
 
 }  // namespace gp
