@@ -358,7 +358,8 @@ bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
             if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
                 pl.position = {FiniteFloat(v[0], 0), FiniteFloat(v[1], 0), FiniteFloat(v[2], 0)};
             else
-                Note(LogLevel::Error, "Level file " + where + ": bad position for '" + pl.templateName + "'; origin used");
+                Note(LogLevel::Error,
+                     "Level file " + where + ": bad position for '" + pl.templateName + "'; origin used");
         }
         if (p.contains("rotationY")) pl.rotationY = FiniteFloat(p["rotationY"], 0);
         if (p.contains("scale")) {

@@ -20,7 +20,9 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     return go;
 }
 
-GameObject::~GameObject() { Transform::HierarchyChanged(); }
+GameObject::~GameObject() {
+    Transform::HierarchyChanged();
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
