@@ -9,7 +9,6 @@ namespace gp {
 Component::Component() = default;
 
 Component::~Component() {
-    Transform::HierarchyChanged();
     if (Engine::current) Engine::current->Unregister(this);
 }
 

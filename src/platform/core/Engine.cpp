@@ -279,7 +279,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     if (c->_awoken) c->OnDestroy();
     c->_destroyed = true;
-    Transform::HierarchyChanged();
+    c->_gameObject->transform.ShapeChanged();
     _scheduler.StopAllRoutines(c);
     _scheduler.CancelInvoke(c, nullptr);
     GameObject* go = c->_gameObject;
@@ -319,7 +319,7 @@ void Engine::DestroyNow(GameObject* go) {
         for (Component* c : comps) {
             if (c->_awoken && !c->_destroyed) c->OnDestroy();
             c->_destroyed = true;
-            Transform::HierarchyChanged();
+            g->transform.ShapeChanged();
             _scheduler.StopAllRoutines(c);
             _scheduler.CancelInvoke(c, nullptr);
         }
@@ -331,7 +331,6 @@ void Engine::DestroyNow(GameObject* go) {
         if (!g || !g->_scene) continue;
         for (Transform* k : g->transform._children) k->_parent = nullptr;
         g->transform._children.clear();
-        Transform::HierarchyChanged();
         g->transform.DetachFromParent();
         std::unique_ptr<GameObject> dead = g->_scene->Release(g);
         dead.reset();

@@ -20,15 +20,13 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     return go;
 }
 
-GameObject::~GameObject() {
-    Transform::HierarchyChanged();
-}
+GameObject::~GameObject() = default;
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
     _components.push_back(std::move(c));
-    Transform::HierarchyChanged();
+    transform.ShapeChanged();
     Engine::current->Register(raw);
     if (Engine::current->_constructionDepth > 0) {
         raw->_constructing = true;

@@ -59,11 +59,13 @@ public:
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
 
-    // Moves on whenever any tree changes shape (a parent, a sibling order)
-    // or a component is added, destroyed or freed: what was found by walking
-    // a tree holds while this stays the same.
-    static uint64_t hierarchyVersion() { return s_hierarchyVersion; }
-    static void HierarchyChanged() { ++s_hierarchyVersion; }
+    // Moves on whenever the tree below this one (itself included) changes
+    // shape, a parent or a sibling order, or a component in it is added or
+    // destroyed: what was found by walking the tree holds while this stays.
+    uint64_t shapeVersion() const { return _shapeVersion; }
+    void ShapeChanged() {
+        for (Transform* t = this; t; t = t->_parent) ++t->_shapeVersion;
+    }
 
 private:
     friend class GameObject;
@@ -72,7 +74,7 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     void DetachFromParent();
-    static inline uint64_t s_hierarchyVersion = 0;
+    uint64_t _shapeVersion = 0;
 };
 
 }  // namespace gp

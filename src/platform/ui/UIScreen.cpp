@@ -33,7 +33,7 @@ bool Usable(const Button* b) {
 // --------------------------------------------------------------- UIScreen
 
 const std::vector<Button*>& UIScreen::ButtonNodes() const {
-    uint64_t version = Transform::hierarchyVersion();
+    uint64_t version = gameObject()->transform.shapeVersion();
     if (_buttonNodesVersion != version) {
         _buttonNodes.clear();
         CollectButtonNodes(gameObject()->transform, _buttonNodes);

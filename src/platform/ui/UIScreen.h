@@ -77,7 +77,7 @@ public:
 private:
     uint64_t _openings = 0;
     // The nodes under this screen that hold a button, depth first, as of
-    // the hierarchy version beside them: the bot asks every frame.
+    // the tree's shape version beside them: the bot asks every frame.
     mutable std::vector<Button*> _buttonNodes;
     mutable uint64_t _buttonNodesVersion = ~uint64_t{0};
     const std::vector<Button*>& ButtonNodes() const;
