@@ -100,9 +100,7 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
     switch (rec.mode) {
     case BodyMode::Static:
         body.setInterpolationWorldTransform(t);
-        // The step refreshes every box itself when it updates them all; a
-        // second refresh here would only repeat the broad phase's work.
-        if (!world->getForceUpdateAllAabbs()) world->updateSingleAabb(&body);
+        world->updateSingleAabb(&body);
         break;
     case BodyMode::Kinematic:
         // The interpolation transform keeps the old pose: Bullet derives the
