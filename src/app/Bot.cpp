@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
@@ -41,7 +40,8 @@ bool SameBits(const V& a, const V& b) {
 // World positions of the items the bot looks at every frame. Most items rest,
 // so a position is computed again only when the item's transform or one of
 // its parents holds other local values (bit for bit) than last time; the
-// value is then exactly what Transform::position() gives.
+// value is then exactly what Transform::position() gives. Entries sit in the
+// order of the item list; one whose slot now holds another item starts over.
 struct Bot::WorldPositions {
     struct Link {
         const Transform* transform;
@@ -52,10 +52,8 @@ struct Bot::WorldPositions {
     struct Entry {
         std::vector<Link> chain;
         glm::vec3 position{0.0f};
-        uint64_t frame = 0;
     };
-    std::unordered_map<const Transform*, Entry> entries;
-    uint64_t frame = 0;
+    std::vector<Entry> entries;
 
     static bool Holds(const std::vector<Link>& chain, const Transform& t) {
         size_t i = 0;
@@ -69,9 +67,9 @@ struct Bot::WorldPositions {
         return i == chain.size();
     }
 
-    glm::vec3 Of(const Transform& t) {
-        Entry& e = entries[&t];
-        e.frame = frame;
+    glm::vec3 Of(size_t slot, const Transform& t) {
+        if (slot >= entries.size()) entries.resize(slot + 1);
+        Entry& e = entries[slot];
         if (Holds(e.chain, t)) return e.position;
         e.chain.clear();
         for (const Transform* cur = &t; cur; cur = cur->parent())
@@ -80,11 +78,9 @@ struct Bot::WorldPositions {
         return e.position;
     }
 
-    // Forgets the items not asked about this frame (swallowed or unloaded).
-    void EndFrame() {
-        for (auto it = entries.begin(); it != entries.end();)
-            it = it->second.frame == frame ? std::next(it) : entries.erase(it);
-        ++frame;
+    // Forgets the slots past the end of the list (swallowed or unloaded items).
+    void EndFrame(size_t items) {
+        if (entries.size() > items) entries.resize(items);
     }
 };
 
@@ -158,6 +154,26 @@ bool Bot::FollowOnboardingHand() {
     return true;
 }
 
+bool Bot::OpenOfferedRewards() {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return false;
+    if (_rewardsOpenedFor != gm->GetInstanceID()) {
+        _rewardsOpenedFor = gm->GetInstanceID();
+        _rewardsOpened = 0;
+    }
+    const char* offers[][2] = {{"dailyRewardButtonAlert", "dailyRewardButton"},
+                               {"fortuneWheelButtonAlert", "fortuneWheelButton"}};
+    for (int i = 0; i < 2; ++i) {
+        if (_rewardsOpened & (1 << i)) continue;
+        UIElement badge = UIFind::ByName(offers[i][0]);
+        if (!badge || !UIFind::IsShown(badge)) continue;
+        if (!TapNamed(offers[i][1])) continue;
+        _rewardsOpened |= 1 << i;
+        return true;
+    }
+    return false;
+}
+
 bool Bot::BuyUpgrade() {
     GameManager* gm = GameManager::gm;
     CurrencyManager* coins = gm ? gm->coinManager.get() : nullptr;
@@ -172,9 +188,9 @@ bool Bot::BuyUpgrade() {
     const Track* pick = nullptr;
     for (const Track& t : tracks) {
         if (!t.track || t.track->IsMaxLevel() || !t.track->gameObject()->activeInHierarchy()) continue;
-        float cost = t.track->GetCost();
-        if (cost > static_cast<float>(coins->GetTotalCurrencyOwned())) continue;
-        if (!pick || cost < pick->track->GetCost()) pick = &t;
+        const int64_t cost = t.track->NextCostCoins();
+        if (cost > coins->GetTotalCurrencyOwned()) continue;
+        if (!pick || cost < pick->track->NextCostCoins()) pick = &t;
     }
     if (!pick || !TapNamed(pick->button)) return false;
     ++_upgradesBought;
@@ -257,6 +273,7 @@ void Bot::Feed() {
     if (!gm->run.canStartGameplay) return;
     if (!gm->run.started) {
         if (FollowOnboardingHand()) return;
+        if (OpenOfferedRewards()) return;
         if (BuyUpgrade()) return;
         _upgradesBought = 0;
         float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -286,27 +303,32 @@ void Bot::Feed() {
             if (s.first == t) return true;
         return false;
     };
-    for (const SuckableItem* item : SuckableItem::Instances()) {
+    const std::vector<SuckableItem*>& items = SuckableItem::Instances();
+    glm::vec3 bestP{0.0f}, fallbackP{0.0f};
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SuckableItem* item = items[i];
         if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
-        glm::vec3 p = _positions->Of(item->transform());
+        glm::vec3 p = _positions->Of(i, item->transform());
         if (p.y < -0.05f) continue;  // already falling in
         float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
         if (item->weapon->minHoleSize <= size && d < bestD) {
             bestD = d;
             best = item;
+            bestP = p;
         }
         if (d < fallbackD) {
             fallbackD = d;
             fallback = item;
+            fallbackP = p;
         }
     }
-    _positions->EndFrame();
+    _positions->EndFrame(items.size());
     const SuckableItem* target = best ? best : fallback;
     if (!target) {
         Release();
         return;
     }
-    glm::vec3 p = _positions->Of(target->transform());
+    glm::vec3 p = best ? bestP : fallbackP;
     if (std::getenv("GULPORA_BOT_DEBUG") && (++_phaseFrames % 60) == 0)
         Log::Info("bot: hole " + std::to_string(hole.x) + "," + std::to_string(hole.z) + " size " +
                   std::to_string(size) + " target " + target->gameObject()->name + " at " + std::to_string(p.x) +

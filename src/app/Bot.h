@@ -32,6 +32,11 @@ private:
     // Taps what the onboarding's hand points at; false when it points at nothing.
     bool FollowOnboardingHand();
     int _upgradesBought = 0;  // this run; reset when a run starts
+    // Opens the daily reward and the wheel when their badges offer something,
+    // each once per level load; true when it tapped.
+    bool OpenOfferedRewards();
+    uint64_t _rewardsOpenedFor = 0;  // the GameManager whose offers were taken
+    int _rewardsOpened = 0;
     int _heldRow = -1;
     // The top popup of the stack gets its default answer; false when none is open.
     bool AnswerTopScreen();

@@ -62,6 +62,9 @@ const char* UsageText() {
            "  --fixed-dt            in a window, every frame is 1/60 s of game time\n"
            "  --screenshot FILE     in a window, write a PNG of the last frame before exit\n"
            "  --state-hash          at exit, print the state of play as one number: 'state hash 0x…'\n"
+           "  --now UTC             start the wall clock (days, cooldowns, daily rewards) at this UTC\n"
+           "                        instant, e.g. 2026-12-24T09:00:00Z; it runs on with play. The\n"
+           "                        environment variable GULPORA_NOW does the same; --now wins\n"
            "  --version             print the version and exit\n"
            "  --help                print this help and exit\n"
            "\n"
@@ -154,6 +157,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             if (!value(v)) return fail("--lang needs a value");
             c.lang = CanonicalLanguage(v);
             if (c.lang.empty()) return fail("--lang: unknown language '" + v + "'");
+        } else if (a == "--now") {
+            if (!value(v)) return fail("--now needs a value");
+            c.now = DateText::ParseUtcIso(v);
+            if (!c.now) return fail("--now wants a UTC time like 2026-12-24T09:00:00Z, not '" + v + "'");
         } else if (a == "--window") {
             if (!value(v)) return fail("--window needs a value");
             int w = 0, h = 0;
@@ -165,6 +172,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             c.windowHeight = h;
         } else {
             return fail("unknown option '" + a + "' (see --help)");
+        }
+    }
+    if (!c.now) {
+        if (const char* env = std::getenv("GULPORA_NOW"); env && *env) {
+            c.now = DateText::ParseUtcIso(env);
+            if (!c.now)
+                return fail(std::string("GULPORA_NOW wants a UTC time like 2026-12-24T09:00:00Z, not '") + env + "'");
         }
     }
     if (c.bot && !c.inputFile.empty()) return fail("--input and --bot cannot be used together");

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/storage/DateTime.h"
+
 namespace gp {
 
 struct GameConfig {
@@ -29,6 +31,8 @@ struct GameConfig {
     int windowWidth = 540, windowHeight = 960;
     bool fixedDt = false;
     std::string screenshotFile;
+    // The wall clock starts here and runs on with play (--now or GULPORA_NOW).
+    std::optional<DateTime> now;
     bool printStateHash = false;  // at exit, on stdout
     bool showVersion = false;
     bool showHelp = false;

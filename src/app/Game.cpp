@@ -57,6 +57,15 @@ BootStatus Game::Boot(std::string& error) {
         return BootStatus::BadUsage;
     }
     Log::SetClock([] { return Time::realtimeSinceStartup(); });
+    if (_config.now) {
+        // A set "now" moves on with the game's own clock, so a scripted run
+        // plays the same day after day and a cooldown still runs out.
+        const DateTime start = *_config.now;
+        WallClock::SetNow([start] {
+            return start + std::chrono::floor<Ticks>(std::chrono::duration<double>(Time::realtimeSinceStartup()));
+        });
+        _ownsClock = true;
+    }
 
     // Bad usage is told before the save directory is touched.
     std::vector<InputEvent> script;
@@ -244,6 +253,8 @@ void Game::Quit() {
     _lock.reset();
     Log::SetClock(nullptr);
     Log::CloseFile();
+    if (_ownsClock) WallClock::SetNow(nullptr);
+    _ownsClock = false;
 }
 
 namespace {

@@ -83,6 +83,7 @@ private:
     long long _frames = 0;
     bool _booted = false;
     bool _quit = false;
+    bool _ownsClock = false;  // --now set the wall clock; Quit gives it back
     bool _untilHit = false;
     bool _stopRequested = false;
     // Save batching: the last write, and a moment that wants the next one now.

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "session/GameManager.h"
 
@@ -34,7 +35,8 @@ void BossBattle::CalculateWeaponDamage() {
     GameManager* gm = GameManager::gm;
     if (!gm) return;
     bool stars = ABTest::instance && ABTest::instance->is_star_system_active;
-    int firstStar = ABTest::instance ? ABTest::instance->star_system_percent_1 : 0;
+    // The star system's own percent, which never lets a 0% star leave the boss no health.
+    int firstStar = gm->starSystem ? gm->starSystem->GetStarPercent(0) : 30;
     float hp = static_cast<float>(BossMath::BaseHealth(gm->run.powerRequiredForThisLevel, stars, firstStar));
     _currentHp = hp;
     _barMax = hp;

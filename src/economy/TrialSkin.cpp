@@ -15,9 +15,15 @@ void TrialSkin::EnableTrialSkin() {
         gameObject()->SetActive(false);
         return;
     }
-    // The skins have no models yet: the pickup wears the skin's colour instead.
+    // The pickup wears the skin's colour and carries its rim model.
     for (ModelRenderer* r : gameObject()->GetComponentsInChildren<ModelRenderer>(true))
         for (PrimitivePart& p : r->parts) p.color = item->itemColour;
+    if (GameObject* old = _model.get()) GameObject::Destroy(old);
+    if (GameObject* model = SpawnSkinModel(item->look, &gameObject()->transform)) {
+        model->transform.localPosition = {0, 0.02f, 0};
+        model->transform.localScale = glm::vec3(0.35f);
+        _model = model;
+    }
     gameObject()->SetActive(true);
 }
 

@@ -10,6 +10,9 @@ class TrialSkin : public Component {
 public:
     // Shown in the colour of the shop's trial candidate; hidden when there is none.
     void EnableTrialSkin();
+
+private:
+    Ref<GameObject> _model;
 };
 
 }  // namespace gp

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIBuild.h"
+#include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 
 namespace gp {
@@ -38,10 +39,24 @@ void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTrans
     band->sprite = kRounded;
     band->raycastTarget = false;
     track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {0, 54});
+    // Shown instead of the price while the track is offered for a video.
+    Text* ad = LabelKey(name + "AdText", rt, "upgrade.video", {280, 70}, 44, {0.5f, 0}, {0, 54});
+    ad->gameObject()->SetActive(false);
+    track->adText = ad->gameObject();
+    track->rvLoadingOverlay = CoverWhileNoVideo(b, name + "Loading");
+    track->rvLoadingOverlay->SetEnabled(false);
+    // Grey cover while the card cannot be bought; its child carries the see-through alpha.
+    RectTransform* grey = UI::CreateElement(name + "GreyOverlay", rt, {300, 360});
+    grey->StretchToParent();
+    Image* greyImg = Panel(name + "GreyOverlayImage", grey, {300, 360}, {0.25f, 0.25f, 0.28f, 1}, {0.5f, 0.5f}, {0, 0});
+    greyImg->sprite = kRounded;
+    greyImg->raycastTarget = false;
+    RectOf(greyImg)->StretchToParent();
+    grey->gameObject()->SetActive(false);
+    track->_greyOverlay = grey->gameObject();
+    track->buttonObject = b->gameObject();
     IncrementalUpgrade* t = track;
-    b->onClick.Add(t, [t] {
-        if (t->clickable) t->UpgradeClicked();
-    });
+    b->onClick.Add(t, [t] { t->Tapped(); });
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
@@ -34,7 +35,18 @@ void CameraFollow::LateUpdate() {
     GameObject* cam = camTransform.get();
     GameObject* target = Target.get();
     if (!cam || !target) return;
-    glm::vec3 goal = target->transform.position() + Offset;
+    const glm::vec3 at = target->transform.position();
+    const float dt = Time::deltaTime();
+    if (_seen && dt > 0) {
+        glm::vec3 v = (at - _lastTarget) / dt;
+        v.y = 0;
+        // A teleport (a restart, a scripted move) is no motion to aim ahead of.
+        if (glm::length(v) > 60.0f) v = glm::vec3(0);
+        _targetVelocity += (v - _targetVelocity) * std::min(1.0f, dt / 0.15f);
+    }
+    _lastTarget = at;
+    _seen = true;
+    glm::vec3 goal = at + Offset + _targetVelocity * (SmoothTime * lookAhead);
     cam->transform.SetPosition(SmoothDamp(cam->transform.position(), goal, velocity, SmoothTime, Time::deltaTime()));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Smoothly follows the hole: a critically damped spring towards the target
-// plus the offset captured at start, after every other per-frame update.
+// plus the offset captured at start, after every other per-frame update. It
+// aims a little ahead of the hole's motion, so a fast hole stays just below
+// the screen's middle instead of running to its edge.
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -18,6 +20,9 @@ public:
     float SmoothTime = 0.3f;
     glm::vec3 velocity{0};
     float zoomLevel = 2;
+    // How far ahead of the hole the camera aims, in seconds of its motion:
+    // one SmoothTime cancels the spring's lag, a little more shows what is coming.
+    float lookAhead = 1.2f;
 
     void Awake() override;
     void Start() override;
@@ -30,6 +35,11 @@ public:
     // It never overshoots: arriving past the target lands on it and stops.
     static glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
                                 float smoothTime, float deltaTime);
+
+private:
+    glm::vec3 _lastTarget{0};
+    glm::vec3 _targetVelocity{0};  // the hole's, on the ground, smoothed
+    bool _seen = false;
 };
 
 }  // namespace gp

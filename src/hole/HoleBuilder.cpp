@@ -12,6 +12,9 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/HoleOpening.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <cmath>
 
 namespace gp {
 
@@ -103,7 +106,26 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     pc->vfxParent = hole;
     rig.pc = pc;
 
+    // A puff shown when a trial skin is put on.
+    GameObject* poof = GameObject::Create("smokePoof", &hole->transform);
+    for (int i = 0; i < 6; ++i) {
+        GameObject* puff = GameObject::Create("puff", &poof->transform);
+        const float a = 6.2831853f * static_cast<float>(i) / 6.0f;
+        puff->transform.localPosition = {0.09f * std::cos(a), 0.05f, 0.09f * std::sin(a)};
+        puff->transform.localScale = glm::vec3(0.08f);
+        auto* r = puff->AddComponent<MeshRenderer>();
+        r->mesh = "Sphere";
+        r->material.color = {1, 1, 1, 0.85f};
+        r->material.transparent = true;
+        r->castShadows = false;
+    }
+    poof->SetActive(false);
+    pc->smokePoof = poof;
+    pc->skinSpawnPoint = visuals;
+
     rig.opening = hole->AddComponent<HoleOpening>();
+    pc->opening = rig.opening;
+    pc->defaultRingWidth = s.rimWidth;
     rig.opening->radius = 0.5f * s.scale;
     rig.opening->rimColor = s.rimColor;
     rig.opening->rimWidth = s.rimWidth;

@@ -8,6 +8,9 @@
 #include <limits>
 
 #include "economy/IncrementalUpgrade.h"
+#include "economy/ShopManager.h"
+#include "platform/render/HoleOpening.h"
+#include "platform/render/MeshRenderer.h"
 #include "hole/CameraController.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
@@ -38,6 +41,7 @@
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "util/CurrencyFormat.h"
 
 namespace gp {
 
@@ -54,10 +58,9 @@ GP_ON_SHUTDOWN({
 
 namespace {
 
+// Whole values show whole ("+3", "x2"), others one decimal.
 std::string F1(float v) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return buf;
+    return CurrencyFormat::OneDecimal(static_cast<double>(v));
 }
 
 // "+<value><sprite=0>", built by appending (g++ 12 warns falsely on "+" + string at -O2).
@@ -79,6 +82,10 @@ bool StarSystemActive() { return ABTest::instance && ABTest::instance->is_star_s
 
 // ------------------------------------------------------------- life cycle
 
+namespace {
+ShopManager* Shop() { return GameManager::gm ? GameManager::gm->shopManager.get() : nullptr; }
+}  // namespace
+
 void PlayerController::Awake() {
     if (!Instance) Instance = this;
 }
@@ -92,6 +99,11 @@ void PlayerController::Start() {
     InvokeRepeating("UpdateSuckableItemsState", 0.05f, 0.05f, [this] { UpdateSuckableItemsState(); });
     InvokeRepeating("UpdateSuckableItemMagnetList", 0.1f, 0.05f, [this] { UpdateSuckableItemMagnetList(); });
     RefreshScale(false);
+    InitPlayerSkin();
+    if (ShopManager* shop = Shop()) shop->OnActiveItemChanged.Add(this, [this] {
+        InitPlayerSkin();
+        if (GameManager* gm = GameManager::gm) gm->ApplySkinPerks();
+    });
 }
 
 void PlayerController::FixedUpdate() {
@@ -568,16 +580,75 @@ void PlayerController::AnimateSizeUpText() {
 
 // ------------------------------------------------------------------ skins
 
+SkinPerks PlayerController::FetchActiveSkinPerks() const {
+    ShopManager* shop = Shop();
+    return shop ? shop->FetchActiveSkinPerks() : SkinPerks{};
+}
+
 SkinPerks PlayerController::InitSkinPerks() {
     SkinPerks perks = FetchActiveSkinPerks();
     powerPerk = perks.powerPerk;
     return perks;
 }
 
+void PlayerController::InitPlayerSkin() {
+    ShopManager* shop = Shop();
+    DressHoles(shop ? shop->activeItemIndex : 0);
+}
+
+GameObject* PlayerController::FetchSkinObject(int index, Transform* parent) {
+    ShopManager* shop = Shop();
+    const ShopItem* item = shop ? shop->Item(index) : nullptr;
+    return item ? SpawnSkinModel(item->look, parent) : nullptr;
+}
+
+void PlayerController::DressHoles(int k) {
+    ShopManager* shop = Shop();
+    const ShopItem* item = shop ? shop->Item(k) : nullptr;
+    if (!item) k = 0;
+    for (Ref<GameObject>* placed : {&spawnedSkin, &spawnedSkin_EOL}) {
+        if (GameObject* g = placed->get()) GameObject::Destroy(g);
+        *placed = nullptr;
+    }
+    dressedSkinIndex = k;
+    const HoleSkinLook look = item ? item->look : HoleSkinLook{};
+    if (GameObject* at = skinSpawnPoint.get()) {
+        if (GameObject* model = SpawnSkinModel(look, &at->transform)) {
+            model->SetActive(true);
+            spawnedSkin = model;
+        }
+    }
+    if (GameObject* at = skinSpawnPoint_EOL.get()) {
+        GameObject* stand = SpawnSkinStand("eolHoleSkin", look, k == 0, &at->transform);
+        stand->SetActive(true);
+        spawnedSkin_EOL = stand;
+    }
+    // The fill's material and the ring: plain white for the default look.
+    if (HoleOpening* o = opening.get()) {
+        auto* anim = o->gameObject()->GetComponent<SkinFillAnimator>();
+        if (!anim) anim = o->gameObject()->AddComponent<SkinFillAnimator>();
+        anim->opening = o;
+        anim->material = look.holeMat;
+        if (k != 0) anim->material.rim = look.ring;
+        anim->model = spawnedSkin;
+        anim->spin = look.spin;
+        anim->Apply(0);
+        o->rimWidth = k == 0 ? defaultRingWidth : skinRingWidth;
+    }
+}
+
 void PlayerController::SetTrialSkin(GameObject* skinObject) {
     if (skinObject) GameObject::Destroy(skinObject);
-    // Dressing the holes in the trial skin comes with the skin shop's tables.
-    if (GameObject* poof = smokePoof.get()) poof->SetActive(true);
+    ShopManager* shop = Shop();
+    if (shop && shop->trialSkinIndex >= 0) DressHoles(shop->trialSkinIndex);
+    if (GameObject* poof = smokePoof.get()) {
+        // A puff that swells and is gone.
+        poof->SetActive(true);
+        poof->transform.localScale = glm::vec3(0.2f);
+        DOScale(poof->transform, glm::vec3(1.6f), 0.45f).SetEase(Ease::OutQuad).OnComplete([poof = Ref<GameObject>(poof)] {
+            if (GameObject* p = poof.get()) p->SetActive(false);
+        });
+    }
     // The result screen waits for the offer to keep the skin.
     OnTrialSkinPicked.Invoke();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/SkinLook.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/tween/Sequence.h"
@@ -24,11 +25,8 @@ class SuckableItem;
 class Weapon;
 class Text;
 class Image;
+class HoleOpening;
 
-// Perks of the worn shop skin (sizePerk is carried but never applied).
-struct SkinPerks {
-    float sizePerk = 0, powerPerk = 0, timerPerk = 0, speedPerk = 0;
-};
 
 class PlayerController : public Component {
 public:
@@ -140,8 +138,23 @@ public:
     // level session's to apply.
     SkinPerks InitSkinPerks();
     void SetTrialSkin(GameObject* skinObject);
-    // Perks of the skin the shop has selected; none until a skin shop exists.
-    SkinPerks FetchActiveSkinPerks() const { return {}; }
+    // Perks of the skin the shop has selected; none without a shop.
+    SkinPerks FetchActiveSkinPerks() const;
+
+    // ---- skins: the model on the rim, the fill and the ring, on both holes ----
+    Ref<HoleOpening> opening;               // the play hole's fill and rim ring
+    Ref<GameObject> skinSpawnPoint;         // the play hole's rim models go here
+    Ref<GameObject> skinSpawnPoint_EOL;     // where the end-of-level hole stands
+    Ref<GameObject> spawnedSkin, spawnedSkin_EOL;
+    int dressedSkinIndex = -1;
+    // Rim ring of the default look, and the wider coloured ring of any other skin.
+    float defaultRingWidth = 0.16f, skinRingWidth = 0.26f;
+    // Dresses both holes in the shop's worn skin.
+    void InitPlayerSkin();
+    // Both holes in skin `k` of the shop's catalogue (the default look when unknown).
+    void DressHoles(int k);
+    // A new instance of skin `index`'s rim model under `parent`; null when it has none.
+    GameObject* FetchSkinObject(int index, Transform* parent);
 
     // Radius of the visible opening in world units.
     float OpeningRadius() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/WeaponsShop.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tween/Shortcuts.h"
@@ -15,6 +16,11 @@ void Weapon::Start() {
     rb = gameObject()->GetComponentInChildren<Rigidbody>(true);
     col = gameObject()->GetComponentInChildren<Collider>(true);
     AddThisWeaponToGamemanagerList();  // idempotent: OnEnable did it already
+    // Its three looks; the weapon shop says which one this kind wears.
+    if (!_skins) _skins = SkinVariants::Dress(model.get());
+    GameManager* gm = GameManager::gm;
+    WeaponsShop* shop = gm ? gm->weaponShopManager.get() : nullptr;
+    AssignSkin(shop ? shop->ActiveVariant(level) : _currentSkinIndex);
 }
 
 void Weapon::OnDisable() { RemoveThisWeaponFromGamemanagerList(); }
@@ -43,7 +49,10 @@ float Weapon::FetchSkinPowerPerk() const {
     return skinPowerPerk[static_cast<size_t>(i)];
 }
 
-void Weapon::AssignSkin(int index) { _currentSkinIndex = index; }
+void Weapon::AssignSkin(int index) {
+    _currentSkinIndex = index;
+    if (SkinVariants* v = _skins.get()) v->AssignSkin(index);
+}
 
 void Weapon::AlignForBattle() {
     gameObject()->SetActive(false);

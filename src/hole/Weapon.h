@@ -13,7 +13,7 @@ class Collider;
 
 class Weapon : public Component {
 public:
-    SkinVariants* _skins = nullptr;
+    Ref<SkinVariants> _skins;  // the model's three looks, once dressed
     std::vector<float> skinPowerPerk;
     int _currentSkinIndex = 0;
     bool isBonusItem = false;

@@ -32,6 +32,7 @@
 #include "session/GameManager.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -316,10 +317,16 @@ void EolManager::SetupUnlockHolder() {
     WeaponUnlockData& entry = tutorial ? level0_unlockDataPerLevel : unlockDataPerLevel[static_cast<size_t>(_unlockIndex)];
     // The picture of the kind this entry unlocks (the one after the level's
     // number), kept inside the table.
-    int sprite = WeaponKinds::Row(tutorial ? 0 : std::min(_unlockIndex + 1, WeaponKinds::Count() - 1)).icon.spriteSlot;
+    const WeaponKind& kind = WeaponKinds::Row(tutorial ? 0 : std::min(_unlockIndex + 1, WeaponKinds::Count() - 1));
     if (GameObject* icon = entry.icon.get()) {
-        for (Image* img : icon->GetComponentsInChildren<Image>(true))
-            img->sprite = "SpriteSet_Weapons_Default_" + std::to_string(sprite);
+        // The card's disc takes the kind's colour, its picture the kind's model.
+        const std::string picture = WeaponPictureSprite(kind);
+        for (Image* img : icon->GetComponentsInChildren<Image>(true)) {
+            if (img->gameObject() == icon)
+                img->color = WeaponPictureBackdrop(kind);
+            else
+                img->sprite = picture;
+        }
         icon->SetActive(true);
     }
     if (Image* fill = entry.fillImage.get()) {
@@ -352,7 +359,7 @@ void EolManager::Stopp() {
 void EolManager::ReachedLevelEnd() {
     CancelInvoke("Stopp");
     if (Camera* cam = _mainCam.get()) {
-        cam->backgroundColor = {0, 0, 0, 1};
+        cam->backgroundColor = {0.17f, 0.21f, 0.39f, 1};  // a deep night blue, never black
         glm::vec3 a = cam->transform().localEulerAngles();
         DOLocalRotate(cam->transform(), {22, a.y, a.z}, 0.75f).SetEase(Ease::InOutSine);
     }

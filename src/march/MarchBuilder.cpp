@@ -34,6 +34,7 @@
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 #include "session/GameManager.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -268,10 +269,8 @@ WeaponUnlockData UnlockEntry(const json& j, RectTransform* holder, const std::st
     d.weaponName = j.value("weaponName", std::string("WEAPON"));
     d.startValue = j.value("startValue", 0.0f);
     d.endValue = j.value("endValue", 0.0f);
-    RectTransform* icon = uibuild::Place(UI::CreateElement(name + "_icon", holder, {260, 260}), {0.5f, 0.5f}, {0, 20});
-    const WeaponKind::Icon& look = WeaponKinds::Row(WeaponKinds::Find(j.value("weapon", std::string()))).icon;
-    icon->gameObject()->AddComponent<Image>()->color = look.colour;
-    uibuild::Label(name + "_mark", icon, look.mark, {200, 200}, 56, {0.5f, 0.5f}, {0, 0});
+    const WeaponKind& kind = WeaponKinds::Row(WeaponKinds::Find(j.value("weapon", std::string())));
+    RectTransform* icon = uibuild::RectOf(AddWeaponPicture(name + "_icon", holder, kind, {260, 260}, {0, 20}));
     icon->gameObject()->SetActive(false);
     d.icon = icon->gameObject();
     auto* fill = UI::Create<Image>(name + "_fill", holder, {600, 44});

@@ -4,13 +4,13 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
+#include "util/CurrencyFormat.h"
 
 namespace gp {
 
 void Multiplier::InitMultiplier(float value, const Material& mat) {
     multiplierValue = value;
-    char label[32];
-    std::snprintf(label, sizeof label, "%.1f", static_cast<double>(value));
+    const std::string label = CurrencyFormat::OneDecimal(static_cast<double>(value));
     for (auto& t : multiplierTexts)
         if (Text* text = t.get()) text->SetKey("reward.multiplier", {label});
     for (auto& r : _renderers)

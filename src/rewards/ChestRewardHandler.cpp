@@ -3,10 +3,84 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/storage/PrefStore.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Shortcuts.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UIScreen.h"
+#include "services/ABTest.h"
 #include "services/SaveManager.h"
+#include "session/GameManager.h"
+#include "util/CollectionsExtensions.h"
 
 namespace gp {
+
+namespace {
+void Show(const Ref<GameObject>& r, bool v) {
+    if (GameObject* g = r.get()) g->SetActive(v);
+}
+int RotatePowerup() {
+    return PrefStore::current ? PrefStore::current->GetInt(ChestRewardHandler::KEY_ROTATE_POWERUP, 0) : 0;
+}
+void SetRotatePowerup(int v) {
+    if (PrefStore::current) PrefStore::current->SetInt(ChestRewardHandler::KEY_ROTATE_POWERUP, v);
+}
+}  // namespace
+
+void ChestKey::EnableActiveKey(bool value, bool scale) const {
+    GameObject* icon = _activeKeyIcon.get();
+    if (!icon) return;
+    icon->SetActive(value);
+    if (value && scale) DOScale(icon->transform, 1.1f, 0.14f).SetEase(Ease::OutSine).SetLoops(2, LoopType::Yoyo);
+}
+
+void ChestKey::PlayCollectedParticle() const {
+    Show(_collectParticle, true);
+}
+
+void ChestRewardItem::ShowRewardData(const RewardData& data) {
+    rewardData = data;
+    opened = true;
+    if (Image* i = _collectItemIcon.get()) {
+        i->sprite = PrizeSprite(data);
+        i->color = PrizeColour(data);
+    }
+    if (Text* t = _collectedItemAmountText.get()) {
+        if (data.rewardType == RewardType::Skin || data.rewardType == RewardType::SkinTrial)
+            ShowPrizeCaption(*t, data);
+        else
+            t->text = std::to_string(data.rewardAmount);
+    }
+    if (Button* b = button.get()) b->interactable = false;
+    Show(_notCollectedPanel, false);
+    Show(_collectedPanel, true);
+}
+
+std::vector<RewardData> ChestRewardHandler::DefaultRewardList() {
+    return {{RewardType::Coins, 200}, {RewardType::Gems, 10}, {RewardType::MagnetPowerUp, 2}};
+}
+std::vector<RewardData> ChestRewardHandler::DefaultRewardListIteration() {
+    return {{RewardType::MagnetPowerUp, 3}, {RewardType::Coins, 300}, {RewardType::Gems, 5}};
+}
+
+void ChestRewardHandler::Start() {
+    if (_started) return;
+    _started = true;
+    const bool best = ABTest::instance && ABTest::instance->chestBestPrizeIsPowerUp;
+    _rewardListToUse = best ? _rewardListIteration : _rewardList;
+    Show(bestPrizeVisualGo, best);
+    canOpenPanel = true;
+    const int k = GetCollectedKeys();
+    for (size_t i = 0; i < _chestKeysWhileCollectingKeys.size(); ++i)
+        _chestKeysWhileCollectingKeys[i].EnableActiveKey(static_cast<int>(i) < k, false);
+    OnCollectReward.Add(this, [this](const RewardData& d) { GrantReward(d); });
+}
 
 void ChestRewardHandler::CollectKey(const glm::vec3&) {
     if (_keyCollected) return;
@@ -17,8 +91,51 @@ void ChestRewardHandler::CollectKey(const glm::vec3&) {
         Log::Info("Collected Max Keys");
         return;
     }
+    Show(_visualKeyHolder, true);
+    const int k = std::min(_totalKeyCount, held + 1);
     // Saved at once, before the key's flight to its slot ends.
-    SaveCollectedKeys(std::min(_totalKeyCount, held + 1));
+    SaveCollectedKeys(k);
+    const size_t slot = static_cast<size_t>(k - 1);
+    if (slot >= _chestKeysWhileCollectingKeys.size()) return;
+    const ChestKey key = _chestKeysWhileCollectingKeys[slot];
+    GameObject* holder = _visualKeyHolder.get();
+    GameObject* target = key._activeKeyIcon.get();
+    RectTransform* holderRt = holder ? holder->GetComponent<RectTransform>() : nullptr;
+    RectTransform* targetRt =
+        target ? target->transform.parent()->gameObject()->GetComponent<RectTransform>() : nullptr;
+    auto land = [this, key] {
+        key.EnableActiveKey(true, true);
+        key.PlayCollectedParticle();
+        Invoke("HideKeyRow", 2.0f, [this] {
+            GameObject* h = _visualKeyHolder.get();
+            RectTransform* rt = h ? h->GetComponent<RectTransform>() : nullptr;
+            if (!rt) return;
+            const glm::vec2 home = rt->anchoredPosition;
+            Ref<GameObject> ref = h;
+            DOAnchorPosX(*rt, 350, 0.5f).SetEase(Ease::InBack).SetLink(LifeToken()).OnComplete([ref, home] {
+                if (GameObject* g = ref.get()) {
+                    g->SetActive(false);
+                    if (RectTransform* r = g->GetComponent<RectTransform>()) r->anchoredPosition = home;
+                }
+            });
+        });
+    };
+    if (!holderRt || !targetRt) {
+        land();
+        return;
+    }
+    // The key flies in from the middle of the row's canvas to its slot.
+    Image* flying = UI::Create<Image>("flyingKey", holderRt, {80, 80});
+    flying->sprite = "card";
+    flying->color = {1, 0.85f, 0.2f, 1};
+    flying->raycastTarget = false;
+    RectTransform* frt = flying->GetComponent<RectTransform>();
+    frt->anchoredPosition = {0, -500};
+    Ref<GameObject> fly = flying->gameObject();
+    DOAnchorPos(*frt, targetRt->anchoredPosition, 0.8f).SetLink(LifeToken()).OnComplete([fly, land] {
+        if (GameObject* g = fly.get()) GameObject::Destroy(g);
+        land();
+    });
 }
 
 int ChestRewardHandler::GetCollectedKeys() const {
@@ -32,6 +149,127 @@ int ChestRewardHandler::GetCollectedKeys() const {
 
 void ChestRewardHandler::SaveCollectedKeys(int value) {
     SaveManager::SaveInt(REWARD_CHEST_COLLECTED_KEY_SAVEKEY, std::clamp(value, 0, std::max(_totalKeyCount, 0)));
+}
+
+bool ChestRewardHandler::IsPanelOpen() const {
+    GameObject* p = _chestRewardPanel.get();
+    return p && p->activeSelf();
+}
+
+void ChestRewardHandler::ShowChestRewardPanel() {
+    if (!canOpenPanel || IsPanelOpen()) return;
+    if (GetCollectedKeys() < _totalKeyCount) {
+        Log::Info("Not enough keys");
+        Show(_visualKeyHolder, true);
+        GameObject* h = _visualKeyHolder.get();
+        if (h && h->transform.childCount() > 0) {
+            Transform& first = *h->transform.GetChild(0);
+            first.SetLocalEulerAngles({0, 0, -5});
+            DOLocalRotate(first, {0, 0, 5}, 0.05f)
+                .SetEase(Ease::Linear)
+                .SetLoops(3, LoopType::Yoyo)
+                .SetLink(LifeToken())
+                .OnComplete([&first] {
+                    first.SetLocalEulerAngles({0, 0, 0});
+                });
+        }
+        Invoke("HideKeyRowAfterShake", 1.5f, [this] { Show(_visualKeyHolder, false); });
+        return;
+    }
+    const bool best = ABTest::instance && ABTest::instance->chestBestPrizeIsPowerUp;
+    if (best)
+        if (Image* i = bestPrizeIcon.get())
+            i->color = PrizeColour({RotatePowerup() == 1 ? RewardType::TimerPowerUp : RewardType::MagnetPowerUp, 1});
+    OpenPanelNow();
+}
+
+void ChestRewardHandler::OpenPanelNow() {
+    GameObject* panel = _chestRewardPanel.get();
+    if (!panel) return;
+    // A fresh chest: every slot closed, the keys lit, the list shuffled. A
+    // chest left open earlier resumes where it was.
+    if (_collectedRewardsCount == 0) {
+        for (ChestRewardItem& item : _chestRewardItems) {
+            item.opened = false;
+            Show(item._notCollectedPanel, true);
+            Show(item._collectedPanel, false);
+            if (Button* b = item.button.get()) b->interactable = true;
+        }
+        for (const ChestKey& k : _chestKeysWhileCollectingRewards) k.EnableActiveKey(true, false);
+        CollectionsExtensions::Shuffle(_rewardListToUse);
+    }
+    panel->transform.localScale = glm::vec3(1);
+    if (UIScreen* s = panel->GetComponent<UIScreen>())
+        s->Open();
+    else
+        panel->SetActive(true);
+    Show(_closeButton, _collectedRewardsCount == 0);
+    Show(_touchBlocker, false);
+}
+
+void ChestRewardHandler::CloseChestRewardPanel() {
+    GameObject* panel = _chestRewardPanel.get();
+    if (!panel) return;
+    if (UIScreen* s = panel->GetComponent<UIScreen>())
+        s->Close();
+    else
+        panel->SetActive(false);
+}
+
+void ChestRewardHandler::GiveRewardOnClick(int index) {
+    if (_collectedRewardsCount >= _totalKeyCount) {
+        Log::Info("Not enough keys");
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(_chestRewardItems.size())) return;
+    ChestRewardItem& item = _chestRewardItems[static_cast<size_t>(index)];
+    if (item.opened || _rewardListToUse.empty()) {
+        if (_rewardListToUse.empty()) Log::Error("The chest has no prizes to give");
+        return;
+    }
+    Show(_closeButton, false);
+    Show(_touchBlocker, true);
+    if (GameManager* gm = GameManager::gm) Show(gm->startScreen.chestRewardButtonNewTag, false);
+    // A list shorter than the chest starts again from its top.
+    RewardData& prize = _rewardListToUse[static_cast<size_t>(_collectedRewardsCount) % _rewardListToUse.size()];
+    if (prize.rewardType == RewardType::MagnetPowerUp && RotatePowerup() == 1)
+        prize.rewardType = RewardType::TimerPowerUp;
+    const RewardData data = prize;
+    item.ShowRewardData(data);
+    for (auto* row : {&_chestKeysWhileCollectingKeys, &_chestKeysWhileCollectingRewards}) {
+        const int pos = static_cast<int>(row->size()) - 1 - _collectedRewardsCount;
+        if (pos >= 0) (*row)[static_cast<size_t>(pos)].EnableActiveKey(false, false);
+    }
+    _collectedRewardsCount += 1;
+    SaveCollectedKeys(_totalKeyCount - _collectedRewardsCount);
+    OnCollectReward.Invoke(data);
+    Log::Info(std::to_string(index) + " Chest opened with reward type " + RewardTypeName(data.rewardType) +
+              " of amount " + std::to_string(data.rewardAmount));
+}
+
+void ChestRewardHandler::GrantReward(const RewardData& data) {
+    GrantPrize(data, "Treasure chest");
+    if (data.rewardType == RewardType::MagnetPowerUp) SetRotatePowerup(1);
+    if (data.rewardType == RewardType::TimerPowerUp) SetRotatePowerup(0);
+    Invoke("ChestPrizeShown", 1.0f, [this] {
+        Show(_touchBlocker, false);
+        if (_collectedRewardsCount < _totalKeyCount) return;
+        GameObject* panel = _chestRewardPanel.get();
+        if (!panel) return;
+        Ref<GameObject> ref = panel;
+        DOScale(panel->transform, 0.0f, 0.15f).SetEase(Ease::InBack).SetLink(LifeToken()).OnComplete([this, ref] {
+            _collectedRewardsCount = 0;
+            if (GameObject* p = ref.get()) {
+                p->SetActive(false);
+                p->transform.localScale = glm::vec3(1);
+            }
+        });
+    });
+}
+
+void ChestRewardHandler::EnableRewardItemButtons(bool value) {
+    for (ChestRewardItem& item : _chestRewardItems)
+        if (Button* b = item.button.get()) b->interactable = value && !item.opened;
 }
 
 }  // namespace gp

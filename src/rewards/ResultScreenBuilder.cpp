@@ -27,9 +27,26 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 
-// Stop angles of the needle, left to right; each segment is centred on one.
-const std::vector<float> kStops = {72, 36, 0, -36, -72};
+// The needle's stops are the segments' edges, left to right: on its way to
+// a stop it crosses exactly one segment, and the value shown on the way is
+// that segment's (the stop's clockwise value heading right, its
+// counter-clockwise value heading left).
+const std::vector<float> kStops = {90, 54, 18, -18, -54, -90};
 constexpr float kDialRadius = 330;
+const std::vector<float> kNormalSegments = {2, 3, 5, 3, 2};
+const std::vector<float> kSuperSegments = {3, 5, 10, 5, 3};
+
+// Values per stop of a dial whose segment k lies between stops k and k+1.
+std::vector<float> ClockwiseValues(const std::vector<float>& segments) {
+    std::vector<float> v{segments.front()};  // at rest on the first edge
+    v.insert(v.end(), segments.begin(), segments.end());
+    return v;
+}
+std::vector<float> CounterClockwiseValues(const std::vector<float>& segments) {
+    std::vector<float> v(segments);
+    v.push_back(segments.back());
+    return v;
+}
 
 glm::vec4 SegmentColour(float value, float top) {
     if (value >= top) return {1.0f, 0.36f, 0.22f, 1};
@@ -73,8 +90,9 @@ GameObject* BuildDial(const std::string& name, RectTransform* parent, const std:
                    0.5f * static_cast<float>(k + 1) / static_cast<float>(n));
     }
     UpperSlice(name + "Hub", root, 220, {0.1f, 0.12f, 0.24f, 1}, 0.5f);
-    for (int k = 0; k < n && k < static_cast<int>(kStops.size()); ++k) {
-        float a = glm::radians(90.0f + kStops[static_cast<size_t>(k)]);
+    for (int k = 0; k < n; ++k) {
+        // Mid-segment: segment k spans the k-th n-th of the half disc from the left.
+        float a = glm::radians(180.0f - 180.0f * (static_cast<float>(k) + 0.5f) / static_cast<float>(n));
         float r = kDialRadius * 0.7f;
         LabelKey(name + "Value" + std::to_string(k), root, "reward.multiplier", {140, 80}, 52, {0.5f, 0.5f},
                  {r * std::cos(a), r * std::sin(a)})
@@ -281,16 +299,15 @@ ResultScreenRefs BuildResultScreen() {
     RectTransform* barRoot = Place(UI::CreateElement("rewardMultiplier", card, {1000, 900}), {0.5f, 0.5f}, {0, -450});
     auto* bar = barRoot->gameObject()->AddComponent<RewardMultiplier>();
     bar->wayPoints = kStops;
-    bar->multiplierValues_clockwise = {2, 3, 5, 3, 2};
-    bar->multiplierValues_counterClockwise = {2, 3, 5, 3, 2};
+    bar->multiplierValues_clockwise = ClockwiseValues(kNormalSegments);
+    bar->multiplierValues_counterClockwise = CounterClockwiseValues(kNormalSegments);
     bar->superMultiplierWayPoints = kStops;
-    bar->superMultiplierValues_clockwise = {3, 5, 10, 5, 3};
-    bar->superMultiplierValues_counterClockwise = {3, 5, 10, 5, 3};
+    bar->superMultiplierValues_clockwise = ClockwiseValues(kSuperSegments);
+    bar->superMultiplierValues_counterClockwise = CounterClockwiseValues(kSuperSegments);
     RectTransform* dial =
         Place(UI::CreateElement("dial", barRoot, {2 * kDialRadius, kDialRadius}), {0.5f, 1}, {0, -kDialRadius - 60});
-    bar->normalMultiplierUIElements.push_back(
-        BuildDial("normalDial", dial, bar->multiplierValues_clockwise, {1, 1, 1, 0.9f}));
-    GameObject* superDial = BuildDial("superDial", dial, bar->superMultiplierValues_clockwise, kGold);
+    bar->normalMultiplierUIElements.push_back(BuildDial("normalDial", dial, kNormalSegments, {1, 1, 1, 0.9f}));
+    GameObject* superDial = BuildDial("superDial", dial, kSuperSegments, kGold);
     superDial->SetActive(false);
     bar->superMultiplierUIElements.push_back(superDial);
     // Astride the dial's crest, clear of the skin card above and the values below.

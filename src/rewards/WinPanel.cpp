@@ -27,6 +27,7 @@
 #include "services/SavedCounter.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "util/CurrencyFormat.h"
 
 namespace gp {
 
@@ -37,10 +38,9 @@ void SetText(const Ref<Text>& r, const std::string& s) {
 void SetKey(const Ref<Text>& r, const std::string& key, std::vector<std::string> args = {}) {
     if (Text* t = r.get()) t->SetKey(key, std::move(args));
 }
+// Whole values show whole ("+3", "x2"), others one decimal.
 std::string F1(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return buf;
+    return CurrencyFormat::OneDecimal(static_cast<double>(v));
 }
 std::string F0(double v) {
     char buf[32];

@@ -11,11 +11,15 @@ namespace gp {
 enum class ScreenSlot {
     Joystick,
     Hud,
-    StartScreen,   // on the HUD canvas
-    UpgradePanel,  // on the HUD canvas
-    GemsOffer,     // on the HUD canvas
-    Settings,      // on the HUD canvas
-    Privacy,       // on the HUD canvas
+    StartScreen,         // on the HUD canvas
+    UpgradePanel,        // on the HUD canvas
+    HoleSkinShop,        // on the HUD canvas
+    HoleSkinSingleView,  // on the HUD canvas
+    WeaponShop,          // on the HUD canvas
+    GemsOffer,           // on the HUD canvas
+    Settings,            // on the HUD canvas
+    Privacy,             // on the HUD canvas
+    FooterMenu,
     March,
     BossFight,
     BossWeaponUnlock,
@@ -27,6 +31,10 @@ enum class ScreenSlot {
     FirstTutorial,
     Revive,
     PowerupCombo,
+    LevelMenu,
+    DailyRewards,
+    FortuneWheel,
+    ChestPanel,
     NoInternet,
     Advert,
 };
@@ -37,16 +45,20 @@ struct ScreenSlotRow {
 };
 
 inline constexpr ScreenSlotRow kScreenSlots[] = {
-    {ScreenSlot::Joystick, 5},       {ScreenSlot::Hud, 10},
-    {ScreenSlot::StartScreen, 10},   {ScreenSlot::UpgradePanel, 10},
-    {ScreenSlot::GemsOffer, 10},     {ScreenSlot::Settings, 10},
-    {ScreenSlot::Privacy, 10},       {ScreenSlot::March, 12},
-    {ScreenSlot::BossFight, 20},     {ScreenSlot::BossWeaponUnlock, 25},
-    {ScreenSlot::Result, 30},        {ScreenSlot::ResultSkinOffer, 30},
-    {ScreenSlot::BossOffer, 35},     {ScreenSlot::TrialSkinOffer, 36},
-    {ScreenSlot::Rating, 39},        {ScreenSlot::FirstTutorial, 40},
-    {ScreenSlot::Revive, 37},        {ScreenSlot::PowerupCombo, 38},
-    {ScreenSlot::NoInternet, 50},    {ScreenSlot::Advert, 1000},
+    {ScreenSlot::Joystick, 5},      {ScreenSlot::Hud, 10},
+    {ScreenSlot::StartScreen, 10},  {ScreenSlot::UpgradePanel, 10},
+    {ScreenSlot::HoleSkinShop, 10}, {ScreenSlot::HoleSkinSingleView, 10},
+    {ScreenSlot::WeaponShop, 10},   {ScreenSlot::GemsOffer, 10},
+    {ScreenSlot::Settings, 10},     {ScreenSlot::Privacy, 10},
+    {ScreenSlot::FooterMenu, 11},   {ScreenSlot::March, 12},
+    {ScreenSlot::BossFight, 20},    {ScreenSlot::BossWeaponUnlock, 25},
+    {ScreenSlot::Result, 30},       {ScreenSlot::ResultSkinOffer, 30},
+    {ScreenSlot::BossOffer, 35},    {ScreenSlot::TrialSkinOffer, 36},
+    {ScreenSlot::Rating, 39},       {ScreenSlot::FirstTutorial, 40},
+    {ScreenSlot::Revive, 37},       {ScreenSlot::PowerupCombo, 38},
+    {ScreenSlot::LevelMenu, 50},    {ScreenSlot::DailyRewards, 52},
+    {ScreenSlot::FortuneWheel, 54}, {ScreenSlot::ChestPanel, 56},
+    {ScreenSlot::NoInternet, 60},   {ScreenSlot::Advert, 1000},
 };
 
 // The canvas sorting order of a slot.

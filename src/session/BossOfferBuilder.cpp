@@ -1,6 +1,13 @@
 #include "session/BossOfferBuilder.h"
 
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -10,12 +17,52 @@
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 #include "session/GameManager.h"
+#include "session/HexColour.h"
 #include "util/Palette.h"
 
 namespace gp {
 
 using namespace uibuild;
 using namespace palette;
+
+namespace {
+// The giant as a picture: his rig's bones, each a box or ball at its rest
+// pose, baked into one mesh for the model icon atlas. Empty when the rig
+// cannot be read (the fight logs that itself).
+std::string GiantPictureSprite() {
+    const std::string mesh = "BossPicture";
+    MeshLibrary& lib = MeshLibrary::Instance();
+    if (lib.Find(mesh)) return "model:" + mesh;
+    auto doc = Assets::ReadJson("models/BossGiant/Boss_1.json");
+    if (!doc || !doc->contains("bones") || !(*doc)["bones"].is_array()) return {};
+    auto vec3 = [](const nlohmann::json& b, const char* key) {
+        glm::vec3 v(0.0f);
+        if (b.contains(key) && b[key].is_array() && b[key].size() == 3)
+            for (int i = 0; i < 3; ++i)
+                if (b[key][static_cast<size_t>(i)].is_number()) v[i] = b[key][static_cast<size_t>(i)].get<float>();
+        return v;
+    };
+    std::map<std::string, glm::vec3> joints;
+    std::vector<PrimitivePart> parts;
+    for (const auto& b : (*doc)["bones"]) {
+        if (!b.is_object()) continue;
+        const std::string parent = b.value("parent", std::string());
+        const auto it = joints.find(parent);
+        const glm::vec3 joint = (it == joints.end() ? glm::vec3(0.0f) : it->second) + vec3(b, "offset");
+        joints[b.value("name", std::string())] = joint;
+        PrimitivePart part;
+        part.shape = b.value("shape", std::string()) == "sphere" ? PrimitiveShape::Sphere : PrimitiveShape::Box;
+        part.size = vec3(b, "size");
+        part.offset = joint + vec3(b, "centre");
+        glm::vec4 colour(1.0f);
+        if (ParseHexColour(b.value("color", std::string()), colour)) part.color = colour;
+        parts.push_back(part);
+    }
+    if (parts.empty()) return {};
+    lib.Register(mesh, MeshLibrary::BuildParts(parts));
+    return "model:" + mesh;
+}
+}  // namespace
 
 BossOfferRefs BuildBossOffer(GameManager& gm) {
     BossOfferRefs refs;
@@ -32,7 +79,16 @@ BossOfferRefs BuildBossOffer(GameManager& gm) {
     Image* badge = Panel("bossLevelClaimBadge", claimPanel, {250, 250}, {0.9f, 0.2f, 0.25f, 1}, {0.5f, 0.5f}, {0, 250});
     badge->sprite = "circle";
     badge->raycastTarget = false;
-    LabelKey("bossLevelClaimBadgeText", RectOf(badge), "boss.versus", {250, 250}, 110, {0.5f, 0.5f}, {0, 0});
+    // The giant himself on the badge, the "VS" at its foot.
+    const std::string giant = GiantPictureSprite();
+    if (giant.empty()) {
+        LabelKey("bossLevelClaimBadgeText", RectOf(badge), "boss.versus", {250, 250}, 110, {0.5f, 0.5f}, {0, 0});
+    } else {
+        Image* picture = Panel("bossLevelClaimGiant", RectOf(badge), {300, 300}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 20});
+        picture->sprite = giant;
+        picture->raycastTarget = false;
+        LabelKey("bossLevelClaimBadgeText", RectOf(badge), "boss.versus", {120, 80}, 60, {1, 0}, {-30, 40});
+    }
     LabelKey("bossLevelClaimSubtitle", claimPanel, "boss.offer_subtitle", {780, 140}, 50, {0.5f, 0.5f}, {0, 40});
     Button* bossClaim = VideoButtonKey("bossLevelClaimButton", claimPanel, {560, 170}, kGreen, "boss.fight_button",
                                        {0.5f, 0.5f}, {0, -170}, 68);

@@ -6,6 +6,8 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/IncrementalUpgrade.h"
+#include "economy/WeaponsShop.h"
+#include "platform/ui/Image.h"
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
@@ -71,6 +73,17 @@ void GameManager::EnableWeaponsButtons() {
         if (!b || run.weaponsCount[i] <= 0) continue;
         b->interactable = true;
         if (GameObject* cover = CoverOf(b)) cover->SetActive(false);
+    }
+    // Each button shows its kind in the look the weapon shop has chosen.
+    if (WeaponsShop* shop = weaponShopManager.get()) {
+        shop->LoadSets(false);
+        for (size_t i = 0; i < weaponButtonIcons.size(); ++i)
+            if (Image* icon = weaponButtonIcons[i].get())
+                if (const SpriteSet::Sprite* sp = shop->ButtonSprite(static_cast<int>(i))) {
+                    icon->sprite = sp->sprite;
+                    icon->color = sp->colour;
+                }
+        shop->UnloadSets();
     }
 }
 

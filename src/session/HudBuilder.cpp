@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "economy/CurrencyManager.h"
 #include "hole/CameraController.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/UIBuild.h"
 #include "services/ScreenSlots.h"
 #include "session/GameManager.h"
+#include "session/HudFollow.h"
 #include "session/LevelBadges.h"
 #include "session/LevelManager.h"
 #include "session/MenuManager.h"
@@ -125,6 +127,18 @@ HudRefs BuildHud(GameManager& gm) {
         ring->SetFillAmount(0);
         pc->playerFill = ring;
         pc->powerTextParent = Place(UI::CreateElement("powerTextParent", canvas, {10, 10}), {0.5f, 0.5f}, {0, 60})->gameObject();
+        // Both stay with the hole: the bar under its rim, the texts rising from it.
+        Ref<PlayerController> hole(pc);
+        auto opening = [hole] {
+            PlayerController* p = hole.get();
+            return p ? p->OpeningRadius() : 0.5f;
+        };
+        for (auto [go, gap] : {std::pair{ring->gameObject(), -40.0f}, std::pair{pc->powerTextParent.get(), 20.0f}}) {
+            auto* follow = go->AddComponent<HudFollow>();
+            follow->target = pc->gameObject();
+            follow->rimGap = gap;
+            follow->radius = opening;
+        }
         pc->powerValueText = Label("powerValueText", progress, "0<sprite=0>", {320, 50}, 38, {0, 0.5f}, {160, 58});
         pc->vfxParent = canvas->gameObject();
     }
@@ -165,12 +179,13 @@ HudRefs BuildHud(GameManager& gm) {
     }
 
     // In-run buttons.
-    Button* restart = CardButton("restartButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "R", {0.92f, 1}, {0, -330}, 56, 0);
+    Button* restart =
+        CardButton("restartButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "", {0.92f, 1}, {0, -330}, 56, 0);
     GameManager* g = &gm;
     restart->onClick.Add(g, [g] { g->RestartGameClicked(); });
     restart->gameObject()->SetActive(false);
     refs.restartButton = restart->gameObject();
-    Button* zoom = CardButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "Z", {0.08f, 1}, {0, -330}, 56, 0);
+    Button* zoom = CardButton("zoomButton", canvas, {120, 120}, {1, 1, 1, 0.9f}, "", {0.08f, 1}, {0, -330}, 56, 0);
     zoom->gameObject()->SetActive(false);
     refs.zoomButton = zoom->gameObject();
     zoom->onClick.Add(g, [g] {
@@ -181,10 +196,13 @@ HudRefs BuildHud(GameManager& gm) {
         lm->levelLabel = Label("levelLabel", canvas, "", {500, 70}, 48, {0.5f, 1}, {0, -470});
         lm->levelAttemptLabel = Label("levelAttemptLabel", canvas, "", {500, 60}, 36, {0.5f, 1}, {0, -530});
     }
-    for (Button* b : {restart, zoom})
-        if (Text* t = b->gameObject()->transform.children().empty() ? nullptr
-                      : b->gameObject()->transform.children().back()->gameObject()->GetComponent<Text>())
-            t->color = {0.15f, 0.2f, 0.35f, 1};
+    // Pictures, dark on the white buttons so they read on any ground.
+    for (auto [b, icon] : {std::pair{restart, "icon_restart"}, std::pair{zoom, "icon_zoom"}}) {
+        Image* mark =
+            Panel(b->gameObject()->name + "Icon", RectOf(b), {76, 76}, {0.15f, 0.2f, 0.35f, 1}, {0.5f, 0.5f}, {0, 0});
+        mark->sprite = icon;
+        mark->raycastTarget = false;
+    }
 
     // End-of-run banner, off screen until it slides in.
     RectTransform* banner = Place(UI::CreateElement("timeUpText", canvas, {1000, 200}), {0.5f, 0.6f}, {-3000, 0});

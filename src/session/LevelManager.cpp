@@ -95,11 +95,12 @@ void LevelManager::genLevel() {
         level = fallback;
     }
     bool replay = false;
-    if (LevelMenuManager::pendingReplayLevel >= 0) {
+    if (LevelMenuManager::IsCustomLevel(level)) {
         replay = true;
         if (LevelMenuManager* m = LevelMenuManager::instance) m->isCustomLevel = true;
-        level = LevelMenuManager::pendingReplayLevel;
-        LevelMenuManager::pendingReplayLevel = -1;
+        // A replay is played once, and never of a level past the player's progress.
+        level = std::clamp(LevelMenuManager::FetchCustomLevel(), 0, level);
+        LevelMenuManager::ResetCustomLevel();
         Log::Info("Custom level = " + std::to_string(level));
         if (level == 0 && gm) gm->run.isLevel0 = true;
     }
@@ -259,6 +260,23 @@ void LevelManager::MarkBonusLevelComplete() {
 }
 
 namespace {
+// Messages about the pattern being read: one that had any is read afresh
+// next time too, so each load says them again.
+int g_patternNotes = 0;
+void Note(LogLevel level, const std::string& msg) {
+    ++g_patternNotes;
+    Log::Write(level, msg);
+}
+
+// The last pattern read cleanly, by file and text: a replay or a retry
+// loads the same file again, and its text is cheap to compare beside the
+// parse it saves.
+struct LastPattern {
+    std::string where, text;
+    LevelData data;
+};
+LastPattern g_lastPattern;
+
 // A whole number of a level file, or `fallback` when the entry is missing,
 // not whole, or does not fit an int (a cast would be undefined).
 int WholeNumber(const nlohmann::json& j, const char* key, int fallback, const std::string& where) {
@@ -279,8 +297,8 @@ int WholeNumber(const nlohmann::json& j, const char* key, int fallback, const st
         n = ok ? static_cast<int64_t>(d) : 0;
     }
     if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        Log::Warning("Level file " + where + ": \"" + key + "\" is not a whole number an int holds; " +
-                     std::to_string(fallback) + " used");
+        Note(LogLevel::Warning, "Level file " + where + ": \"" + key + "\" is not a whole number an int holds; " +
+                                    std::to_string(fallback) + " used");
         return fallback;
     }
     return static_cast<int>(n);
@@ -299,11 +317,26 @@ float FiniteFloat(const nlohmann::json& v, float fallback) {
 bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
     // Patterns live under assets/levels/, addressed by their resource path.
     const std::string file = "levels/" + resource;
-    auto j = Assets::ReadJson(file);
-    if (!j) return false;
+    std::string error;
+    std::optional<std::string> text = Assets::ReadText(file, &error);
+    if (!text) {
+        Log::Error(error);
+        return false;
+    }
     std::string where = Assets::PathOf(file);
+    if (where == g_lastPattern.where && *text == g_lastPattern.text) {
+        out = g_lastPattern.data;
+        return true;
+    }
+    const nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json* j = &parsed;
+    if (parsed.is_discarded()) {
+        Log::Error("Asset file " + where + " is not valid JSON (truncated or malformed)");
+        return false;
+    }
+    const int notesBefore = g_patternNotes;
     if (!j->is_object() || !(*j).contains("placements") || !(*j)["placements"].is_array()) {
-        Log::Error("Level file " + where + " has no \"placements\" list");
+        Note(LogLevel::Error, "Level file " + where + " has no \"placements\" list");
         return false;
     }
     LevelData d;
@@ -311,13 +344,13 @@ bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
     d.miniSizeUpgrade = WholeNumber(*j, "miniSizeUpgrade", 1, where);
     d.weaponToUnlockAtTheEol = WholeNumber(*j, "weaponToUnlockAtTheEol", 0, where);
     if (d.weaponToUnlockAtTheEol < 0 || d.weaponToUnlockAtTheEol > 9) {
-        Log::Warning("Level file " + where + ": weaponToUnlockAtTheEol must be 0..9; 0 used");
+        Note(LogLevel::Warning, "Level file " + where + ": weaponToUnlockAtTheEol must be 0..9; 0 used");
         d.weaponToUnlockAtTheEol = 0;
     }
     for (const auto& p : (*j)["placements"]) {
         LevelData::Placement pl;
         if (!p.is_object() || !p.contains("template") || !p["template"].is_string()) {
-            Log::Error("Level file " + where + ": a placement has no template name; skipped");
+            Note(LogLevel::Error, "Level file " + where + ": a placement has no template name; skipped");
             continue;
         }
         pl.templateName = p["template"].get<std::string>();
@@ -326,7 +359,8 @@ bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
             if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
                 pl.position = {FiniteFloat(v[0], 0), FiniteFloat(v[1], 0), FiniteFloat(v[2], 0)};
             else
-                Log::Error("Level file " + where + ": bad position for '" + pl.templateName + "'; origin used");
+                Note(LogLevel::Error,
+                     "Level file " + where + ": bad position for '" + pl.templateName + "'; origin used");
         }
         if (p.contains("rotationY")) pl.rotationY = FiniteFloat(p["rotationY"], 0);
         if (p.contains("scale")) {
@@ -336,6 +370,7 @@ bool LevelManager::LoadLevelData(const std::string& resource, LevelData& out) {
         if (p.contains("active") && p["active"].is_boolean()) pl.active = p["active"].get<bool>();
         d.levelPrefab.push_back(std::move(pl));
     }
+    if (g_patternNotes == notesBefore) g_lastPattern = {where, std::move(*text), d};
     out = std::move(d);
     return true;
 }

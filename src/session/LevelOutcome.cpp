@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "services/AdvertController.h"
 #include "services/AudioManager.h"
@@ -29,6 +30,20 @@ namespace gp {
 namespace {
 bool IsCustomLevel() {
     return LevelMenuManager::instance && LevelMenuManager::instance->isCustomLevel;
+}
+bool StarsOn() {
+    return ABTest::instance && ABTest::instance->is_star_system_active;
+}
+// A won level: the menu learns it was cleared, and a better result is kept.
+void RecordStars(GameManager& g, LevelManager* lm) {
+    StarSystem* stars = g.starSystem.get();
+    if (!stars) return;
+    const int level = lm ? lm->level : 0;
+    if (LevelMenuManager* menu = g.levelMenuManager.get()) {
+        menu->SetClearedLevel(level, stars->previouslyEarnedStars);
+        if (level != LevelManager::GetMaxUnlockedLevel()) menu->UpdateMenuStatus(true);
+    }
+    if (stars->HasImprovedScore()) stars->SaveCurrentLevelStars();
 }
 // Money: nearest integer, halves to the even neighbour.
 int64_t RoundMoney(double v) {
@@ -66,6 +81,8 @@ void LevelOutcome::ShowEndScreen(bool win, float delay, float multiplier) {
     g->run.isRoundDone = true;
     g->run.percentCompleted = std::nearbyint(multiplier * 10.0f) / 10.0f;
     g->run.isWin = win;
+    if (StarsOn())
+        if (StarSystem* stars = g->starSystem.get()) stars->SaveStarData();
     PlayerController* p = g->pc.get();
     if (g->run.isLevel0) {
         g->run.isWin = true;
@@ -83,6 +100,8 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
     co_await Seconds(delay);
     GameManager* g = gm.get();
     if (!g) co_return;
+    // The result screen stands alone: the march's next-weapon card leaves.
+    if (EolManager* eol = g->eolManager.get()) SetActive(eol->unlockHolder, false);
     const int L = g->run.visualLevelNumber;
     const int A = g->LevelAttempts();
     LevelManager* lm = g->levelManager.get();
@@ -103,6 +122,7 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
                 GameAnalytics::Attribution("Level_achieved_" + std::to_string(L));
             if (A > 1) SaveManager::DeleteKey(GameManager::KEY_LEVELATTEMPTS);
         }
+        if (StarsOn()) RecordStars(*g, lm);
         for (IncrementalUpgrade* u : {g->timerUpgrade.get(), g->sizeUpgrade.get(), g->powerUpgrade.get()})
             if (u && !IsCustomLevel() && !(ABTest::instance && ABTest::instance->slideLevels)) u->ResetUpgrade();
         if (OnboardingManager* o = g->onboardingManager.get()) o->ResetSessionsWithoutUpgradePlayerPref();
@@ -121,6 +141,8 @@ Routine LevelOutcome::RoundEnd(bool win, float delay, float multiplier) {
             GameAnalytics::LevelFailed(L);
             g->SetLevelAttempts(A + 1);
         }
+        if (StarsOn() && lm && lm->level != LevelManager::GetMaxUnlockedLevel())
+            if (LevelMenuManager* menu = g->levelMenuManager.get()) menu->UpdateMenuStatus(true);
         int64_t coins = RoundMoney(static_cast<double>(g->run.percentCompleted * static_cast<float>(entry)));
         g->ShowResultScreen({L, static_cast<double>(coins), multiplier, false, 0});
     }
@@ -146,7 +168,11 @@ void LevelOutcome::LoadBonusRewardScreen() {
         GameAnalytics::Design("Rank:" + L + ":True:Bonus", 0);
     }
     g->run.isWin = false;
-    if (ABTest::instance && ABTest::instance->is_star_system_active) g->run.isWin = true;
+    LevelManager* lm0 = g->levelManager.get();
+    if (ABTest::instance && ABTest::instance->is_star_system_active) {
+        g->run.isWin = true;
+        if (LevelMenuManager* menu = g->levelMenuManager.get()) menu->SetClearedLevel(lm0 ? lm0->level : 0, 0);
+    }
     if (Text* t = g->hud.bonusLevelText.get()) t->gameObject()->SetActive(false);
     LevelManager* lm = g->levelManager.get();
     if (lm) lm->MarkBonusLevelComplete();

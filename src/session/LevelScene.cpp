@@ -3,6 +3,11 @@
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/CurrencyRVPopup.h"
+#include "economy/HoleSkinShopBuilder.h"
+#include "economy/ShopManager.h"
+#include "economy/WeaponShopBuilder.h"
+#include "economy/WeaponsShop.h"
+#include "hole/WeaponKinds.h"
 #include "economy/IncrementalUpgrade.h"
 #include "economy/UpgradePanelBuilder.h"
 #include "hole/CameraController.h"
@@ -14,9 +19,12 @@
 #include "hole/WeaponSizeChecker.h"
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
+#include "menus/FooterMenuBuilder.h"
+#include "menus/FooterMenuManager.h"
 #include "menus/LevelMenuManager.h"
 #include "menus/RatingManager.h"
 #include "menus/RatingPopupBuilder.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
@@ -25,20 +33,26 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ObjectPool.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
 #include "rewards/DailyRewardsHandler.h"
+#include "rewards/MetaScreensBuilder.h"
 #include "rewards/ResultScreenBuilder.h"
 #include "rewards/StarSystem.h"
 #include "rewards/WinPanel.h"
 #include "services/ConnectivityManager.h"
+#include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/HudBuilder.h"
+#include "session/JoystickFade.h"
 #include "session/LevelLook.h"
 #include "session/LevelManager.h"
+#include "session/LevelMenuBuilder.h"
 #include "session/OffersBuilder.h"
 #include "session/PowerupsBuilder.h"
 #include "session/SceneValues.h"
@@ -135,6 +149,9 @@ void BuildLevelScene(Scene&) {
     gm->onboardingManager = GameObject::Create("onboardingManager", &meta->transform)->AddComponent<OnboardingManager>();
     gm->dailyRewardHandler = GameObject::Create("dailyRewardHandler", &meta->transform)->AddComponent<DailyRewardsHandler>();
     gm->weaponSizeChecker = GameObject::Create("weaponSizeChecker", &meta->transform)->AddComponent<WeaponSizeChecker>();
+    OnboardingManager* onb = gm->onboardingManager.get();
+    for (IncrementalUpgrade* t : {size, time, power})
+        t->onPurchasedWithCoins.Add(onb, [onb] { onb->ResetSessionsWithoutUpgrade(); });
 
     // The level and its ground.
     GameObject* levelRoot = GameObject::Create("LevelManager");
@@ -168,6 +185,21 @@ void BuildLevelScene(Scene&) {
     gm->startScreen.upgradePanel = BuildUpgradePanel(hud.canvas.get(), size, time, power).upgradePanel;
     gm->bossOffer = BuildBossOffer(*gm);
     gm->firstTutorial = BuildFirstTutorial(*gm);
+    {
+        // The skin shop, on the HUD canvas under the gems popup it may open.
+        Engine::ConstructionScope scope;
+        auto* shop = GameObject::Create("shopManager", &meta->transform)->AddComponent<ShopManager>();
+        ShopManager::LoadCatalogue("shop/hole_skins.json", shop->shopItems, shop->tabs);
+        BuildHoleSkinShop(*shop, hud.canvas.get(), rig.camera ? &rig.camera->transform() : nullptr);
+        gm->shopManager = shop;
+        gm->holeSkinShop = shop->_shopButton;
+        auto* weapons = GameObject::Create("weaponShopManager", &meta->transform)->AddComponent<WeaponsShop>();
+        std::vector<WeaponShopKind> kinds;
+        for (int i = 0; i < WeaponKinds::Count(); ++i) kinds.push_back({WeaponKinds::Row(i).name, i + 1});
+        BuildWeaponShop(*weapons, hud.canvas.get(), kinds);
+        gm->weaponShopManager = weapons;
+        gm->weaponShop = weapons->_shopButton;
+    }
     ResultScreenRefs result = BuildResultScreen();
     gm->winPanel = result.winPanel;
     gm->winCanvas = result.winCanvas;
@@ -176,6 +208,11 @@ void BuildLevelScene(Scene&) {
     BuildOffers(*gm);
     gm->banners = BuildBanners(hud.canvas.get());
     BuildStartScreenButtons(*gm, hud.canvas.get(), gm->startScreen);
+    BuildDailyRewards(*gm, hud.canvas.get());
+    BuildFortuneWheel(*gm, hud.canvas.get());
+    BuildTreasureChest(*gm, hud.canvas.get());
+    BuildLevelMenu(*gm, hud.canvas.get());
+    BuildHudStars(*gm);
     BuildSettingsPanel(*gm, hud.canvas.get());
     BuildRatingPopup();
     BuildConnectivityPopup();
@@ -209,11 +246,69 @@ void BuildLevelScene(Scene&) {
     }
     joystick->background = bg;
     joystick->handle = handle;
+    bg->gameObject()->AddComponent<CanvasGroup>();
+    if (pc) {
+        auto* fade = bg->gameObject()->AddComponent<JoystickFade>();
+        fade->hole = pc->gameObject();
+        Ref<PlayerController> hole(pc);
+        fade->radius = [hole] {
+            PlayerController* p = hole.get();
+            return p ? p->OpeningRadius() : 0.5f;
+        };
+    }
     gm->floatingJoystick = joystick;
     if (pc) pc->floatingJoystick = joystick;
 
     // The end-of-level march, after the HUD so it can bind the weapon buttons.
     gm->eolManager = BuildMarch(*gm);
+    // The end-of-level hole wears the same skin, where the marcher ends.
+    if (EolManager* eol = gm->eolManager.get(); eol && eol->holeTarget && pc) {
+        GameObject* eolHole = GameObject::Create("eolHole", &eol->holeTarget->transform);
+        eolHole->transform.localScale = glm::vec3(3.0f);
+        pc->skinSpawnPoint_EOL = eolHole;
+    }
+    // The footer menu opens the shops; the start screen's own shop buttons give way to it.
+    FooterMenuManager* footer = BuildFooterMenu();
+    gm->footerMenu = footer->footerMenu;
+    footer->objectsToHide = {gm->holeSkinShop, gm->weaponShop};
+    {
+        Ref<ShopManager> shop = gm->shopManager;
+        Ref<GameManager> session(gm);
+        footer->openSkinsShop = [shop] {
+            if (ShopManager* s = shop.get()) s->OpenShop();
+        };
+        footer->closeSkinsShop = [shop] {
+            if (ShopManager* s = shop.get()) s->CloseShop();
+        };
+        footer->skinsShopAvailable = [session] { return session && session->run.canShopShop; };
+        Ref<WeaponsShop> weapons = gm->weaponShopManager;
+        footer->openWeaponsShop = [weapons] {
+            if (WeaponsShop* w = weapons.get()) w->OpenShop();
+        };
+        footer->closeWeaponsShop = [weapons] {
+            if (WeaponsShop* w = weapons.get()) w->CloseShop();
+        };
+        footer->weaponsShopAvailable = [session] { return session && session->run.canShowWeaponShop; };
+    }
+    // What the skin shop hides while it is open.
+    std::vector<Ref<GameObject>> overlays = {gm->startScreen.startPanel,        gm->startScreen.upgradePanel,
+                               gm->startScreen.chestRewardButton,  gm->startScreen.homescreenGemRVButton,
+                               gm->fortuneWheelButton,            gm->settingsButton,
+                               gm->levelMenuButton,               gm->gemPlusButton,
+                               gm->powerupPanel,                  gm->weaponShop};
+    // The HUD's clock, level and progress give way to the shop's own header.
+    for (GameObject* hudPart :
+         {gm->hud.timerTransform ? gm->hud.timerTransform->gameObject() : nullptr, gm->hud.progressBarHolder.get(),
+          lm->levelLabel ? lm->levelLabel->gameObject() : nullptr,
+          lm->levelAttemptLabel ? lm->levelAttemptLabel->gameObject() : nullptr})
+        if (hudPart) overlays.insert(overlays.begin(), hudPart);
+    if (GameObject* gems = gm->startScreen.homescreenGemRVButton.get())
+        if (auto* cover = gems->GetComponent<RVLoadingOverlay>()) overlays.insert(overlays.begin(), cover->_loadingOverlay);
+    if (ShopManager* shop = gm->shopManager.get()) shop->overlayCanvas = overlays;
+    if (WeaponsShop* weapons = gm->weaponShopManager.get()) {
+        overlays.back() = gm->holeSkinShop;  // the weapon shop hides the other shop's button instead
+        weapons->overlayCanvas = overlays;
+    }
 }
 
 }  // namespace gp

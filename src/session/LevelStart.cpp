@@ -247,7 +247,7 @@ Routine LevelStart::StartSequence() {
     bool ratingShown = false;
     if (RatingManager* rating = RatingManager::Instance) {
         LevelMenuManager* menu = g->levelMenuManager.get();
-        bool menuOpen = menu && menu->isMenuOpen;
+        bool menuOpen = menu && menu->IsMenuActive();
         if (rating->ShouldShowPopup() && menuOpen) SaveManager::SaveBool(GameManager::KEY_FORCE_RATING, true);
         if (!SaveManager::LoadBool(GameManager::KEY_FORCE_RATING, false) || menuOpen) {
             rating->CheckForRating();
@@ -270,6 +270,10 @@ Routine LevelStart::LevelMenuSetup() {
     LevelMenuManager* menu = g->levelMenuManager.get();
     if (SaveManager::LoadBool(GameManager::KEY_TUTORIAL_LEVEL_COMPLETE, false) && ABTest::Get().is_star_system_active) {
         SetActive(g->levelMenuButton, true);
+        if (menu) {
+            menu->SpawnLevelButtons();
+            co_await menu->CheckPreviousLevelReward();
+        }
     } else {
         SetActive(g->levelMenuButton, false);
         if (menu) menu->SetFirstLaunchFlag(false);

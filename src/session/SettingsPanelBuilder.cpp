@@ -1,4 +1,4 @@
-// The settings panel's layout: a gear at the top left, and a card sliding in
+// The settings panel's layout: a gear at the top right, and a card sliding in
 // from the left edge with three switches, the privacy and link buttons and
 // the language list (made last so its open list draws over the buttons).
 #include "session/SettingsPanelBuilder.h"
@@ -49,7 +49,8 @@ SettingsPanel* BuildSettingsPanel(GameManager& gm, RectTransform* canvas) {
     gm.settingsButton = holder->gameObject();
 
     // The gear: a cog of points round a hub; it turns as the panel moves.
-    Button* gear = MakeButton("settingsButton", holder, {120, 120}, {0.85f, 0.88f, 0.95f, 1}, "", {0, 1}, {90, -470});
+    // Top right, where the in-run restart button sits once play starts.
+    Button* gear = MakeButton("settingsButton", holder, {120, 120}, {0.85f, 0.88f, 0.95f, 1}, "", {1, 1}, {-90, -330});
     gear->GetComponent<Image>()->sprite = "star";
     Image* hub = Panel("settingsButtonMark", RectOf(gear), {52, 52}, kPill, {0.5f, 0.5f}, {0, 0});
     hub->sprite = "circle";

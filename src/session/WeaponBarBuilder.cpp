@@ -13,6 +13,7 @@
 #include "platform/ui/UIBuild.h"
 #include "session/GameManager.h"
 #include "session/WeaponButtonHold.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -33,18 +34,16 @@ void BuildWeaponBar(GameManager& gm, RectTransform* canvas) {
         const WeaponKind& kind = WeaponKinds::Row(i);
         const size_t r = static_cast<size_t>(i);
         float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * 96.0f;
-        Button* b =
-            MakeButton("weaponButton_" + kind.name, weapons, {90, 200}, {1, 1, 1, 0.9f}, "", {0.5f, 0.5f}, {x, 0});
+        Button* b = MakeButton("weaponButton_" + kind.name, weapons, {90, 200}, {0.12f, 0.16f, 0.32f, 0.94f}, "",
+                               {0.5f, 0.5f}, {x, 0});
         b->GetComponent<Image>()->sprite = kRounded;
         b->interactable = false;
         RectTransform* rt = RectOf(b);
-        Image* icon = Panel("icon", rt, {74, 74}, kind.icon.colour, {0.5f, 0.5f}, {0, 34});
-        icon->sprite = kind.icon.sprite;
-        icon->raycastTarget = false;
-        Label("iconMark", RectOf(icon), kind.icon.mark, {74, 74}, 21, {0.5f, 0.5f}, {0, 0});
+        Image* icon = AddWeaponPicture("icon", rt, kind, {78, 78}, {0, 34});
         gm.weaponButtonIcons[r] = icon;
         gm.weaponCount[r] = Label("count", rt, "0", {90, 50}, 36, {0.5f, 0}, {0, 30});
-        gm.weaponCount[r]->color = {0.15f, 0.2f, 0.35f, 1};
+        // Dark plates: the cards read on the march's white path as on any ground.
+        gm.weaponCount[r]->color = {1, 1, 1, 1};
         UI::CreateElement("spare1", rt, {1, 1});
         UI::CreateElement("spare2", rt, {1, 1});
         Image* cover = Panel("cover", rt, {90, 200}, {0, 0, 0, 0.6f}, {0.5f, 0.5f}, {0, 0});

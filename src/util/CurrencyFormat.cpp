@@ -67,4 +67,16 @@ std::string CurrencyFormat::FormatNumber(double value) {
     return FormatHundredths(static_cast<int64_t>(hundredths)) + Suffix(k);
 }
 
+std::string CurrencyFormat::OneDecimal(double value) {
+    if (!std::isfinite(value)) return "0";
+    const double tenths = std::nearbyint(value * 10.0);
+    char buf[48];
+    if (std::fmod(tenths, 10.0) == 0.0)
+        std::snprintf(buf, sizeof buf, "%.0f", tenths / 10.0);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f", tenths / 10.0);
+    std::string s = buf;
+    return s == "-0" ? "0" : s;
+}
+
 }  // namespace gp

@@ -10,6 +10,9 @@ public:
     // Anything below 1 (negatives, NaN) shows "0"; +infinity shows as the
     // largest finite double would.
     static std::string FormatNumber(double value);
+    // A value as the HUD shows it: whole when it is whole to a tenth ("3",
+    // not "3.0"), else one decimal ("2.5"); NaN and infinities show "0".
+    static std::string OneDecimal(double value);
 };
 
 }  // namespace gp

@@ -73,6 +73,9 @@ TEST(CommandLine, BadArgumentsGiveOneLineReasons) {
         {{"--seed", "-4"}, "--seed wants"},
         {{"--offline", "soon"}, "--offline wants"},
         {{"--offline"}, "--offline needs a value"},
+        {{"--now", "2026-12-24 09:00:00"}, "--now wants a UTC time"},
+        {{"--now", "2026-02-30T09:00:00Z"}, "--now wants a UTC time"},
+        {{"--now"}, "--now needs a value"},
     };
     for (const Case& c : cases) {
         ParseResult r = Parse(c.args);
@@ -80,6 +83,35 @@ TEST(CommandLine, BadArgumentsGiveOneLineReasons) {
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
+}
+
+// A set "now" comes from the flag, else from GULPORA_NOW; the flag wins and
+// a bad variable is bad usage like a bad flag.
+TEST(CommandLine, NowComesFromTheFlagOrTheEnvironment) {
+    const DateTime nine = *DateText::ParseUtcIso("2026-12-24T09:00:00Z");
+    EXPECT_FALSE(Parse({}).config.now.has_value());
+    EXPECT_EQ(Parse({"--now=2026-12-24T09:00:00Z"}).config.now, nine);
+    ::setenv("GULPORA_NOW", "2027-01-01T00:00:00Z", 1);
+    EXPECT_EQ(Parse({}).config.now, DateText::ParseUtcIso("2027-01-01T00:00:00Z"));
+    EXPECT_EQ(Parse({"--now", "2026-12-24T09:00:00Z"}).config.now, nine);
+    ::setenv("GULPORA_NOW", "tomorrow", 1);
+    ParseResult bad = Parse({});
+    EXPECT_NE(bad.error.find("GULPORA_NOW wants a UTC time"), std::string::npos) << bad.error;
+    ::unsetenv("GULPORA_NOW");
+    EXPECT_NE(std::string(UsageText()).find("--now UTC"), std::string::npos);
+}
+
+// The set instant runs on with the game's clock and is given back at quit.
+TEST(CommandLine, SetNowRunsOnWithPlayAndEndsWithTheGame) {
+    HarnessOptions o;
+    o.now = DateText::ParseUtcIso("2031-06-01T09:00:00Z");
+    GameHarness h(o);
+    h.Boot();
+    h.StepSeconds(10);
+    const double ran = std::chrono::duration<double>(WallClock::UtcNow() - *o.now).count();
+    EXPECT_NEAR(ran, 10.0, 0.1);
+    h.Quit();
+    EXPECT_LT(WallClock::UtcNow(), *o.now - std::chrono::hours(24 * 365));
 }
 
 TEST(CommandLine, ExitStatusOfTheProgram) {

@@ -59,11 +59,11 @@ const char* const kTutorialScript =
     "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
 
 const Row kRows[] = {
-    {"bot, tutorial", 1, true, "", 0, true, 40, 0xc84d3d94f3e7ddd0ull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xa36573695df849d7ull},
-    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x157e164e09decaceull},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x93ab4d077975af0aull},
-    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x16bec63d6e10794cull},
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0x127d8c207b9a946cull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xfc2fc52fb73fe8ceull},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x73ac27633c394a51ull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xd8024061b3fe970cull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x20e714e4be64cd75ull},
 };
 
 uint64_t Play(const Row& row, unsigned long long seed) {

@@ -127,3 +127,24 @@ TEST_F(HoleCamera, FollowKeepsTheOffsetAndPausesWhileZoomingOut) {
     rig.cameraFollow->UpdateOffset();
     EXPECT_FALSE(CameraFollow::isCameraZoomingOut);
 }
+
+TEST_F(HoleCamera, FollowAimsAheadOfAMovingHoleInsteadOfTrailingIt) {
+    // Where the pivot sits relative to the hole, along the hole's path, after
+    // two seconds at a steady 3 units a second; 0 is dead centre.
+    auto lead = [&](float lookAhead) {
+        rig.cameraFollow->lookAhead = lookAhead;
+        rig.mover->transform().SetPosition({0, 0, 0});
+        Frames(120);
+        for (int i = 0; i < 120; ++i) {
+            rig.mover->transform().SetPosition(rig.mover->transform().position() + glm::vec3(0, 0, 3.0f / 60));
+            Frames(1);
+        }
+        return rig.cameraPivot->transform.position().z - pc->transform().position().z;
+    };
+    Frames();
+    const float lag = 3.0f * rig.cameraFollow->SmoothTime;
+    EXPECT_LT(lead(0.0f), -0.5f * lag) << "a plain spring trails by about speed x smooth time";
+    const float ahead = lead(1.2f);
+    EXPECT_GT(ahead, 0.0f) << "the camera aims past the hole";
+    EXPECT_LT(ahead, 0.4f * lag) << "but only a little";
+}

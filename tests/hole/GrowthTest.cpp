@@ -166,11 +166,11 @@ TEST_F(HoleGrowth, BonusesAddUpAndShowInTheFloatingText) {
     pc->AddScore(10, w);
     EXPECT_NEAR(pc->totalPower, 13.0f, 1e-5f);
     EXPECT_NEAR(gm->run.weaponWiseDamage[2], 13.0f, 1e-5f);
-    EXPECT_EQ(pc->powerValueText->text, "13.0<sprite=0>");
+    EXPECT_EQ(pc->powerValueText->text, "13<sprite=0>");
     ASSERT_EQ(pc->powerTextParent->transform.childCount(), 1);
     GameObject* floating = pc->powerTextParent->transform.GetChild(0)->gameObject();
     Text* t = floating->GetComponent<Text>();
-    EXPECT_EQ(t->text, "+13.0<sprite=0>");
+    EXPECT_EQ(t->text, "+13<sprite=0>");
     EXPECT_EQ(t->color.a, 0);
     EXPECT_LE(std::fabs(floating->transform.localPosition.x), 0.1f);
     Frames(2);

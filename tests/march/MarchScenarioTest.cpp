@@ -92,6 +92,7 @@ TEST(MarchScenario, DiamondLevelWinShowsTheGemsPickedUpOnTheResult) {
     }
     ASSERT_TRUE(h.StepUntil([gm] { return gm->winPanel->presentationDone; }, 20));
     EXPECT_TRUE(h.HasEventOfType("level_completed"));
+    EXPECT_FALSE(h.IsShown("unlockCard")) << "the next-weapon card stays off the result screen";
     const int gems = eol->_playerStickman->gemsCollected;
     EXPECT_GT(gems, 0) << "the marcher walked over the diamond";
     EXPECT_EQ(gm->winPanel->result.gemsEarned, gems);

@@ -38,14 +38,33 @@ std::string Slurp(const std::filesystem::path& p) {
 
 // Texts that may read as in English: names, and words the language shares.
 const std::set<std::string> kSameEverywhere = {
-    "Weapon_C4", "Weapon_Uzi",        "Weapon_Shuriken", "boss.versus",
-    "common.ok", "reward.multiplier", "upgrade.max",     "count.owned",
+    "Weapon_C4",
+    "Weapon_Uzi",
+    "Weapon_Shuriken",
+    "boss.versus",
+    "common.ok",
+    "reward.multiplier",
+    "upgrade.max",
+    "count.owned",
+    // words most languages share with English, and the names of hole skins
+    "shop.close",
+    "Skin",
+    "shop.skins",
+    "footer.skins",
+    "level.bonus_badge",
+    "skin.Lava",
+    "skin.Neon",
+    "skin.Hacker",
+    "skin.Donut",
 };
 const std::set<std::pair<std::string, std::string>> kSameInLanguage = {
     {"German", "level.number"},     {"German", "Weapon_Landmine"},    {"German", "skin.shop"},
     {"Indonesian", "level.number"}, {"Indonesian", "Weapon_Pistol"},  {"French", "skin.shop"},
     {"Portugese", "skin.shop"},     {"French", "Weapon_Grenade"},     {"German", "settings.vibration"},
-    {"German", "powerup.magnet"},   {"Indonesian", "powerup.magnet"},
+    {"German", "powerup.magnet"},   {"Indonesian", "powerup.magnet"}, {"German", "prize.magnet"},
+    {"Indonesian", "prize.magnet"}, {"French", "shop.tab.rare"},      {"Italian", "shop.tab.rare"},
+    {"Indonesian", "skin.Mint"},    {"German", "levels.button"},      {"German", "levels.title"},
+    {"Italian", "footer.home"},
 };
 
 // The {n} places of a text, in order of their numbers.

@@ -1,22 +1,22 @@
 // The result screen, the multiplier bar and the coin pay-out, through the real game.
 #include <gtest/gtest.h>
 
-#include "march/EolManager.h"
-
 #include <cmath>
 #include <vector>
 
 #include "boss/BossBattle.h"
 #include "economy/CurrencyManager.h"
 #include "economy/CurrencyRVPopup.h"
-#include "platform/ui/Button.h"
-#include "services/RVLoadingOverlay.h"
 #include "hole/PlayerController.h"
+#include "march/EolManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/publisher/Ads.h"
 #include "platform/storage/SaveFile.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "rewards/RewardMultiplier.h"
 #include "rewards/WinPanel.h"
+#include "services/RVLoadingOverlay.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "support/GameHarness.h"
@@ -119,8 +119,9 @@ TEST(RewardFlow, WithNoFillTheBotIsNeverPaidForAVideo) {
     int basic = 0;
     for (const AnalyticsEvent& e : h.Events()) {
         if (e.type != "resource" || e.fields["flow"] != "Source") continue;
-        EXPECT_EQ(e.fields["itemId"], "Basic") << e.fields.dump();
-        ++basic;
+        // Level pay-outs and free prizes only: nothing a video pays for.
+        EXPECT_NE(e.fields["itemId"], "Multiplier") << e.fields.dump();
+        basic += e.fields["itemId"] == "Basic";
     }
     EXPECT_GE(basic, 3);
     EXPECT_FALSE(h.FindEvent("RV_watched"));
@@ -274,4 +275,59 @@ TEST(RewardFlow, EveryVideoButtonHasItsLoadingCover) {
     Ads::current->SetFill(AdFill::Fill);
     h.StepSeconds(12);  // a retry after the no-fill loads one
     for (const auto& [what, b] : buttons) EXPECT_EQ(covered(b), 0) << what << " still covered with a video ready";
+}
+
+namespace {
+// The number in a label ("x5", "<sprite=0> 1350"); NaN when it has none.
+double NumberIn(const std::string& t) {
+    size_t digit = t.find_first_of("0123456789");
+    return digit == std::string::npos ? std::nan("") : std::stod(t.substr(digit));
+}
+}  // namespace
+
+TEST(RewardFlow, TheCoinsUnderTheDialBelongToTheSegmentUnderTheNeedle) {
+    // Frequency 0 never shows the super dial after the first screen; -1 always does.
+    for (bool super : {false, true}) {
+        SCOPED_TRACE(super ? "super dial" : "normal dial");
+        HarnessOptions o;
+        o.tuning = {{"I_SUPER_COIN_MULTIPLIER_FREQUENCY", super ? -1 : 0}};
+        GameHarness h(o);
+        LoseLevelAt(h, 0.5f);
+        RewardMultiplier* bar = GameManager::gm->winPanel->rewardMultiplier.get();
+        ASSERT_EQ(bar->isSuperMultiplierActive, super);
+        ASSERT_GT(bar->baseCoinsEarned, 0);
+        const std::string dial = super ? "superDial" : "normalDial";
+        std::vector<double> segments;
+        while (GameObject* label = h.Find(dial + "Value" + std::to_string(segments.size())))
+            segments.push_back(NumberIn(h.Text(label->name)));
+        ASSERT_EQ(segments.size(), 5u);
+        // Two full sweeps, frame by frame: segment k spans the k-th fifth of the
+        // half disc from the left; the needle's angle 0 points straight up.
+        const float width = 180.0f / static_cast<float>(segments.size());
+        auto fromLeft = [&] {  // degrees of the half disc left of the needle
+            float z = bar->hand->transform().localEulerAngles().z;
+            if (z > 180) z -= 360;
+            return 90.0f - z;
+        };
+        std::vector<bool> seen(segments.size(), false);
+        for (int frame = 0; frame < 2 * 60 * 180 * 2 / RewardMultiplier::kNeedleSpeed; ++frame) {
+            h.Step();
+            const float at = fromLeft(), within = std::fmod(at, width);
+            if (within < 2.0f || within > width - 2.0f) continue;  // on an edge, either side is fair
+            const size_t k = std::min(static_cast<size_t>(at / width), segments.size() - 1);
+            seen[k] = true;
+            ASSERT_EQ(NumberIn(h.Text("rewardValue")), static_cast<double>(RewardMultiplier::CoinsFor(
+                                                           static_cast<float>(segments[k]), bar->baseCoinsEarned)))
+                << "needle " << at << " degrees from the left, over segment " << k << " (x" << segments[k]
+                << "), frame " << frame;
+        }
+        EXPECT_EQ(seen, std::vector<bool>(segments.size(), true)) << "the needle crossed every segment";
+        ASSERT_TRUE(h.StepUntil([&] { return std::fabs(std::fmod(fromLeft(), width) - width / 2) < width * 0.2f; }, 3));
+        // Claimed mid-segment, the video pays what was shown.
+        const double shown = NumberIn(h.Text("rewardValue"));
+        const int64_t before = Coins(h);
+        ASSERT_TRUE(h.Tap("claimButton"));
+        ASSERT_TRUE(h.StepUntil([&] { return Coins(h) != before; }, 10));
+        EXPECT_EQ(static_cast<double>(Coins(h) - before), shown);
+    }
 }

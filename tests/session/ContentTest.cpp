@@ -232,6 +232,36 @@ TEST(ContentSceneValues, BadValuesFallBackOneLineEach) {
     RemoveTree(root);
 }
 
+// A pattern read again comes from memory only while its text is the same;
+// one that had faults says them on every load.
+TEST(ContentPatternMemo, ARewrittenPatternIsReadAgainAndFaultsAreToldEachLoad) {
+    Log::SetQuiet(true);
+    const std::string saved = Assets::Root();
+    const std::string root = MakeTempDir("gulpora-pattern");
+    std::filesystem::create_directories(root + "/levels/p");
+    auto write = [&](const std::string& text) { std::ofstream(root + "/levels/p/Level_1.json") << text; };
+    Assets::SetRoot(root);
+    LevelData d;
+    write(R"({"placements": [{"template": "Bullet", "position": [1, 0, 2]}]})");
+    ASSERT_TRUE(LevelManager::LoadLevelData("p/Level_1.json", d));
+    ASSERT_TRUE(LevelManager::LoadLevelData("p/Level_1.json", d));
+    ASSERT_EQ(d.levelPrefab.size(), 1u);
+    EXPECT_EQ(d.levelPrefab[0].position.x, 1);
+    write(R"({"placements": [{"template": "Bullet", "position": [3, 0, 2]}]})");  // same size, at once
+    ASSERT_TRUE(LevelManager::LoadLevelData("p/Level_1.json", d));
+    EXPECT_EQ(d.levelPrefab[0].position.x, 3);
+    write(R"({"placements": [{"template": "Bullet", "position": [3, 0]}]})");
+    for (int load = 0; load < 2; ++load) {
+        Log::ClearCaptured();
+        ASSERT_TRUE(LevelManager::LoadLevelData("p/Level_1.json", d));
+        EXPECT_EQ(LinesContaining("bad position for 'Bullet'"), 1) << "load " << load;
+    }
+    write("{ \"placements\": ");
+    EXPECT_FALSE(LevelManager::LoadLevelData("p/Level_1.json", d));
+    Assets::SetRoot(saved);
+    RemoveTree(root);
+}
+
 // The march fills one weapon's card level by level: each weapon's entries
 // run from 0 to a full card without gaps, and every weapon is one the
 // buttons know how to draw.

@@ -70,6 +70,7 @@ GameConfig GameHarness::MakeConfig() const {
     c.offlineSeconds = _options.offlineSeconds;
     c.bot = _options.bot;
     c.extraAssetsDir = _options.extraAssetsDir;
+    c.now = _options.now;
     if (!_options.tuning.empty()) {
         c.tuningFile = SavePath("harness-tuning.json");
         WriteFile(c.tuningFile, _options.tuning.dump());

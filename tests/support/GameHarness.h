@@ -15,6 +15,7 @@
 
 #include "app/Game.h"
 #include "platform/publisher/Analytics.h"
+#include "platform/storage/DateTime.h"
 
 namespace gp {
 
@@ -32,6 +33,7 @@ struct HarnessOptions {
     bool bot = false;
     std::string inputScript;  // text of an --input file
     std::string extraAssetsDir;  // content searched before assets/
+    std::optional<DateTime> now;  // --now: the wall clock starts here
 };
 
 class GameHarness {

@@ -63,3 +63,10 @@ TEST(CurrencyFormat, EveryPowerOfAThousandIsOneWithItsSuffix) {
 }
 
 }  // namespace
+
+TEST(CurrencyFormat, OneDecimalDropsTheTenthOfAWholeValue) {
+    const FormatCase cases[] = {
+        {3.0, "3"},  {2.5, "2.5"},  {102.0, "102"}, {0.04, "0"},      {-0.04, "0"},
+        {2.96, "3"}, {1.25, "1.2"}, {-1.5, "-1.5"}, {1e6, "1000000"}, {std::numeric_limits<double>::quiet_NaN(), "0"}};
+    for (const FormatCase& c : cases) EXPECT_EQ(CurrencyFormat::OneDecimal(c.value), c.expected) << c.value;
+}

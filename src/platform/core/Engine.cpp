@@ -279,6 +279,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     if (c->_awoken) c->OnDestroy();
     c->_destroyed = true;
+    c->_gameObject->transform.ShapeChanged();
     _scheduler.StopAllRoutines(c);
     _scheduler.CancelInvoke(c, nullptr);
     GameObject* go = c->_gameObject;
@@ -318,6 +319,7 @@ void Engine::DestroyNow(GameObject* go) {
         for (Component* c : comps) {
             if (c->_awoken && !c->_destroyed) c->OnDestroy();
             c->_destroyed = true;
+            g->transform.ShapeChanged();
             _scheduler.StopAllRoutines(c);
             _scheduler.CancelInvoke(c, nullptr);
         }

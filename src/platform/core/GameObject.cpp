@@ -26,6 +26,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
     _components.push_back(std::move(c));
+    transform.ShapeChanged();
     Engine::current->Register(raw);
     if (Engine::current->_constructionDepth > 0) {
         raw->_constructing = true;

@@ -26,6 +26,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::find(s.begin(), s.end(), this));
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    _parent->ShapeChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -53,6 +54,7 @@ void Transform::DetachFromParent() {
     // From the back: a subtree is torn down last child first, so this is O(1) there.
     auto it = std::find(s.rbegin(), s.rend(), this);
     if (it != s.rend()) s.erase(std::next(it).base());
+    _parent->ShapeChanged();
     _parent = nullptr;
 }
 
@@ -64,7 +66,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     glm::vec3 ws = lossyScale();
     DetachFromParent();
     _parent = newParent;
-    if (newParent) newParent->_children.push_back(this);
+    if (newParent) {
+        newParent->_children.push_back(this);
+        newParent->ShapeChanged();
+    }
     _gameObject->OnParentChanged();
     if (worldPositionStays) {
         SetPosition(wp);

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent.
 // Y is up, +Z is forward; Euler angles are degrees, applied Z, then X, then Y.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -58,6 +59,14 @@ public:
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
 
+    // Moves on whenever the tree below this one (itself included) changes
+    // shape, a parent or a sibling order, or a component in it is added or
+    // destroyed: what was found by walking the tree holds while this stays.
+    uint64_t shapeVersion() const { return _shapeVersion; }
+    void ShapeChanged() {
+        for (Transform* t = this; t; t = t->_parent) ++t->_shapeVersion;
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -65,6 +74,7 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     void DetachFromParent();
+    uint64_t _shapeVersion = 0;
 };
 
 }  // namespace gp

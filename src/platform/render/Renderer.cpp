@@ -16,12 +16,14 @@ bool Renderer::Init() {
         return false;
     }
     if (!_text) _text = std::make_unique<FallbackTextDrawer>();
+    _ui.SetModelIcons(&_icons);
     return true;
 }
 
 void Renderer::Render(int width, int height) {
     _stats = RenderStats{};
     if (!_ready || width <= 0 || height <= 0) return;
+    _icons.RenderPending();  // pictures last frame's UI asked for
     _scene.Render(Camera::main(), width, height, _stats);
     _ui.Render(width, height, _text.get(), _stats);
 }

@@ -5,6 +5,7 @@
 // changes game state.
 #include <memory>
 
+#include "platform/render/ModelIconAtlas.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/TextDrawer.h"
 #include "platform/render/UiRenderer.h"
@@ -31,6 +32,7 @@ public:
 private:
     SceneRenderer _scene;
     UiRenderer _ui;
+    ModelIconAtlas _icons;
     std::unique_ptr<ITextDrawer> _text;
     RenderStats _stats;
     bool _ready = false;

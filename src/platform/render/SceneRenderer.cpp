@@ -62,14 +62,32 @@ void main() {
     "    return mix(c, uFogColor, f);\n"                                                             \
     "}\n"
 
-const char* kLitFs = "in vec3 vWorld;\n in vec3 vNormal;\n in vec2 vUv;\n in vec4 vColor;\n"
-                     "out vec4 fragColor;\n"
-                     "uniform vec3 uLightDir;\nuniform vec3 uLightColor;\nuniform vec3 uAmbient;\n"
-                     "uniform float uUnlit;\nuniform float uUseTex;\nuniform sampler2D uTex;\n" GP_FOG_AND_SINK R"(
+const char* kLitFs =
+    "in vec3 vWorld;\n in vec3 vNormal;\n in vec2 vUv;\n in vec4 vColor;\n"
+    "out vec4 fragColor;\n"
+    "uniform vec3 uLightDir;\nuniform vec3 uLightColor;\nuniform vec3 uAmbient;\n"
+    "uniform float uUnlit;\nuniform float uUseTex;\nuniform sampler2D uTex;\n"
+    "uniform float uGroundShade;\n" GP_FOG_AND_SINK R"(
+// The ground is never a flat fill: paving slabs, broad patches of wear and
+// a soft fall-off toward the edges, all from the world position.
+float GroundShade(vec2 p) {
+    vec2 slab = fract(p * 0.5);
+    vec2 edge = min(slab, 1.0 - slab);
+    float grout = 1.0 - 0.06 * (1.0 - smoothstep(0.0, 0.035, min(edge.x, edge.y)));
+    // Cheap on a software rasteriser: no sines, a golden-ratio hash per slab
+    // and triangle waves for the patches.
+    vec2 cell = floor(p * 0.5);
+    float tone = fract(dot(cell, vec2(0.618034, 0.381966)) * 7.31) * 0.05 - 0.025;
+    vec2 w = abs(fract(p * vec2(0.059, 0.047) + vec2(0.21, 0.13)) - 0.5);
+    float patches = 0.36 * (w.x * w.y) - 0.045;
+    float falloff = 1.0 - 0.12 * clamp((dot(p, p) - 25.0) / 171.0, 0.0, 1.0);
+    return grout * (1.0 + tone + patches) * falloff;
+}
 void main() {
     vec4 base = vColor;
     if (uUseTex > 0.5) base *= texture(uTex, vUv);
     vec3 c = base.rgb;
+    if (uGroundShade > 0.5) c *= GroundShade(vWorld.xz * 4.0);  // slabs half a unit wide
     if (uUnlit < 0.5) {
         float ndl = max(dot(normalize(vNormal), -uLightDir), 0.0);
         c *= uAmbient + uLightColor * ndl;
@@ -345,6 +363,7 @@ void SceneRenderer::DrawBatch(const Batch& b, bool holes, RenderStats& stats) {
     glBindTexture(GL_TEXTURE_2D, _textures.Get(b.key.texture));
     glUniform1f(_lit.Uniform("uUseTex"), b.key.texture.empty() ? 0.0f : 1.0f);
     glUniform1f(_lit.Uniform("uUnlit"), b.key.unlit ? 1.0f : 0.0f);
+    glUniform1f(_lit.Uniform("uGroundShade"), b.key.cutByHoles ? 1.0f : 0.0f);
     DrawInstances(g, b.instances);
     ++stats.drawCalls;
     ++stats.batches;

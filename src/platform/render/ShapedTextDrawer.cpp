@@ -160,13 +160,17 @@ GLuint ShapedTextDrawer::Texture(GlyphAtlas* atlas, int page) {
 }
 
 void ShapedTextDrawer::UploadDirtyPages() {
+    // A page this drawer never uploaded counts as dirty: the library's atlas
+    // outlives drawers, and an earlier drawer may have cleared its flags.
     for (GlyphAtlas* atlas : _fonts.Atlases()) {
-        if (!atlas->Dirty()) continue;
         const std::vector<AtlasPage>& pages = atlas->Pages();
+        bool fresh = false;
+        for (size_t i = 0; i < pages.size() && !fresh; ++i) fresh = _pages[{atlas, static_cast<int>(i)}].width == 0;
+        if (!atlas->Dirty() && !fresh) continue;
         for (size_t i = 0; i < pages.size(); ++i) {
             const AtlasPage& p = pages[i];
-            if (!p.dirty) continue;
             PageTexture& t = _pages[{atlas, static_cast<int>(i)}];
+            if (!p.dirty && t.width != 0) continue;
             Texture(atlas, static_cast<int>(i));
             glBindTexture(GL_TEXTURE_2D, t.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -212,25 +216,43 @@ void ShapedTextDrawer::Draw(const TextDrawRequest& req) {
         Vert br{b, {uv.z, uv.w}, color, mode}, bl{{a.x, b.y}, {uv.x, uv.w}, color, mode};
         _verts.insert(_verts.end(), {bl, br, tr, bl, tr, tl});
     };
+    // Light text gets a dark outline and a soft drop shadow so it reads on any
+    // ground, snow included; dark text sits on plates and needs neither.
     const float luma = 0.3f * req.color.r + 0.59f * req.color.g + 0.11f * req.color.b;
-    const bool shadow = luma > 0.6f && req.fontSizePx >= 18.0f;
-    const glm::vec2 shadowOffset(0.0f, std::max(1.0f, std::round(req.fontSizePx * 0.06f)));
+    const bool outline = luma > 0.5f && req.fontSizePx >= 10.0f;
+    const float width = std::clamp(req.fontSizePx * 0.075f, 1.25f, 6.0f);
+    std::vector<glm::vec2> rings;
+    if (outline) {
+        rings.emplace_back(width * 0.35f, width * 1.1f);  // the shadow, down and a little right
+        // Four diagonal copies close a thin outline; thick ones need more.
+        const int steps = width > 3.0f ? 8 : 4;
+        for (int i = 0; i < steps; ++i) {
+            float a = 6.2831853f * (static_cast<float>(i) + 0.5f) / static_cast<float>(steps);
+            rings.emplace_back(width * std::cos(a), width * std::sin(a));
+        }
+    }
 
-    // Glyphs grouped by the page they sample, shadow first.
+    // Glyphs grouped by the page they sample, outline first.
     std::vector<std::pair<GlyphAtlas*, int>> groups;
     for (const GlyphQuad& g : layout.glyphs)
         if (std::find(groups.begin(), groups.end(), std::make_pair(g.atlas, g.page)) == groups.end())
             groups.emplace_back(g.atlas, g.page);
     for (const auto& [atlas, page] : groups) {
-        for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
+        for (size_t pass = 0; pass <= rings.size(); ++pass) {
+            const bool fill = pass == rings.size();
             for (const GlyphQuad& g : layout.glyphs) {
                 if (g.atlas != atlas || g.page != page) continue;
                 // Colour tags keep their own colour; the label's alpha fades them all.
                 glm::vec4 c = g.color;
                 if (c == glm::vec4(1.0f)) c = req.color;
                 else c.a *= req.color.a;
-                if (pass == 0) c = {0.0f, 0.0f, 0.0f, 0.35f * c.a};
-                quad(g.position + (pass == 0 ? shadowOffset : glm::vec2(0.0f)), g.size, g.Uv(), c, 0.0f);
+                glm::vec2 at = g.position;
+                if (!fill) {
+                    c = pass == 0 ? glm::vec4(0.0f, 0.0f, 0.05f, 0.45f * c.a)
+                                  : glm::vec4(0.07f, 0.08f, 0.2f, 0.92f * c.a);
+                    at += rings[pass];
+                }
+                quad(at, g.size, g.Uv(), c, 0.0f);
             }
         }
         Flush(Texture(atlas, page), req.clip);

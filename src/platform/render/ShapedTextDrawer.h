@@ -4,7 +4,7 @@
 // as small icons (a coin, or a gem for a gem set). Layouts are cached by
 // everything that shapes them, so a label costs its shaping once; glyph
 // pages are uploaded when the atlas marks them dirty. Light text gets a
-// soft drop shadow so it reads over the bright world.
+// dark outline and a drop shadow so it reads over any ground.
 #include <cstdint>
 #include <map>
 #include <string>

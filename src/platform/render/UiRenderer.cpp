@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
+#include <iterator>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/ModelIconAtlas.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/TextDrawer.h"
 #include "platform/ui/Canvas.h"
@@ -53,6 +54,8 @@ in vec4 vColor;
 flat in vec4 vShape;
 flat in vec4 vFill;
 flat in vec4 vClip;
+uniform sampler2D uAtlas;
+uniform float uAtlasColumns;
 out vec4 fragColor;
 
 float RoundBox(vec2 p, vec2 b, float r) {
@@ -74,15 +77,104 @@ float Star(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 
+float Ring(vec2 p, float r, float w) { return abs(length(p) - r) - w; }
+float Box(vec2 p, vec2 c, vec2 b) { return RoundBox(p - c, b, 0.0); }
+float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    vec2 e0 = b - a, e1 = c - b, e2 = a - c, v0 = p - a, v1 = p - b, v2 = p - c;
+    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+
+// The game's pictograms, in a -1..1 square; distances in the same units.
+float Icon(int id, vec2 p) {
+    if (id == 0) {  // restart: an open ring with an arrowhead at its end
+        float a = atan(p.y, p.x);
+        float ring = Ring(p, 0.6, 0.13);
+        ring = max(ring, -(abs(a - 0.95) - 0.45));
+        return min(ring, Triangle(p, vec2(0.18, 0.9), vec2(0.62, 0.18), vec2(0.95, 0.78)));
+    }
+    if (id == 1) {  // video: a camera body and its lens
+        float body = RoundBox(p - vec2(-0.2, 0.0), vec2(0.6, 0.45), 0.14);
+        return min(body, Triangle(p, vec2(0.35, 0.0), vec2(0.9, 0.42), vec2(0.9, -0.42)));
+    }
+    if (id == 2) {  // settings: a gear with eight teeth and a hub hole
+        float a = atan(p.y, p.x);
+        float sector = 6.28318530718 / 8.0;
+        float ra = mod(a + sector * 0.5, sector) - sector * 0.5;
+        vec2 q = length(p) * vec2(cos(ra), sin(ra));
+        float gear = min(length(p) - 0.62, Box(q, vec2(0.72, 0.0), vec2(0.2, 0.15)));
+        return max(gear, -(length(p) - 0.26));
+    }
+    if (id == 3) {  // shop: a bag with a handle
+        float bag = RoundBox(p - vec2(0.0, -0.25), vec2(0.68, 0.6), 0.14);
+        float handle = max(Ring(p - vec2(0.0, 0.35), 0.32, 0.09), -(p.y - 0.35));
+        return min(bag, handle);
+    }
+    if (id == 4) {  // lock: body, shackle and keyhole
+        float body = RoundBox(p - vec2(0.0, -0.32), vec2(0.62, 0.48), 0.12);
+        float shackle = max(Ring(p - vec2(0.0, 0.16), 0.36, 0.11), -(p.y - 0.16));
+        float hole = min(length(p - vec2(0.0, -0.25)) - 0.12, Box(p, vec2(0.0, -0.45), vec2(0.05, 0.16)));
+        return max(min(body, shackle), -hole);
+    }
+    if (id == 5) {  // key: bow, shaft and two teeth
+        float bow = Ring(p - vec2(-0.5, 0.0), 0.3, 0.12);
+        float shaft = Box(p, vec2(0.22, 0.0), vec2(0.48, 0.09));
+        float teeth = min(Box(p, vec2(0.52, -0.18), vec2(0.07, 0.14)), Box(p, vec2(0.78, -0.2), vec2(0.08, 0.16)));
+        return min(bow, min(shaft, teeth));
+    }
+    if (id == 6) {  // chest: a box whose lid shows, with a clasp
+        float box = RoundBox(p - vec2(0.0, -0.08), vec2(0.85, 0.62), 0.16);
+        float seam = abs(p.y - 0.12) - 0.045;
+        float clasp = RoundBox(p - vec2(0.0, 0.05), vec2(0.14, 0.2), 0.05);
+        return max(box, -max(seam, -(clasp - 0.06)));
+    }
+    if (id == 7) {  // gem: a cut stone with its facets
+        float outline = max(max(Box(p, vec2(0.0, 0.22), vec2(0.85, 0.3)),
+                                dot(vec2(abs(p.x), p.y) - vec2(0.58, 0.52), normalize(vec2(0.9, 0.6)))),
+                            dot(vec2(abs(p.x), p.y) - vec2(0.85, -0.08), normalize(vec2(0.55, -0.6))));
+        outline = max(outline, p.y - 0.52);
+        float table = abs(p.y - 0.22) - 0.035;
+        float facet = abs(dot(vec2(abs(p.x), p.y) - vec2(0.3, 0.22), normalize(vec2(0.9, -0.55)))) - 0.03;
+        return max(outline, -min(table, max(facet, p.y - 0.22)));
+    }
+    if (id == 8) {  // coin: a disc with a rim groove and a raised bar
+        float groove = Ring(p, 0.68, 0.045);
+        float bar = RoundBox(p, vec2(0.1, 0.34), 0.08);
+        return max(length(p) - 0.9, -min(groove, bar));
+    }
+    if (id == 9) {  // zoom: a magnifier
+        float lens = Ring(p - vec2(-0.18, 0.18), 0.45, 0.12);
+        vec2 q = p - vec2(0.45, -0.45);
+        float handle = RoundBox(vec2(q.x + q.y, q.x - q.y) * 0.7071, vec2(0.12, 0.32), 0.08);
+        return min(lens, handle);
+    }
+    return length(p) - 0.9;
+}
+
 void main() {
     if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y || gl_FragCoord.x > vClip.z || gl_FragCoord.y > vClip.w)
         discard;
     float k = min(vHalf.x, vHalf.y);
     float d;
     int shape = int(vShape.y + 0.5);
+    if (shape == 5) {  // a model's picture from the atlas, its cell in vShape.z
+        float inset = 0.5 / 128.0;
+        vec2 uv = clamp(vLocal / max(vHalf, vec2(1e-3)) * 0.5 + 0.5, inset, 1.0 - inset);
+        vec2 origin = vec2(mod(vShape.z, uAtlasColumns), floor(vShape.z / uAtlasColumns));
+        vec4 t = texture(uAtlas, (origin + uv) / uAtlasColumns);
+        fragColor = vec4(t.rgb * vColor.rgb, t.a * vColor.a);
+        return;
+    }
     if (shape == 1) d = (length(vLocal / max(vHalf, vec2(1e-3))) - 1.0) * k;
     else if (shape == 2) d = Star(vLocal, k, 0.45);
     else if (shape == 3) d = (abs(vLocal.x) / max(vHalf.x, 1e-3) + abs(vLocal.y) / max(vHalf.y, 1e-3) - 1.0) * k * 0.7;
+    else if (shape == 4) d = Icon(int(vShape.z + 0.5), vLocal / max(k, 1e-3)) * k;
     else d = RoundBox(vLocal, vHalf, min(vShape.x, k));
     float a = clamp(0.5 - d, 0.0, 1.0);
     if (abs(vFill.w) < 7.0) {
@@ -143,11 +235,22 @@ glm::vec4 RadialFill(const Image& img) {
 UiShape ShapeForSprite(const std::string& sprite) {
     std::string s;
     for (char ch : sprite) s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (s.rfind("icon_", 0) == 0) return UiShape::Icon;
     if (Has(s, "star")) return UiShape::Star;
     if (Has(s, "gem") || Has(s, "diamond")) return UiShape::Diamond;
     if (Has(s, "circle") || Has(s, "coin") || Has(s, "dot") || Has(s, "round") || Has(s, "ball") || Has(s, "knob"))
         return UiShape::Circle;
     return UiShape::RoundedRect;
+}
+
+int IconForSprite(const std::string& sprite) {
+    static const char* const kIcons[] = {"icon_restart", "icon_video", "icon_settings", "icon_shop", "icon_lock",
+                                         "icon_key",     "icon_chest", "icon_gem",      "icon_coin", "icon_zoom"};
+    std::string s;
+    for (char ch : sprite) s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (int i = 0; i < static_cast<int>(std::size(kIcons)); ++i)
+        if (s == kIcons[i]) return i;
+    return -1;
 }
 
 UiRenderer::~UiRenderer() {
@@ -183,6 +286,10 @@ void UiRenderer::Flush(RenderStats& stats) {
     if (_verts.empty()) return;
     _program.Use();
     glUniform2f(_program.Uniform("uScreen"), static_cast<float>(_width), static_cast<float>(_height));
+    glUniform1i(_program.Uniform("uAtlas"), 0);
+    glUniform1f(_program.Uniform("uAtlasColumns"), static_cast<float>(ModelIconAtlas::kColumns));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _icons ? _icons->texture() : 0);
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_verts.size() * sizeof(UiVertex)), _verts.data(),
@@ -230,7 +337,16 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
     glm::vec4 fill(0.0f, 0.0f, 0.0f, 10.0f);
     Rect drawn = rect;
     if (auto* img = dynamic_cast<Image*>(g)) {
-        shape.y = static_cast<float>(ShapeForSprite(img->sprite));
+        const std::string model = ModelIconAtlas::ModelOf(img->sprite);
+        if (!model.empty()) {
+            const int cell = _icons ? _icons->Cell(model) : -1;
+            if (cell < 0) return;  // drawn into the atlas before the next frame
+            shape.y = 5.0f;
+            shape.z = static_cast<float>(cell);
+        } else {
+            shape.y = static_cast<float>(ShapeForSprite(img->sprite));
+        }
+        if (shape.y == static_cast<float>(UiShape::Icon)) shape.z = static_cast<float>(IconForSprite(img->sprite));
         if (img->type == Image::Type::Filled) {
             float amount = img->fillAmount();
             if (amount <= 0.0f) return;
@@ -250,7 +366,8 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
     // Sprite-backed images (buttons, cards) get rounded corners of 24 canvas
     // units, at most a pill; plain panels and backdrops stay square.
     auto* img = dynamic_cast<Image*>(g);
-    if (img && !img->sprite.empty()) shape.x = std::min(24.0f * f.scale, std::min(half.x, half.y));
+    if (img && !img->sprite.empty() && shape.y < static_cast<float>(UiShape::Icon))
+        shape.x = std::min(24.0f * f.scale, std::min(half.x, half.y));
     glm::vec2 centre = rect.center();
     glm::vec2 quad[4] = {drawn.min(), {drawn.x + drawn.width, drawn.y}, drawn.max(), {drawn.x, drawn.y + drawn.height}};
     UiVertex v[4];

@@ -14,17 +14,24 @@
 
 namespace gp {
 
+class ModelIconAtlas;
+
 class Canvas;
 class GameObject;
 class Graphic;
 class ITextDrawer;
 struct RenderStats;
 
-enum class UiShape { RoundedRect = 0, Circle = 1, Star = 2, Diamond = 3 };
+enum class UiShape { RoundedRect = 0, Circle = 1, Star = 2, Diamond = 3, Icon = 4 };
 
 // Which procedural icon stands in for a sprite name ("coin", "star_full",
 // "gem"…); an empty or unknown name is a rounded rectangle.
+// "icon_*" names are pictograms drawn by code (restart, video, settings,
+// shop, lock, key, chest, gem, coin, zoom).
 UiShape ShapeForSprite(const std::string& sprite);
+// The pictogram's index for an "icon_*" name; -1 for an unknown one, which
+// draws as a plain disc.
+int IconForSprite(const std::string& sprite);
 
 class UiRenderer {
 public:
@@ -34,6 +41,8 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init();
+    // Where "model:NAME" sprites find their pictures; none draws them blank.
+    void SetModelIcons(ModelIconAtlas* icons) { _icons = icons; }
     void Render(int width, int height, ITextDrawer* text, RenderStats& stats);
 
 private:
@@ -61,6 +70,7 @@ private:
     int _width = 1, _height = 1;
     std::vector<UiVertex> _verts;
     std::vector<std::pair<const Graphic*, glm::vec4>> _tints;  // this frame's button tints
+    ModelIconAtlas* _icons = nullptr;
     bool _ready = false;
 };
 

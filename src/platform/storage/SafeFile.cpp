@@ -82,8 +82,9 @@ std::string TempPathFor(const std::string& path) {
 ReadStatus CheckRegular(const std::string& path, size_t maxBytes, std::string& why) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        why = errno == ENOENT ? "it does not exist" : "cannot be examined: " + Errno();
-        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        const bool missing = errno == ENOENT;
+        why = missing ? "it does not exist" : "cannot be examined: " + Errno();
+        return missing ? ReadStatus::Missing : ReadStatus::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
         why = std::string("it is ") + KindOfMode(st.st_mode);
@@ -98,23 +99,7 @@ ReadStatus CheckRegular(const std::string& path, size_t maxBytes, std::string& w
 
 ReadStatus ReadRegular(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
     bytes.clear();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) {
-            why = "it does not exist";
-            return ReadStatus::Missing;
-        }
-        why = "cannot be examined: " + Errno();
-        return ReadStatus::Failed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = std::string("it is ") + KindOfMode(st.st_mode);
-        return ReadStatus::NotRegular;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        why = TooLargeText(maxBytes);
-        return ReadStatus::TooLarge;
-    }
+    if (const ReadStatus before = CheckRegular(path, maxBytes, why); before != ReadStatus::Ok) return before;
     // O_NONBLOCK: should a pipe be swapped in after the check, the open
     // returns at once and the second check below refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -127,6 +112,7 @@ ReadStatus ReadRegular(const std::string& path, size_t maxBytes, std::string& by
         return ReadStatus::Failed;
     }
     ReadStatus status = ReadStatus::Ok;
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         why = "cannot be examined: " + Errno();
         status = ReadStatus::Failed;

@@ -55,7 +55,9 @@ Button* VideoButtonWith(const std::string& name, RectTransform* parent, glm::vec
     Image* play = Panel(name + "Video", rt, {mark, mark}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
     play->sprite = "circle";
     play->raycastTarget = false;
-    Label(name + "VideoMark", RectOf(play), ">", {mark, mark}, mark * 0.7f, {0.5f, 0.5f}, {3, 0})->color = colour;
+    Image* camera = Panel(name + "VideoMark", RectOf(play), glm::vec2(mark * 0.62f), colour, {0.5f, 0.5f}, {2, 0});
+    camera->sprite = "icon_video";
+    camera->raycastTarget = false;
     return b;
 }
 

@@ -20,27 +20,9 @@ GP_ON_SHUTDOWN({
     g_all.clear();
 });
 
-// The first button (depth first) of each wanted name, all in one walk; a
-// null or empty name is not looked for. False once every name is found.
-bool FindButtons(Transform& t, const std::string* const* names, Button** found, size_t n) {
-    GameObject* go = t.gameObject();
-    bool left = false;
-    for (size_t i = 0; i < n; ++i) {
-        if (found[i] || !names[i] || names[i]->empty()) continue;
-        if (go->name == *names[i]) found[i] = go->GetComponent<Button>();
-        left = left || !found[i];
-    }
-    if (!left) return false;
-    for (Transform* c : t.children())
-        if (!FindButtons(*c, names, found, n)) return false;
-    return true;
-}
-
-Button* FindButton(Transform& t, const std::string& name) {
-    const std::string* names[] = {&name};
-    Button* found[] = {nullptr};
-    FindButtons(t, names, found, 1);
-    return found[0];
+void CollectButtonNodes(Transform& t, std::vector<Button*>& out) {
+    if (Button* b = t.gameObject()->GetComponent<Button>()) out.push_back(b);
+    for (Transform* c : t.children()) CollectButtonNodes(*c, out);
 }
 
 bool Usable(const Button* b) {
@@ -49,6 +31,32 @@ bool Usable(const Button* b) {
 }  // namespace
 
 // --------------------------------------------------------------- UIScreen
+
+const std::vector<Button*>& UIScreen::ButtonNodes() const {
+    uint64_t version = gameObject()->transform.shapeVersion();
+    if (_buttonNodesVersion != version) {
+        _buttonNodes.clear();
+        CollectButtonNodes(gameObject()->transform, _buttonNodes);
+        _buttonNodesVersion = version;
+    }
+    return _buttonNodes;
+}
+
+// The first node (depth first) of each wanted name that holds a button; a
+// null or empty name is not looked for. Names are read as they are now.
+void UIScreen::FindButtons(const std::string* const* names, Button** found, size_t n) const {
+    size_t left = 0;
+    for (size_t i = 0; i < n; ++i) left += names[i] && !names[i]->empty() ? 1 : 0;
+    for (Button* b : ButtonNodes()) {
+        if (left == 0) return;
+        const std::string& name = b->gameObject()->name;
+        for (size_t i = 0; i < n; ++i)
+            if (!found[i] && names[i] && !names[i]->empty() && name == *names[i]) {
+                found[i] = b;
+                --left;
+            }
+    }
+}
 
 UIScreen::UIScreen() {
     g_all.push_back(this);
@@ -93,8 +101,10 @@ void UIScreen::Close(std::function<void()> done) {
 
 Button* UIScreen::ShownButton(const std::string& name) const {
     if (name.empty() || !gameObject()) return nullptr;
-    Button* b = FindButton(gameObject()->transform, name);
-    return Usable(b) ? b : nullptr;
+    const std::string* names[] = {&name};
+    Button* found[] = {nullptr};
+    FindButtons(names, found, 1);
+    return Usable(found[0]) ? found[0] : nullptr;
 }
 
 std::string UIScreen::DefaultAnswer(bool videosFill, bool videoTried) const {
@@ -103,7 +113,7 @@ std::string UIScreen::DefaultAnswer(bool videosFill, bool videoTried) const {
     // The bot asks every frame: one walk of the tree for the three names.
     const std::string* names[] = {videosFill && !videoTried ? &videoButton : nullptr, &defaultButton, &declineButton};
     Button* found[] = {nullptr, nullptr, nullptr};
-    FindButtons(gameObject()->transform, names, found, 3);
+    FindButtons(names, found, 3);
     for (size_t i = 0; i < 3; ++i)
         if (Usable(found[i])) return *names[i];
     return {};
@@ -113,7 +123,7 @@ bool UIScreen::ShowsAnswer() const {
     if (!gameObject()) return false;
     const std::string* names[] = {&videoButton, &defaultButton, &declineButton};
     Button* found[] = {nullptr, nullptr, nullptr};
-    FindButtons(gameObject()->transform, names, found, 3);
+    FindButtons(names, found, 3);
     return Usable(found[0]) || Usable(found[1]) || Usable(found[2]);
 }
 

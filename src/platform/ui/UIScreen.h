@@ -76,6 +76,12 @@ public:
 
 private:
     uint64_t _openings = 0;
+    // The nodes under this screen that hold a button, depth first, as of
+    // the tree's shape version beside them: the bot asks every frame.
+    mutable std::vector<Button*> _buttonNodes;
+    mutable uint64_t _buttonNodesVersion = ~uint64_t{0};
+    const std::vector<Button*>& ButtonNodes() const;
+    void FindButtons(const std::string* const* names, Button** found, size_t n) const;
 };
 
 }  // namespace gp

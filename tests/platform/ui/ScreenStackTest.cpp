@@ -94,6 +94,42 @@ TEST_F(ScreenStackTest, DefaultAnswerTakesTheVideoOnlyWithFillAndOncePerOpening)
     EXPECT_EQ(s->openings(), before + 1);
 }
 
+// The buttons under a screen are remembered between questions; every change
+// of the tree, its components or a button's name must show in the answer.
+TEST_F(ScreenStackTest, AnswersFollowButtonsAddedMovedRenamedAndDestroyed) {
+    UIScreen* s = MakeScreen("offer", 3, false, {"decline"});
+    UIScreen* other = MakeScreen("other", 4, false, {});
+    s->defaultButton = "ok";
+    s->declineButton = "decline";
+    EXPECT_EQ(s->DefaultAnswer(false, false), "decline");
+    RectTransform* top = s->gameObject()->GetComponent<RectTransform>();
+    RectTransform* root = UI::CreateElement("okHolder", top, {10, 10});
+    GameObject* ok = UI::CreateElement("ok", root, {200, 100})->gameObject();
+    EXPECT_EQ(s->DefaultAnswer(false, false), "decline") << "a node without a button is no answer";
+    ok->AddComponent<Button>();
+    EXPECT_EQ(s->DefaultAnswer(false, false), "ok") << "a button added later";
+    ok->name = "okay";
+    EXPECT_EQ(s->DefaultAnswer(false, false), "decline") << "a renamed button";
+    ok->name = "ok";
+    ok->transform.SetParent(&other->transform());
+    EXPECT_EQ(s->DefaultAnswer(false, false), "decline") << "a button moved to another screen";
+    EXPECT_NE(other->ShownButton("ok"), nullptr);
+    ok->transform.SetParent(&root->transform());
+    EXPECT_EQ(s->DefaultAnswer(false, false), "ok") << "and back";
+    // Two of one name: the first depth first counts, hidden or not.
+    GameObject* early = UI::CreateElement("ok", top, {200, 100})->gameObject();
+    early->AddComponent<Button>();
+    early->transform.SetSiblingIndex(0);
+    early->SetActive(false);
+    EXPECT_EQ(s->DefaultAnswer(false, false), "decline");
+    GameObject::Destroy(early->GetComponent<Button>());
+    Frames();
+    EXPECT_EQ(s->DefaultAnswer(false, false), "ok") << "the first one's button destroyed";
+    GameObject::Destroy(ok);
+    Frames();
+    EXPECT_EQ(s->DefaultAnswer(false, false), "decline") << "the button's object destroyed";
+}
+
 TEST_F(ScreenStackTest, BackPressesTheTopDeclineAndStopsAtAModalScreenWithout) {
     int under = 0, top = 0;
     UIScreen* low = MakeScreen("low", 2, true, {"lowClose"}, {&under});

@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "economy/CurrencyManager.h"
+#include "economy/ShopManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Saturate.h"
+#include "platform/ui/Text.h"
+#include "rewards/RewardData.h"
+#include "services/GameAnalytics.h"
+#include "services/SaveManager.h"
+#include "session/GameManager.h"
+
+namespace gp {
+
+void AddOwnedPowerups(const std::string& placement, int count) {
+    const std::string key = std::string(kPowerupsOwnedPrefix) + placement;
+    const int64_t owned = static_cast<int64_t>(SaveManager::LoadInt(key, 0)) + count;
+    SaveManager::SaveInt(key, static_cast<int32_t>(std::clamp<int64_t>(owned, 0, INT32_MAX)));
+}
+
+bool GrantPrize(const RewardData& prize, const std::string& source) {
+    GameManager* gm = GameManager::gm;
+    const int amount = prize.rewardAmount;
+    bool granted = false;
+    switch (prize.rewardType) {
+        case RewardType::Coins:
+        case RewardType::Gems: {
+            CurrencyManager* wallet = !gm                                     ? nullptr
+                                      : prize.rewardType == RewardType::Coins ? gm->coinManager.get()
+                                                                              : gm->diamondManager.get();
+            if (wallet && amount > 0) {
+                wallet->SpawnCoins2D({0, 0, 0}, amount);
+                // Every coin the player gets is reported where it came from.
+                std::string id = source;
+                id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
+                GameAnalytics::Resource(true, prize.rewardType == RewardType::Coins ? GameManager::KEY_COINS
+                                                                                   : GameManager::KEY_DIAMONDS,
+                                        amount, "Reward", id);
+                granted = true;
+            }
+            break;
+        }
+        case RewardType::Skin:
+            if (ShopManager* shop = gm ? gm->shopManager.get() : nullptr) granted = shop->UnlockSkinAsReward(amount);
+            break;
+        case RewardType::SkinTrial:
+            if (ShopManager* shop = gm ? gm->shopManager.get() : nullptr) granted = shop->LendTrialSkin(amount);
+            break;
+        case RewardType::MagnetPowerUp:
+        case RewardType::TimerPowerUp:
+            if (amount > 0) {
+                AddOwnedPowerups(prize.rewardType == RewardType::MagnetPowerUp ? kMagnetPlacement : kTimerPlacement,
+                                 amount);
+                granted = true;
+            }
+            break;
+    }
+    if (!granted)
+        Log::Warning(source + ": the prize " + RewardTypeName(prize.rewardType) + " " + std::to_string(amount) +
+                     " could not be granted");
+    return granted;
+}
+
+std::string PrizeSprite(const RewardData& prize) {
+    if (prize.rewardType == RewardType::Skin || prize.rewardType == RewardType::SkinTrial) {
+        GameManager* gm = GameManager::gm;
+        ShopManager* shop = gm ? gm->shopManager.get() : nullptr;
+        std::string icon = shop ? shop->FetchSkinIcon(prize.rewardAmount) : std::string();
+        if (!icon.empty()) return icon;
+    }
+    return "circle";
+}
+
+glm::vec4 PrizeColour(const RewardData& prize) {
+    switch (prize.rewardType) {
+        case RewardType::Coins:
+            return {1, 0.8f, 0.15f, 1};
+        case RewardType::Gems:
+            return {0.3f, 0.75f, 1, 1};
+        case RewardType::MagnetPowerUp:
+            return {0.95f, 0.25f, 0.3f, 1};
+        case RewardType::TimerPowerUp:
+            return {0.35f, 0.85f, 0.4f, 1};
+        case RewardType::Skin:
+        case RewardType::SkinTrial: {
+            GameManager* gm = GameManager::gm;
+            ShopManager* shop = gm ? gm->shopManager.get() : nullptr;
+            if (const ShopItem* item = shop ? shop->Item(prize.rewardAmount) : nullptr) return item->itemColour;
+            return {0.7f, 0.5f, 1, 1};
+        }
+    }
+    return {1, 1, 1, 1};
+}
+
+void ShowPrizeCaption(Text& label, const RewardData& prize) {
+    if (prize.rewardType == RewardType::Skin)
+        label.SetKey("Skin");
+    else if (prize.rewardType == RewardType::SkinTrial)
+        label.SetKey("prize.trial");
+    else
+        label.text = "+" + std::to_string(prize.rewardAmount);
+}
+
+}  // namespace gp
