@@ -575,15 +575,15 @@ void SceneRenderer::DrawEffects(const glm::mat4& viewProj, const glm::mat4& view
             float speed = pop.scale * (1.6f + 1.4f * Hash(seed + 7U));
             glm::vec3 v(std::cos(a) * speed, pop.scale * (3.0f + 2.0f * Hash(seed + 13U)), std::sin(a) * speed);
             glm::vec3 p = pop.at + v * pop.age - glm::vec3(0, 9.0f * pop.scale * pop.age * pop.age, 0);
-            float size = pop.scale * 0.22f * (1.0f - 0.6f * life);
-            glm::vec4 color = glm::mix(glm::vec4(1.0f, 0.97f, 0.75f, 1.0f), glm::vec4(1.0f, 0.75f, 0.3f, 0.0f), life);
-            glm::vec3 ax = right * size, ay = up * size;
-            _effectVerts.insert(_effectVerts.end(), {{p - ax - ay, color},
-                                                     {p + ax - ay, color},
-                                                     {p + ax + ay, color},
-                                                     {p - ax - ay, color},
-                                                     {p + ax + ay, color},
-                                                     {p - ax + ay, color}});
+            float size = pop.scale * 0.16f * (1.0f - 0.5f * life);
+            glm::vec4 color = glm::mix(glm::vec4(1.0f, 0.95f, 0.55f, 1.0f), glm::vec4(1.0f, 0.7f, 0.2f, 1.0f), life);
+            color.a = 1.0f - life * life;
+            // A four-pointed glint: two thin crossed diamonds.
+            glm::vec3 ax = right * size, ay = up * size, tx = right * size * 0.22f, ty = up * size * 0.22f;
+            _effectVerts.insert(_effectVerts.end(), {{p - ax, color}, {p - ty, color}, {p + ax, color},
+                                                     {p - ax, color}, {p + ax, color}, {p + ty, color},
+                                                     {p - ay, color}, {p + tx, color}, {p + ay, color},
+                                                     {p - ay, color}, {p + ay, color}, {p - tx, color}});
             ++stats.particles;
         }
     }
