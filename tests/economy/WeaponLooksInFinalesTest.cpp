@@ -76,6 +76,12 @@ TEST(WeaponLooksInFinales, TheMarchThrowsAndUnlocksInTheChosenLook) {
         if (img->gameObject() != icon) picture = img->sprite;
     EXPECT_EQ(picture.rfind("model:WeaponPicture_", 0), 0u) << picture;
     EXPECT_EQ(picture.substr(picture.size() - 2), "_2") << picture;
+    // So does the model on each weapon button.
+    for (const Ref<Image>& disc : GameManager::gm->weaponButtonIcons) {
+        ASSERT_TRUE(disc);
+        for (Image* img : disc->gameObject()->GetComponentsInChildren<Image>(true))
+            if (img != disc.get()) EXPECT_EQ(img->sprite.substr(img->sprite.size() - 2), "_2") << img->sprite;
+    }
 }
 
 TEST(WeaponLooksInFinales, TheGiantIsShotAndTheUnlockShownInTheChosenLook) {
