@@ -61,7 +61,7 @@ const char* const kTutorialScript =
 const Row kRows[] = {
     {"bot, tutorial", 1, true, "", 0, true, 40, 0x9cf85ea56726c459ull},
     {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x5657eb25791b3d3full},
-    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x4aa7de0b3ee50361ull},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x81243d4af910eb85ull},
     {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x86b958a15b67b270ull},
     {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x2f6443d5f7787a93ull},
 };
