@@ -60,9 +60,9 @@ const char* const kTutorialScript =
 
 const Row kRows[] = {
     {"bot, tutorial", 1, true, "", 0, true, 40, 0x9cf85ea56726c459ull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xbac3417498bcb762ull},
-    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0xa326295c0677ec8dull},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x8d612b6de8e36508ull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x5657eb25791b3d3full},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x81243d4af910eb85ull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x86b958a15b67b270ull},
     {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x2f6443d5f7787a93ull},
 };
 
