@@ -173,7 +173,12 @@ BossArena BuildBossArena(GameManager& gm) {
             Image* model = Panel("unlockModel_" + weapon, popup, {320, 320}, Colour(u, "color"), {0.5f, 0.5f}, {0, 20});
             model->raycastTarget = false;
             model->gameObject()->SetActive(false);
-            battle->_unlockDataPerLevel.push_back({model->gameObject(), String(u, "name", weapon)});
+            // The colour is the card; the kind's model sits on it once it is known.
+            Image* picture = Panel("unlockModel_" + weapon + "Picture", RectOf(model), {300, 300}, {1, 1, 1, 1},
+                                   {0.5f, 0.5f}, {0, 0});
+            picture->raycastTarget = false;
+            battle->_unlockDataPerLevel.push_back(
+                {model->gameObject(), String(u, "name", weapon), picture, WeaponKinds::Find(weapon)});
             battle->_unlockWeaponTextLocalizationKeys.push_back(String(u, "nameKey", ""));
             ++k;
         }

@@ -37,6 +37,7 @@
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -539,7 +540,16 @@ void BossBattle::EnableUnlockedWeapon() {
         Log::Warning("Weapon unlock entry " + std::to_string(i) + " does not exist; the panel shows no weapon");
         return;
     }
-    SetActive(_unlockDataPerLevel[Row(i)].model, true);
+    BossUnlockData& entry = _unlockDataPerLevel[Row(i)];
+    SetActive(entry.model, true);
+    if (Image* picture = entry.picture.get()) {
+        const std::string sprite =
+            WeaponKinds::Has(entry.row)
+                ? WeaponPictureSprite(WeaponKinds::Row(entry.row), ChosenWeaponVariant(WeaponKinds::Row(entry.row)))
+                : std::string();
+        picture->sprite = sprite;
+        picture->gameObject()->SetActive(!sprite.empty());
+    }
     Text* t = _weaponNameText.get();
     if (!t) return;
     const std::string key = Row(i) < _unlockWeaponTextLocalizationKeys.size() ? _unlockWeaponTextLocalizationKeys[Row(i)] : "";

@@ -29,6 +29,8 @@ class Button;
 struct BossUnlockData {
     Ref<GameObject> model;
     std::string weaponName;  // shown when the localisation key has no text
+    Ref<Image> picture;      // the kind's model, in the look the weapon shop has chosen
+    int row = -1;            // its weapon kind
 };
 
 class BossBattle : public Component {

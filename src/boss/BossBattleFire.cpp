@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/publisher/Haptics.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/TweenManager.h"
@@ -21,6 +22,7 @@
 #include "rewards/StarSystem.h"
 #include "services/ABTest.h"
 #include "session/GameManager.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -113,6 +115,10 @@ void BossBattle::SpawnVisual(int row) {
     glm::vec3 from = pc ? pc->transform().TransformPoint(_weaponSpawnPoint) : _weaponSpawnPoint;
     GameObject* v = pool ? pool->Spawn(BossMath::PoolName(row), from, glm::quat(1, 0, 0, 0)) : nullptr;
     if (!v) return;  // a pool that gives nothing skips the visual; the counts go on
+    // What flies is the weapon itself, in the look the weapon shop has chosen.
+    const WeaponKind& kind = WeaponKinds::Row(row);
+    if (DressWeaponVisual(v, kind, std::max(0.3f, 2.5f * kind.boss.projectileSize)))
+        if (auto* plain = v->GetComponent<ModelRenderer>()) plain->SetEnabled(false);
     glm::vec3 aim = _bossTargets.empty() ? glm::vec3(0, 1.2f, 0)
                                          : _bossTargets[Row(Random::Range(0, static_cast<int>(_bossTargets.size())))];
     GameObject* boss = _boss.get();

@@ -30,11 +30,18 @@ constexpr glm::vec4 kGreen{0.22f, 0.8f, 0.35f, 1};
 constexpr glm::vec4 kClose{0.95f, 0.3f, 0.35f, 1};
 constexpr float kCard = 300, kGap = 28;
 
-Text* Banner(const std::string& name, RectTransform* card, glm::vec4 colour, ShopItemBanner& out) {
+// `mark` names a pictogram drawn at the band's left ("" for none).
+Text* Banner(const std::string& name, RectTransform* card, glm::vec4 colour, ShopItemBanner& out,
+             const char* mark = "") {
     Image* band = Panel(name, card, {260, 64}, colour, {0.5f, 0}, {0, 40});
     band->sprite = kRounded;
     band->raycastTarget = false;
-    Text* t = Label(name + "Text", RectOf(band), "", {260, 64}, 38, {0.5f, 0.5f}, {0, 0});
+    if (*mark) {
+        Image* m = Panel(name + "Mark", RectOf(band), {44, 44}, {1, 1, 1, 1}, {0, 0.5f}, {32, 0});
+        m->sprite = mark;
+        m->raycastTarget = false;
+    }
+    Text* t = Label(name + "Text", RectOf(band), "", {260, 64}, 38, {0.5f, 0.5f}, {*mark ? 14.0f : 0.0f, 0});
     t->spriteAsset = "gems";
     out.bannerObject = band->gameObject();
     out.bannerText = t;
@@ -66,9 +73,9 @@ void Card(ShopManager& shop, int index, RectTransform* grid) {
     Text* perk = Label(name + "Perk", rt, "", {280, 40}, 28, {0.5f, 1}, {0, -20});
     perk->color = {0.2f, 0.2f, 0.3f, 1};
     item.perkText = perk;
-    Banner(name + "Level", rt, {0.25f, 0.28f, 0.4f, 0.95f}, item._banner_levelUnlockable);
+    Banner(name + "Level", rt, {0.25f, 0.28f, 0.4f, 0.95f}, item._banner_levelUnlockable, "icon_lock");
     Banner(name + "Gems", rt, {0.2f, 0.55f, 0.95f, 0.95f}, item._banner_currencyUnlockable);
-    Banner(name + "Video", rt, {0.95f, 0.55f, 0.15f, 0.95f}, item._banner_rvUnlockable);
+    Banner(name + "Video", rt, {0.95f, 0.55f, 0.15f, 0.95f}, item._banner_rvUnlockable, "icon_video");
     item.card = b->gameObject();
     ShopManager* s = &shop;
     b->onClick.Add(s, [s, index] { s->ItemClicked(index); });

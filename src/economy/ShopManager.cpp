@@ -357,13 +357,26 @@ void ShopManager::ShowCurrent(int index) {
         Show(shopItems[static_cast<size_t>(i)].activeOutline, i == index);
 }
 
+int ShopManager::PreviewedIndex() const {
+    const UIScreen* single = _singleScreen.get();
+    return single && single->IsOpen() && ValidIndex(_currentItemIndex) ? _currentItemIndex : activeItemIndex;
+}
+
 void ShopManager::SpawnPreview() {
     if (GameObject* old = spawnedPreview.get()) GameObject::Destroy(old);
     spawnedPreview = nullptr;
+    _previewIndex = -1;
     GameObject* at = previewSpawnPoint.get();
-    const ShopItem* item = ValidIndex(activeItemIndex) ? &shopItems[static_cast<size_t>(activeItemIndex)] : nullptr;
+    const int index = PreviewedIndex();
+    const ShopItem* item = ValidIndex(index) ? &shopItems[static_cast<size_t>(index)] : nullptr;
     if (!at || !item) return;
-    spawnedPreview = SpawnSkinStand("shopPreviewSkin", item->look, activeItemIndex == 0, &at->transform);
+    spawnedPreview = SpawnSkinStand("shopPreviewSkin", item->look, index == 0, &at->transform);
+    _previewIndex = index;
+}
+
+void ShopManager::Update() {
+    // The stand follows the single-item view, and goes back to the worn skin when it closes (by any way out).
+    if (spawnedPreview && _previewIndex != PreviewedIndex()) SpawnPreview();
 }
 
 // ------------------------------------------------------------------ wearing and unlocking

@@ -116,6 +116,10 @@ public:
     void Start() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
+    void Update() override;
+    // The skin on the preview stand: the one in the single-item view while it is open, else the worn one.
+    int PreviewedIndex() const;
+    int _previewIndex = -1;  // what the stand shows now
 
     // Reads the catalogue file; false (and the built-in classic look) when it is unusable.
     static bool LoadCatalogue(const std::string& relativePath, std::vector<ShopItem>& items, std::vector<ShopTab>& tabs);

@@ -115,6 +115,10 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
             Image* banner = Panel(cardName + "Banner", RectOf(b), {210, 56}, {0.2f, 0.5f, 0.95f, 0.95f}, {0.5f, 0}, {0, 34});
             banner->sprite = kRounded;
             banner->raycastTarget = false;
+            Image* video = Panel(cardName + "BannerVideo", RectOf(banner), {40, 40}, {1, 1, 1, 1}, {0, 0.5f}, {30, 0});
+            video->sprite = "icon_video";
+            video->raycastTarget = false;
+            item.bannerVideoMark = video->gameObject();
             Text* t = Label(cardName + "BannerText", RectOf(banner), " ", {210, 56}, 34, {0.5f, 0.5f}, {0, 0});
             t->spriteAsset = "gems";
             item.bannerHolder = banner->gameObject();

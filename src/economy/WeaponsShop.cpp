@@ -61,11 +61,51 @@ std::shared_ptr<const SpriteSet> SpriteSet::Load(const std::string& name) {
 
 // ------------------------------------------------------------------ looks on a model
 
+int SkinVariants::LookOf(int card) {
+    return RealisticIsDefault() && card >= 0 && card < 2 ? 1 - card : card;
+}
+
 void SkinVariants::AssignSkin(int index) {
     if (index < 0 || index >= static_cast<int>(_skins.size())) return;
-    if (RealisticIsDefault() && index < 2) index = 1 - index;
+    index = LookOf(index);
     for (int i = 0; i < static_cast<int>(_skins.size()); ++i) Show(_skins[static_cast<size_t>(i)], i == index);
     shown = index;
+}
+
+std::vector<PrimitivePart> SkinVariants::LookParts(const std::vector<PrimitivePart>& parts, int look) {
+    std::vector<PrimitivePart> out = parts;
+    if (look != 1 && look != 2) return out;
+    glm::vec3 top{0}, extent{0};
+    for (const PrimitivePart& p : parts) {
+        top = glm::max(top, p.offset + 0.5f * p.size);
+        extent = glm::max(extent, p.size);
+    }
+    if (look == 1) {
+        // Realistic: gunmetal and dark wood in place of the toy colours, with a sight on top.
+        for (size_t i = 0; i < out.size(); ++i) {
+            PrimitivePart& p = out[i];
+            const float l = 0.3f * p.color.r + 0.55f * p.color.g + 0.15f * p.color.b;
+            p.color = i % 2 ? glm::vec4(0.36f + 0.2f * l, 0.27f + 0.12f * l, 0.18f, 1)
+                            : glm::vec4(glm::vec3(0.2f + 0.25f * l), 1);
+        }
+        PrimitivePart sight;
+        sight.shape = PrimitiveShape::Box;
+        sight.size = {extent.x * 0.3f, extent.y * 0.25f + 0.004f, extent.z * 0.3f};
+        sight.offset = {0, top.y + sight.size.y * 0.5f, 0};
+        sight.color = {0.1f, 0.1f, 0.12f, 1};
+        out.push_back(sight);
+        return out;
+    }
+    // Crazy: every part its own loud colour, and a party ball on top.
+    static const glm::vec4 kLoud[] = {{1, 0.2f, 0.6f, 1}, {0.2f, 1, 0.4f, 1}, {1, 0.85f, 0.1f, 1}, {0.3f, 0.6f, 1, 1}};
+    for (size_t i = 0; i < out.size(); ++i) out[i].color = kLoud[i % 4];
+    PrimitivePart ball;
+    ball.shape = PrimitiveShape::Sphere;
+    ball.size = glm::vec3(std::max(0.012f, extent.y * 0.8f));
+    ball.offset = {0, top.y + ball.size.y * 0.45f, 0};
+    ball.color = {0.6f, 0.2f, 1, 1};
+    out.push_back(ball);
+    return out;
 }
 
 SkinVariants* SkinVariants::Dress(GameObject* model) {
@@ -76,42 +116,14 @@ SkinVariants* SkinVariants::Dress(GameObject* model) {
     auto* v = model->AddComponent<SkinVariants>();
     const std::vector<PrimitivePart> parts = base->parts;
     base->SetEnabled(false);
-    auto look = [&](const char* name, std::vector<PrimitivePart> p) {
-        GameObject* go = GameObject::Create(name, &model->transform);
+    static const char* const kNames[] = {"Skin_Default", "Skin_Realistic", "Skin_Crazy"};
+    for (int look = 0; look < 3; ++look) {
+        GameObject* go = GameObject::Create(kNames[look], &model->transform);
         auto* r = go->AddComponent<ModelRenderer>();
-        r->parts = std::move(p);
+        r->parts = LookParts(parts, look);
         r->castShadows = base->castShadows;
         v->_skins.emplace_back(go);
-    };
-    look("Skin_Default", parts);
-    // Realistic: gunmetal and dark wood in place of the toy colours, with a sight on top.
-    std::vector<PrimitivePart> real = parts;
-    glm::vec3 top{0}, extent{0};
-    for (size_t i = 0; i < real.size(); ++i) {
-        PrimitivePart& p = real[i];
-        const float l = 0.3f * p.color.r + 0.55f * p.color.g + 0.15f * p.color.b;
-        p.color = i % 2 ? glm::vec4(0.36f + 0.2f * l, 0.27f + 0.12f * l, 0.18f, 1) : glm::vec4(glm::vec3(0.2f + 0.25f * l), 1);
-        top = glm::max(top, p.offset + 0.5f * p.size);
-        extent = glm::max(extent, p.size);
     }
-    PrimitivePart sight;
-    sight.shape = PrimitiveShape::Box;
-    sight.size = {extent.x * 0.3f, extent.y * 0.25f + 0.004f, extent.z * 0.3f};
-    sight.offset = {0, top.y + sight.size.y * 0.5f, 0};
-    sight.color = {0.1f, 0.1f, 0.12f, 1};
-    real.push_back(sight);
-    look("Skin_Realistic", real);
-    // Crazy: every part its own loud colour, and a party ball on top.
-    std::vector<PrimitivePart> crazy = parts;
-    static const glm::vec4 kLoud[] = {{1, 0.2f, 0.6f, 1}, {0.2f, 1, 0.4f, 1}, {1, 0.85f, 0.1f, 1}, {0.3f, 0.6f, 1, 1}};
-    for (size_t i = 0; i < crazy.size(); ++i) crazy[i].color = kLoud[i % 4];
-    PrimitivePart ball;
-    ball.shape = PrimitiveShape::Sphere;
-    ball.size = glm::vec3(std::max(0.012f, extent.y * 0.8f));
-    ball.offset = {0, top.y + ball.size.y * 0.45f, 0};
-    ball.color = {0.6f, 0.2f, 1, 1};
-    crazy.push_back(ball);
-    look("Skin_Crazy", crazy);
     v->AssignSkin(0);
     return v;
 }
@@ -243,6 +255,8 @@ void WeaponsShop::RefreshCard(int s, int i) {
     const ShopItemData& d = item.data;
     Show(item.bannerHolder, set._isUnlocked && !d.isUnlocked);
     Show(item.activeOutline, set._isUnlocked && i == set.activeItemIndex);
+    const bool forVideos = d.itemType == ShopItemType::RvUnlockable && !item._isTemporarilyGemBased;
+    Show(item.bannerVideoMark, forVideos);
     Text* t = item.bannerText.get();
     if (!t) return;
     if (d.itemType == ShopItemType::LevelUnlockable) {

@@ -11,6 +11,7 @@
 
 #include "economy/ShopItemData.h"
 #include "platform/core/Component.h"
+#include "platform/render/ModelRenderer.h"
 
 namespace gp {
 
@@ -44,12 +45,16 @@ public:
     void AssignSkin(int index);
     // Builds the three looks of `model` (its primitive parts) as children and hides the original.
     static SkinVariants* Dress(GameObject* model);
+    // The parts of look `look` (0 default, 1 realistic, 2 crazy) of a model made of `parts`.
+    static std::vector<PrimitivePart> LookParts(const std::vector<PrimitivePart>& parts, int look);
+    // The look a chosen card shows: the first two trade places while realistic is the default.
+    static int LookOf(int card);
 };
 
 struct WeaponShopItem {
     ShopItemData data;
     bool _isTemporarilyGemBased = false;  // a video card sold for 3 gems instead
-    Ref<GameObject> card, activeOutline, bannerHolder;
+    Ref<GameObject> card, activeOutline, bannerHolder, bannerVideoMark;
     Ref<Image> itemImage;
     Ref<Text> bannerText;
 };

@@ -282,6 +282,9 @@ void PlayerController::OnTriggerExit(Collider& other) {
         victims.erase(std::remove(victims.begin(), victims.end(), item), victims.end());
 
     Weapon* w = bodyGo->GetComponentInParent<Weapon>();
+    // Its picture tips and sinks into the dark a moment longer.
+    if (w)
+        if (HoleOpening* o = opening.get()) o->Swallow(*w->gameObject());
     if (w)
         if (Transform* parent = bodyGo->transform.parent()) parent->SetParent(nullptr, false);
 

@@ -319,8 +319,9 @@ void EolManager::SetupUnlockHolder() {
     // number), kept inside the table.
     const WeaponKind& kind = WeaponKinds::Row(tutorial ? 0 : std::min(_unlockIndex + 1, WeaponKinds::Count() - 1));
     if (GameObject* icon = entry.icon.get()) {
-        // The card's disc takes the kind's colour, its picture the kind's model.
-        const std::string picture = WeaponPictureSprite(kind);
+        // The card's disc takes the kind's colour, its picture the kind's model
+        // in the look the weapon shop has chosen.
+        const std::string picture = WeaponPictureSprite(kind, ChosenWeaponVariant(kind));
         for (Image* img : icon->GetComponentsInChildren<Image>(true)) {
             if (img->gameObject() == icon)
                 img->color = WeaponPictureBackdrop(kind);

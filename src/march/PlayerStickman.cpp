@@ -26,6 +26,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -238,7 +239,13 @@ void PlayerStickman::AnimationStep(int row) {
 
 void PlayerStickman::ShowProp(int row) {
     for (size_t i = 0; i < _props.size(); ++i)
-        if (GameObject* p = _props[i].get()) p->SetActive(static_cast<int>(i) == row);
+        if (GameObject* p = _props[i].get()) {
+            const bool held = static_cast<int>(i) == row;
+            p->SetActive(held);
+            // In the hand is the weapon itself, in the look the weapon shop has chosen.
+            if (held && DressWeaponVisual(p, WeaponKinds::Row(row), kHeldSize / p->transform.localScale.x))
+                if (auto* plain = p->GetComponent<MeshRenderer>()) plain->SetEnabled(false);
+        }
 }
 
 void PlayerStickman::ThrowVisual(int row, float delay) {
@@ -250,6 +257,10 @@ void PlayerStickman::ThrowVisual(int row, float delay) {
                                         _weaponParent ? &_weaponParent->transform : nullptr)
                           : nullptr;
     if (!go) return;  // a refused spawn is skipped; the weapon still counts as fired
+    // What flies is the weapon itself, in the look the weapon shop has chosen; the ball keeps its trail.
+    if (DressWeaponVisual(go, WeaponKinds::Row(row), kThrownSize))
+        if (Transform* body = go->transform.Find("body"))
+            if (auto* plain = body->gameObject()->GetComponent<MeshRenderer>()) plain->SetEnabled(false);
     ++visualsThrown;
     go->transform.SetParent(nullptr, true);
     GameObject* model = _model.get();

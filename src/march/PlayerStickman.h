@@ -24,6 +24,8 @@ public:
     // Pool templates of thrown visuals are this prefix + the row's pool name
     // ("EOL_Bullet"), apart from the city's weapon templates of the same names.
     static constexpr const char* kPoolPrefix = "EOL_";
+    // Longest side of a weapon in the hand (in the rig's space) and in flight.
+    static constexpr float kHeldSize = 0.9f, kThrownSize = 1.6f;
 
     Ref<GameObject> diamondText;
     float throwDistance = 30;

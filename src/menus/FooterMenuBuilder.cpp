@@ -50,14 +50,10 @@ FooterMenuManager* BuildFooterMenu() {
         Text* name = LabelKey(std::string(t.name) + "Name", RectOf(b), t.key, {250, 40}, 30, {0.5f, 0}, {0, 20});
         name->gameObject()->SetActive(false);
         tab->nameGo = name->gameObject();
-        Image* lock = Panel(std::string(t.name) + "Lock", RectOf(b), {64, 72}, {0.12f, 0.12f, 0.16f, 1}, {0.5f, 0.5f},
-                            {0, 4});
-        lock->sprite = kRounded;
+        Image* lock =
+            Panel(std::string(t.name) + "Lock", RectOf(b), {76, 76}, {0.85f, 0.86f, 0.92f, 1}, {0.5f, 0.5f}, {0, 4});
+        lock->sprite = "icon_lock";
         lock->raycastTarget = false;
-        Image* shackle = Panel(std::string(t.name) + "LockShackle", RectOf(lock), {40, 40}, {0.7f, 0.7f, 0.75f, 1},
-                               {0.5f, 1}, {0, 0});
-        shackle->sprite = "circle";
-        shackle->raycastTarget = false;
         lock->gameObject()->SetActive(false);
         tab->iconLockedGo = lock->gameObject();
         manager->buttonsFooterMenu.emplace_back(tab);

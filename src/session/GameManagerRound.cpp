@@ -27,6 +27,7 @@
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/LevelOutcome.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -78,11 +79,18 @@ void GameManager::EnableWeaponsButtons() {
     if (WeaponsShop* shop = weaponShopManager.get()) {
         shop->LoadSets(false);
         for (size_t i = 0; i < weaponButtonIcons.size(); ++i)
-            if (Image* icon = weaponButtonIcons[i].get())
+            if (Image* icon = weaponButtonIcons[i].get()) {
                 if (const SpriteSet::Sprite* sp = shop->ButtonSprite(static_cast<int>(i))) {
                     icon->sprite = sp->sprite;
                     icon->color = sp->colour;
                 }
+                // The model on the disc wears the chosen look too.
+                const WeaponKind& kind = WeaponKinds::Row(static_cast<int>(i));
+                const std::string picture = WeaponPictureSprite(kind, ChosenWeaponVariant(kind));
+                if (!picture.empty())
+                    for (Image* img : icon->gameObject()->GetComponentsInChildren<Image>(true))
+                        if (img != icon) img->sprite = picture;
+            }
         shop->UnloadSets();
     }
 }

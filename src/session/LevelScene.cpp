@@ -302,6 +302,7 @@ void BuildLevelScene(Scene&) {
           lm->levelLabel ? lm->levelLabel->gameObject() : nullptr,
           lm->levelAttemptLabel ? lm->levelAttemptLabel->gameObject() : nullptr})
         if (hudPart) overlays.insert(overlays.begin(), hudPart);
+    if (DailyRewardsHandler* daily = gm->dailyRewardHandler.get()) overlays.insert(overlays.begin(), daily->openButton);
     if (GameObject* gems = gm->startScreen.homescreenGemRVButton.get())
         if (auto* cover = gems->GetComponent<RVLoadingOverlay>()) overlays.insert(overlays.begin(), cover->_loadingOverlay);
     if (ShopManager* shop = gm->shopManager.get()) shop->overlayCanvas = overlays;

@@ -44,10 +44,7 @@ Powerup* PowerupButton(GameManager& gm, RectTransform* panel, const char* name, 
     p->placementID = placement;
     p->KEY_POWERUPS_OWNED = Powerup::KEY_POWERUPS_OWNED_PREFIX + std::string(placement);
     // The video mark while no charge is owned, else the charges.
-    Image* rv = Panel(std::string(name) + "RV", rt, {64, 64}, kInk, {1, 1}, {-8, -8});
-    rv->sprite = "circle";
-    rv->raycastTarget = false;
-    Label(std::string(name) + "RVMark", RectOf(rv), ">", {64, 64}, 44, {0.5f, 0.5f}, {3, 0})->color = colour;
+    Image* rv = VideoMark(std::string(name) + "RV", rt, 64, kInk, colour, {1, 1}, {-8, -8});
     p->rvText = rv->gameObject();
     Image* owned = Panel(std::string(name) + "Owned", rt, {86, 56}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-8, -8});
     owned->sprite = kRounded;

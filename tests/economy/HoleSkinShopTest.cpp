@@ -278,6 +278,9 @@ TEST(HoleSkinShop, TheSingleItemViewPagesAndChargesGems) {
         h.StepSeconds(0.4);
     }
     EXPECT_EQ(h.Save().GetInt(ShopManager::KEY_CURRENTITEM), lava);
+    EXPECT_EQ(shop->activeItemIndex, 0);
+    EXPECT_TRUE(shop->spawnedPreview);
+    EXPECT_EQ(shop->_previewIndex, lava) << "the stand shows the skin in view, not the worn one";
     EXPECT_TRUE(h.IsShown("singleCurrencyButton"));
     EXPECT_NE(h.Text("singleCurrencyButton").find("60"), std::string::npos);
     ASSERT_TRUE(h.Tap("singleCurrencyButton"));
@@ -293,11 +296,13 @@ TEST(HoleSkinShop, TheSingleItemViewPagesAndChargesGems) {
         h.StepSeconds(0.4);
     }
     EXPECT_EQ(h.Text("singleLevelLockedButton"), "UNLOCKS AT LEVEL 4");
+    EXPECT_EQ(shop->_previewIndex, spikes);
     // The stack answers with the decline: back, then close.
     ASSERT_EQ(ScreenStack::Top(), shop->_singleScreen.get());
     EXPECT_TRUE(ScreenStack::Back());
     h.StepSeconds(0.4);
     ASSERT_EQ(ScreenStack::Top(), shop->_shopScreen.get());
+    EXPECT_EQ(shop->_previewIndex, lava) << "out of the view, the stand shows the worn skin again";
     EXPECT_EQ(shop->_shopScreen->DefaultAnswer(true, false), "shopCloseButton");
 }
 

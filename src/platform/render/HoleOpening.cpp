@@ -1,12 +1,20 @@
 #include "platform/render/HoleOpening.h"
 
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
 #include "platform/core/StaticReset.h"
+#include "platform/core/Time.h"
 #include "platform/render/ComponentRegistry.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 
 namespace gp {
 
 namespace {
 ComponentRegistry<HoleOpening> g_holes;
+int g_renderers = 0;
 GP_ON_SHUTDOWN({ g_holes.Clear(); });
 }  // namespace
 
@@ -14,5 +22,42 @@ const std::vector<HoleOpening*>& HoleOpening::All() { return g_holes.items(); }
 HoleOpening::~HoleOpening() { g_holes.Remove(this); }
 void HoleOpening::OnEnable() { g_holes.Add(this); }
 void HoleOpening::OnDisable() { g_holes.Remove(this); }
+void HoleOpening::RendererUp(bool up) {
+    g_renderers = std::max(g_renderers + (up ? 1 : -1), 0);
+}
+bool HoleOpening::Drawn() {
+    return g_renderers > 0;
+}
+
+void HoleOpening::Swallow(const GameObject& item) {
+    if (!Drawn()) return;
+    const double now = Time::time();
+    std::erase_if(_sinking, [now](const SinkingLook& s) { return now - s.startTime > kSinkSeconds; });
+    SinkingLook look;
+    look.startTime = now;
+    MeshLibrary& lib = MeshLibrary::Instance();
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    auto add = [&](const MeshEntry& e, const Material& m, const glm::mat4& world) {
+        look.parts.push_back({e.id, m, world});
+        for (int corner = 0; corner < 8; ++corner) {
+            glm::vec3 b =
+                e.bounds.center() +
+                e.bounds.size() * 0.5f * glm::vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            glm::vec3 w = glm::vec3(world * glm::vec4(b, 1.0f));
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+    };
+    for (MeshRenderer* r : item.GetComponentsInChildren<MeshRenderer>())
+        if (r->isActiveAndEnabled()) add(lib.Get(r->mesh), r->material, r->transform().localToWorldMatrix());
+    const Material plain;
+    for (ModelRenderer* r : item.GetComponentsInChildren<ModelRenderer>())
+        if (r->isActiveAndEnabled())
+            if (const MeshEntry* e = lib.ForModel(*r)) add(*e, plain, r->transform().localToWorldMatrix());
+    if (look.parts.empty()) return;
+    look.centre = (lo + hi) * 0.5f;
+    look.size = glm::length(hi - lo) * 0.5f;
+    _sinking.push_back(std::move(look));
+}
 
 }  // namespace gp

@@ -146,6 +146,39 @@ const char* kColorFs = "in vec3 vWorld;\nin vec4 vColor;\nout vec4 fragColor;\n"
 void main() { fragColor = vec4(FogAndSink(vColor.rgb, vWorld), vColor.a); }
 )";
 
+// The rim: a flat ring on the ground shaded per pixel, so its edges are
+// smooth at every size and every distance (no facets, no stair steps).
+const char* kRingVs = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform vec4 uRing;  // centre x, z; inner and outer radius
+uniform float uY;
+out vec2 vLocal;
+void main() {
+    vLocal = aCorner * uRing.w * 1.04;
+    gl_Position = uViewProj * vec4(uRing.x + vLocal.x, uY, uRing.y + vLocal.y, 1.0);
+}
+)";
+
+const char* kRingFs = R"(
+in vec2 vLocal;
+out vec4 fragColor;
+uniform vec4 uRing;
+uniform vec4 uRingColor;
+void main() {
+    float r = length(vLocal);
+    float aa = max(fwidth(r) * 1.5, 1e-6);  // a pixel and a half of blend
+    float inner = clamp((r - uRing.z) / aa + 0.5, 0.0, 1.0);
+    float outer = clamp((uRing.w - r) / aa + 0.5, 0.0, 1.0);
+    float a = uRingColor.a * inner * outer;
+    if (a <= 0.0) discard;
+    // A rounded lip: darker where it turns down into the shaft.
+    float u = clamp((r - uRing.z) / max(uRing.w - uRing.z, 1e-6), 0.0, 1.0);
+    float shade = 0.72 + 0.28 * smoothstep(0.0, 0.55, u) - 0.08 * smoothstep(0.7, 1.0, u);
+    fragColor = vec4(uRingColor.rgb * shade, a);
+}
+)";
+
 struct Frustum {
     glm::vec4 planes[6];
     explicit Frustum(const glm::mat4& m) {
@@ -164,12 +197,12 @@ struct Frustum {
     }
 };
 
-void SetFogUniforms(const GlProgram& p, glm::vec3 cameraPos, glm::vec3 sinkColor) {
+void SetFogUniforms(const GlProgram& p, glm::vec3 cameraPos, glm::vec3 sinkColor, float sinkDepth) {
     const RenderSettings& s = RenderSettings::current();
     glUniform3fv(p.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(s.fogColor));
     glUniform3f(p.Uniform("uFog"), s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f);
-    glUniform2f(p.Uniform("uGround"), s.groundHeight, s.sinkFadeDepth);
+    glUniform2f(p.Uniform("uGround"), s.groundHeight, sinkDepth);
     glUniform3fv(p.Uniform("uSinkColor"), 1, glm::value_ptr(sinkColor));
 }
 
@@ -180,12 +213,24 @@ const char* kDiscMesh = "__holeDisc";
 uint32_t HoleMesh(const char* name) {
     MeshLibrary& lib = MeshLibrary::Instance();
     if (const MeshEntry* e = lib.Find(name)) return e->id;
-    return lib.Register(name, name == kShaftMesh ? MeshBuilder::Shaft() : MeshBuilder::Disc()).id;
+    // Fine enough that the round rim hides the polygon's edge at full screen.
+    return lib.Register(name, name == kShaftMesh ? MeshBuilder::Shaft(96) : MeshBuilder::Disc(128)).id;
 }
+
+// 0..1 hash of a small integer: the sparks' scatter, the same every frame.
+float Hash(uint32_t n) {
+    n = (n << 13U) ^ n;
+    n = n * (n * n * 15731U + 789221U) + 1376312589U;
+    return static_cast<float>(n & 0x7fffffffU) / static_cast<float>(0x7fffffff);
+}
+
+constexpr int kSparks = 10;
+constexpr float kSparkSeconds = 0.4f;
 
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
+    if (_ready) HoleOpening::RendererUp(false);
     for (GpuMesh& g : _meshes) {
         if (!g.vao) continue;
         glDeleteVertexArrays(1, &g.vao);
@@ -194,6 +239,7 @@ SceneRenderer::~SceneRenderer() {
     }
     if (_shadowVao) glDeleteVertexArrays(1, &_shadowVao);
     if (_effectVao) glDeleteVertexArrays(1, &_effectVao);
+    if (_ringVao) glDeleteVertexArrays(1, &_ringVao);
     GLuint bufs[3] = {_shadowQuad, _shadowInstances, _effectVbo};
     for (GLuint b : bufs)
         if (b) glDeleteBuffers(1, &b);
@@ -201,8 +247,9 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init() {
     _ready = _lit.Build("lit", kLitVs, kLitFs) && _shadow.Build("blob shadow", kShadowVs, kShadowFs) &&
-             _color.Build("effects", kColorVs, kColorFs);
+             _color.Build("effects", kColorVs, kColorFs) && _ring.Build("hole rim", kRingVs, kRingFs);
     if (!_ready) return false;
+    HoleOpening::RendererUp(true);
 
     const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
     glGenVertexArrays(1, &_shadowVao);
@@ -220,6 +267,12 @@ bool SceneRenderer::Init() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Shadow), reinterpret_cast<const void*>(offsetof(Shadow, alpha)));
     glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &_ringVao);
+    glBindVertexArray(_ringVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _shadowQuad);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
     glGenVertexArrays(1, &_effectVao);
     glBindVertexArray(_effectVao);
@@ -315,8 +368,10 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const glm::mat4& vi
 }
 
 void SceneRenderer::CollectHoles(const glm::mat4& view) {
-    MeshLibrary& lib = MeshLibrary::Instance();
     uint32_t shaft = HoleMesh(kShaftMesh);
+    const double now = Time::time();
+    const RenderSettings& settings = RenderSettings::current();
+    float widest = 0.0f;
     for (HoleOpening* h : HoleOpening::All()) {
         if (!h->isActiveAndEnabled() || !(h->radius > 0.0f)) continue;
         glm::vec3 c = h->transform().position();
@@ -325,23 +380,64 @@ void SceneRenderer::CollectHoles(const glm::mat4& view) {
         _holeDiscs.push_back(glm::scale(at, {d, 1.0f, d}));
         float depth = (view * glm::vec4(c, 1.0f)).z;
 
+        // The walls start a dim grey at the lip and fall into the fill's dark.
         Material wall;
-        wall.color = h->shaftColor;
+        wall.color = glm::mix(h->shaftColor, glm::vec4(0.36f, 0.37f, 0.42f, 1.0f), 0.6f);
         _batchList.Add(shaft, wall, glm::scale(at, {d, std::max(h->shaftDepth, 0.1f), d}), depth);
 
-        // One ring mesh per rim width, in hundredths of the radius.
-        int hundredths = std::clamp(static_cast<int>(std::lround(h->rimWidth * 100.0f)), 1, 100);
-        char name[32];
-        std::snprintf(name, sizeof name, "__holeRim%d", hundredths);
-        if (!lib.Find(name))
-            lib.Register(name, MeshBuilder::Annulus(1.0f, 1.0f + static_cast<float>(hundredths) / 100.0f));
-        Material rim;
-        rim.color = h->rimColor;
-        rim.transparent = h->rimColor.a < 0.999f;
-        glm::mat4 rimPose = glm::scale(glm::translate(at, {0.0f, 0.012f, 0.0f}), {h->radius, 1.0f, h->radius});
-        _batchList.Add(lib.Get(name).id, rim, rimPose, depth);
+        // The ring reaches a little inside the cut, covering its stencil edge.
+        float outer = h->radius * (1.0f + std::clamp(h->rimWidth, 0.01f, 1.0f));
+        _rings.push_back({glm::vec4(c.x, c.z, h->radius * 0.985f, outer), h->rimColor, c.y + 0.012f});
         _sinkColor = glm::vec3(h->shaftColor);
+        widest = std::max(widest, h->radius);
+
+        for (const SinkingLook& s : h->sinking()) {
+            float t = static_cast<float>(now - s.startTime) / HoleOpening::kSinkSeconds;
+            if (t < 0.0f || t >= 1.0f) continue;
+            // Tips toward the centre, slides in and drops, faster and faster.
+            glm::vec3 in(c.x - s.centre.x, 0.0f, c.z - s.centre.z);
+            float off = glm::length(in);
+            glm::vec3 dir = off > 1e-5f ? in / off : glm::vec3(0, 0, 1);
+            glm::vec3 axis = glm::cross(glm::vec3(0, 1, 0), dir);
+            float drop = (h->radius * 0.8f + s.size * 2.2f) * t * t;
+            glm::vec3 move = dir * (off * 0.6f * glm::smoothstep(0.0f, 0.7f, t)) - glm::vec3(0, drop, 0);
+            glm::mat4 anim = glm::translate(glm::mat4(1.0f), s.centre + move);
+            anim = glm::rotate(anim, glm::radians(80.0f) * std::min(t * 1.6f, 1.0f), axis);
+            anim = glm::scale(anim, glm::vec3(1.0f - 0.3f * t));
+            anim = glm::translate(anim, -s.centre);
+            for (const SinkingLook::Part& p : s.parts) _batchList.Add(p.mesh, p.material, anim * p.world, depth);
+            float age = static_cast<float>(now - s.startTime);
+            if (age < kSparkSeconds) {
+                glm::vec3 lip = off > 1e-5f ? c - dir * std::min(off, h->radius) : s.centre;
+                _pops.push_back({glm::vec3(lip.x, c.y + 0.02f, lip.z), age, std::max(h->radius, s.size),
+                                 static_cast<uint32_t>(s.startTime * 1000.0)});
+            }
+        }
     }
+    // Depth reads at the hole's own scale: an item sinks out of sight within
+    // about its width, however small the hole is.
+    _sinkDepth = widest > 0.0f ? std::clamp(widest, 0.05f, settings.sinkFadeDepth) : settings.sinkFadeDepth;
+}
+
+void SceneRenderer::DrawRings(const glm::mat4& viewProj, RenderStats& stats) {
+    if (_rings.empty()) return;
+    _ring.Use();
+    glUniformMatrix4fv(_ring.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(_ringVao);
+    for (const Ring& r : _rings) {
+        glUniform4fv(_ring.Uniform("uRing"), 1, glm::value_ptr(r.shape));
+        glUniform4fv(_ring.Uniform("uRingColor"), 1, glm::value_ptr(r.color));
+        glUniform1f(_ring.Uniform("uY"), r.y);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ++stats.drawCalls;
+    }
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void SceneRenderer::DrawBatch(const Batch& b, bool holes, RenderStats& stats) {
@@ -470,10 +566,31 @@ void SceneRenderer::DrawEffects(const glm::mat4& viewProj, const glm::mat4& view
             ++stats.particles;
         }
     }
+    // A little pop where each item went in: sparks thrown up and out.
+    for (const Pop& pop : _pops) {
+        float life = pop.age / kSparkSeconds;
+        for (int i = 0; i < kSparks; ++i) {
+            uint32_t seed = pop.seed * 31U + static_cast<uint32_t>(i);
+            float a = 6.2831853f * (static_cast<float>(i) + Hash(seed)) / kSparks;
+            float speed = pop.scale * (1.6f + 1.4f * Hash(seed + 7U));
+            glm::vec3 v(std::cos(a) * speed, pop.scale * (3.0f + 2.0f * Hash(seed + 13U)), std::sin(a) * speed);
+            glm::vec3 p = pop.at + v * pop.age - glm::vec3(0, 9.0f * pop.scale * pop.age * pop.age, 0);
+            float size = pop.scale * 0.16f * (1.0f - 0.5f * life);
+            glm::vec4 color = glm::mix(glm::vec4(1.0f, 0.95f, 0.55f, 1.0f), glm::vec4(1.0f, 0.7f, 0.2f, 1.0f), life);
+            color.a = 1.0f - life * life;
+            // A four-pointed glint: two thin crossed diamonds.
+            glm::vec3 ax = right * size, ay = up * size, tx = right * size * 0.22f, ty = up * size * 0.22f;
+            _effectVerts.insert(_effectVerts.end(), {{p - ax, color}, {p - ty, color}, {p + ax, color},
+                                                     {p - ax, color}, {p + ax, color}, {p + ty, color},
+                                                     {p - ay, color}, {p + tx, color}, {p + ay, color},
+                                                     {p - ay, color}, {p + ay, color}, {p - tx, color}});
+            ++stats.particles;
+        }
+    }
     if (_effectVerts.empty()) return;
     _color.Use();
     glUniformMatrix4fv(_color.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetFogUniforms(_color, cameraPos, _sinkColor);
+    SetFogUniforms(_color, cameraPos, _sinkColor, _sinkDepth);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -509,6 +626,8 @@ void SceneRenderer::Render(const Camera* camera, int width, int height, RenderSt
     _batchList.Clear();
     _shadows.clear();
     _holeDiscs.clear();
+    _rings.clear();
+    _pops.clear();
     CollectMeshes(viewProj, view, stats);
     CollectHoles(view);
     const std::vector<Batch>& batches = _batchList.Build();
@@ -530,7 +649,7 @@ void SceneRenderer::Render(const Camera* camera, int width, int height, RenderSt
     glUniform3fv(_lit.Uniform("uLightColor"), 1, glm::value_ptr(s.lightColor));
     glUniform3fv(_lit.Uniform("uAmbient"), 1, glm::value_ptr(s.ambientColor));
     glUniform1i(_lit.Uniform("uTex"), 0);
-    SetFogUniforms(_lit, cameraPos, _sinkColor);
+    SetFogUniforms(_lit, cameraPos, _sinkColor, _sinkDepth);
 
     if (holes) {
         // Mark the openings; the ground then skips the marked pixels.
@@ -561,6 +680,7 @@ void SceneRenderer::Render(const Camera* camera, int width, int height, RenderSt
         DrawBatch(b, holes, stats);
     }
     if (!shadowsDrawn) DrawShadows(viewProj, holes, stats);
+    DrawRings(viewProj, stats);
     DrawEffects(viewProj, view, cameraPos, stats);
 
     glDisable(GL_STENCIL_TEST);

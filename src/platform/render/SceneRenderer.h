@@ -59,6 +59,17 @@ private:
         uint64_t clearCount = 0;
         uint64_t seenFrame = 0;
     };
+    struct Ring {
+        glm::vec4 shape;  // centre x, z; inner and outer radius
+        glm::vec4 color;
+        float y;
+    };
+    struct Pop {
+        glm::vec3 at;
+        float age;    // seconds
+        float scale;  // world units: the hole's radius or the item's
+        uint32_t seed;
+    };
     struct ColorVertex {
         glm::vec3 position;
         glm::vec4 color;
@@ -69,21 +80,26 @@ private:
     void DrawInstances(const GpuMesh& mesh, const std::vector<InstanceData>& instances);
     void CollectMeshes(const glm::mat4& viewProj, const glm::mat4& view, RenderStats& stats);
     void CollectHoles(const glm::mat4& view);
+    void DrawRings(const glm::mat4& viewProj, RenderStats& stats);
     void DrawShadows(const glm::mat4& viewProj, bool holes, RenderStats& stats);
     void DrawEffects(const glm::mat4& viewProj, const glm::mat4& view, glm::vec3 cameraPos, RenderStats& stats);
     void AppendTrails(glm::vec3 cameraPos);
 
-    GlProgram _lit, _shadow, _color;
+    GlProgram _lit, _shadow, _color, _ring;
     TextureCache _textures;
     std::vector<GpuMesh> _meshes;  // by MeshLibrary id
     BatchList _batchList;
     std::vector<glm::mat4> _holeDiscs;
     std::vector<Shadow> _shadows;
+    std::vector<Ring> _rings;
+    std::vector<Pop> _pops;
     std::vector<ColorVertex> _effectVerts;
     std::unordered_map<uint64_t, TrailHistory> _trails;  // by TrailRenderer instance id
     uint64_t _frame = 0;
     GLuint _shadowVao = 0, _shadowQuad = 0, _shadowInstances = 0;
     GLuint _effectVao = 0, _effectVbo = 0;
+    GLuint _ringVao = 0;
+    float _sinkDepth = 2.5f;
     glm::vec3 _sinkColor{0.03f, 0.03f, 0.06f};
     bool _ready = false;
 };

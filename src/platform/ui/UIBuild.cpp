@@ -51,17 +51,22 @@ Button* VideoButtonWith(const std::string& name, RectTransform* parent, glm::vec
     Button* b = CardButton(name, parent, size, colour, "", anchor, offset, fontSize, 0);
     RectTransform* rt = RectOf(b);
     CaptionLabel(name + "Label", rt, caption, {size.x - 140, size.y}, fontSize, {0.5f, 0.5f}, {40, 0});
-    float mark = std::min(80.0f, size.y * 0.5f);
-    Image* play = Panel(name + "Video", rt, {mark, mark}, {1, 1, 1, 1}, {0, 0.5f}, {90, 0});
-    play->sprite = "circle";
-    play->raycastTarget = false;
-    Image* camera = Panel(name + "VideoMark", RectOf(play), glm::vec2(mark * 0.62f), colour, {0.5f, 0.5f}, {2, 0});
-    camera->sprite = "icon_video";
-    camera->raycastTarget = false;
+    VideoMark(name + "Video", rt, std::min(80.0f, size.y * 0.5f), {1, 1, 1, 1}, colour, {0, 0.5f}, {90, 0});
     return b;
 }
 
 }  // namespace
+
+Image* VideoMark(const std::string& name, RectTransform* parent, float size, glm::vec4 disc, glm::vec4 ink,
+                 glm::vec2 anchor, glm::vec2 offset) {
+    Image* play = Panel(name, parent, {size, size}, disc, anchor, offset);
+    play->sprite = "circle";
+    play->raycastTarget = false;
+    Image* camera = Panel(name + "Mark", RectOf(play), glm::vec2(size * 0.62f), ink, {0.5f, 0.5f}, {2, 0});
+    camera->sprite = "icon_video";
+    camera->raycastTarget = false;
+    return play;
+}
 
 Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
             glm::vec2 anchor, glm::vec2 offset) {

@@ -46,6 +46,10 @@ Button* CardButton(const std::string& name, RectTransform* parent, glm::vec2 siz
                    float lift = 10);
 Button* CardButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                       const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize = 60, float lift = 10);
+// The mark of a rewarded video: a disc of `disc` with the video pictogram on
+// it in `ink`, named `name` (the pictogram `name`+"Mark"); returns the disc.
+Image* VideoMark(const std::string& name, RectTransform* parent, float size, glm::vec4 disc, glm::vec4 ink,
+                 glm::vec2 anchor, glm::vec2 offset);
 // A button that plays a rewarded video: the caption beside a round play mark.
 Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                     const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
