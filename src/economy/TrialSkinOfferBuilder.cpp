@@ -20,10 +20,6 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 
-Image* Quiet(Image* i) {
-    i->raycastTarget = false;
-    return i;
-}
 }  // namespace
 
 TrialSkinOfferRefs BuildTrialSkinOffer(GameManager& gm) {

@@ -28,10 +28,6 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 
-Image* Quiet(Image* i) {
-    i->raycastTarget = false;
-    return i;
-}
 
 // A start-screen button with its badge; both hidden until the level start shows them.
 Button* HomeButton(const std::string& name, RectTransform* canvas, const std::string& key, glm::vec4 colour,

@@ -26,10 +26,6 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 
-Image* Quiet(Image* i) {
-    i->raycastTarget = false;
-    return i;
-}
 constexpr glm::vec4 kDim{0.25f, 0.27f, 0.4f, 1};
 }  // namespace
 

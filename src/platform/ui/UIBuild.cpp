@@ -109,6 +109,11 @@ void SetLayerRecursively(GameObject* go, int layer) {
     for (Transform* c : go->transform.children()) SetLayerRecursively(c->gameObject(), layer);
 }
 
+Image* Quiet(Image* image) {
+    image->raycastTarget = false;
+    return image;
+}
+
 Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
             glm::vec2 offset, float lift) {
     if (lift > 0) {

@@ -38,6 +38,8 @@ void SetLayerRecursively(GameObject* go, int layer);
 inline const char* kRounded = "card";
 // A rounded panel with a soft shadow under it; the shadow is a sibling made
 // first so it draws behind, and it never takes a touch.
+// An image that lets touches through to what lies under it.
+Image* Quiet(Image* image);
 Image* Card(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour, glm::vec2 anchor,
             glm::vec2 offset, float lift = 10);
 // `lift` 0 for buttons that hide on their own: a shadow sibling would stay.
