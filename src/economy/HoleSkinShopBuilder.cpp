@@ -123,20 +123,20 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     const int tabCount = static_cast<int>(std::max<size_t>(1, shop.tabs.size()));
     const float tabW = 1000.0f / static_cast<float>(tabCount);
     std::vector<RectTransform*> grids;
-    Image* bg = Panel("_shopBg", root, {1040, 760}, shop.tabs.empty() ? glm::vec4(0.2f, 0.3f, 0.6f, 1) : shop.tabs[0].colour,
-                      {0.5f, 0}, {0, 790});
+    Image* bg = Panel("_shopBg", root, {1040, 760},
+                      shop.tabs.empty() ? glm::vec4(0.2f, 0.3f, 0.6f, 1) : shop.tabs[0].colour, {0.5f, 0}, {0, 790});
     bg->sprite = kRounded;
     shop._shopBg = bg;
     for (int t = 0; t < tabCount; ++t) {
         const glm::vec4 colour = t < static_cast<int>(shop.tabs.size()) ? shop.tabs[static_cast<size_t>(t)].colour
-                                                                          : glm::vec4(0.3f, 0.3f, 0.5f, 1);
+                                                                        : glm::vec4(0.3f, 0.3f, 0.5f, 1);
         const std::string key = t < static_cast<int>(shop.tabs.size()) ? shop.tabs[static_cast<size_t>(t)].key : "";
         const float x = -500 + tabW * (static_cast<float>(t) + 0.5f);
-        Button* tab = MakeButtonKey("shopTab" + std::to_string(t), root, {tabW - 16, 110}, colour * glm::vec4(0.8f, 0.8f, 0.8f, 1),
-                                    key, {0.5f, 0}, {x, 1240});
+        Button* tab = MakeButtonKey("shopTab" + std::to_string(t), root, {tabW - 16, 110},
+                                    colour * glm::vec4(0.8f, 0.8f, 0.8f, 1), key, {0.5f, 0}, {x, 1240});
         tab->GetComponent<Image>()->sprite = kRounded;
-        Image* cover = Panel("shopTabCover" + std::to_string(t), RectOf(tab), {tabW - 16, 16}, {1, 1, 1, 0.95f}, {0.5f, 0},
-                             {0, 8});
+        Image* cover = Panel("shopTabCover" + std::to_string(t), RectOf(tab), {tabW - 16, 16}, {1, 1, 1, 0.95f},
+                             {0.5f, 0}, {0, 8});
         cover->raycastTarget = false;
         shop.tabCovers.emplace_back(cover->gameObject());
         tab->onClick.Add(s, [s, t] { s->SwitchShopTab(t); });
@@ -219,14 +219,17 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     shop._previousButton = prev->gameObject();
     shop._nextButton = next->gameObject();
     const glm::vec2 at{0, -260};
-    Button* select = CardButtonKey("singleSelectButton", sv, {560, 160}, kGreen, "shop.select", {0.5f, 0.5f}, at, 60, 0);
+    Button* select =
+        CardButtonKey("singleSelectButton", sv, {560, 160}, kGreen, "shop.select", {0.5f, 0.5f}, at, 60, 0);
     select->onClick.Add(s, [s] { s->SingleSelectClicked(); });
     Button* selected = CardButtonKey("singleSelectedButton", sv, {560, 160}, {0.5f, 0.5f, 0.55f, 1}, "shop.selected",
                                      {0.5f, 0.5f}, at, 60, 0);
-    Button* levelLocked = CardButton("singleLevelLockedButton", sv, {700, 160}, {0.3f, 0.32f, 0.45f, 1}, " ", {0.5f, 0.5f}, at, 50, 0);
+    Button* levelLocked =
+        CardButton("singleLevelLockedButton", sv, {700, 160}, {0.3f, 0.32f, 0.45f, 1}, " ", {0.5f, 0.5f}, at, 50, 0);
     shop._levelUnlockLabel = levelLocked->gameObject()->GetComponentInChildren<Text>();
     levelLocked->onClick.Add(s, [s] { s->Shake(s->_currentItemIndex); });
-    Button* currency = CardButton("singleCurrencyButton", sv, {560, 160}, {0.2f, 0.55f, 0.95f, 1}, " ", {0.5f, 0.5f}, at, 60, 0);
+    Button* currency =
+        CardButton("singleCurrencyButton", sv, {560, 160}, {0.2f, 0.55f, 0.95f, 1}, " ", {0.5f, 0.5f}, at, 60, 0);
     shop._currencyUnlockLabel = currency->gameObject()->GetComponentInChildren<Text>();
     if (Text* t = shop._currencyUnlockLabel.get()) t->spriteAsset = "gems";
     currency->onClick.Add(s, [s] { s->SingleCurrencyUnlockClicked(); });
@@ -242,8 +245,9 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     back->onClick.Add(s, [s] { s->CloseSingleView(); });
     UIScreen* singleScreen = MakeScreen(sv->gameObject(), ScreenSlot::HoleSkinSingleView, true);
     singleScreen->declineButton = "singleBackButton";
-    singleScreen->buttons = {"singlePreviousButton", "singleNextButton", "singleSelectButton", "singleSelectedButton",
-                             "singleLevelLockedButton", "singleCurrencyButton", "singleRvButton"};
+    singleScreen->buttons = {"singlePreviousButton", "singleNextButton",        "singleSelectButton",
+                             "singleSelectedButton", "singleLevelLockedButton", "singleCurrencyButton",
+                             "singleRvButton"};
     sv->gameObject()->SetActive(false);
     shop._singleScreen = singleScreen;
 

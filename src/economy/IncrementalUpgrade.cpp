@@ -20,8 +20,12 @@
 namespace gp {
 
 namespace {
-bool OncePerAttempt() { return ABTest::instance && ABTest::instance->upgrade_rv_once_per_attempt; }
-bool RvUpgradeUsed() { return GameManager::gm && GameManager::gm->run.rvUpgradeUsed; }
+bool OncePerAttempt() {
+    return ABTest::instance && ABTest::instance->upgrade_rv_once_per_attempt;
+}
+bool RvUpgradeUsed() {
+    return GameManager::gm && GameManager::gm->run.rvUpgradeUsed;
+}
 }  // namespace
 
 void IncrementalUpgrade::Awake() { InitUpgrade(); }
@@ -163,7 +167,8 @@ void IncrementalUpgrade::UpdateVisuals() {
         const float gain = data.GetValue(L) - data.GetValue(L - 1);
         char buf[48];
         if (isSizeUpgrade)
-            std::snprintf(buf, sizeof buf, "+%s", CurrencyFormat::OneDecimal(static_cast<double>(gain) * 100.0).c_str());
+            std::snprintf(buf, sizeof buf, "+%s",
+                          CurrencyFormat::OneDecimal(static_cast<double>(gain) * 100.0).c_str());
         else if (isPowerUpgrade)
             std::snprintf(buf, sizeof buf, "+%g%%", static_cast<double>(gain));
         else

@@ -25,11 +25,11 @@ public:
     std::string headerTextPrefix;  // a literal header in front of the level, when there is no key
     std::string alternateHeaderTextPrefix;
     Ref<Text> headerText, upgradeCostText, upgradeValueText, upgradeLevelText;
-    Ref<GameObject> adText;          // "watch a video" label shown instead of the price
+    Ref<GameObject> adText;  // "watch a video" label shown instead of the price
     Ref<RVLoadingOverlay> rvLoadingOverlay;
-    Ref<GameObject> upgradeVFX;      // switched on at every upgrade
-    Ref<GameObject> _greyOverlay;    // its first child's image carries the cover's alpha
-    Ref<GameObject> buttonObject;    // what the shake rotates
+    Ref<GameObject> upgradeVFX;    // switched on at every upgrade
+    Ref<GameObject> _greyOverlay;  // its first child's image carries the cover's alpha
+    Ref<GameObject> buttonObject;  // what the shake rotates
     std::string KEY_UPGRADE_LEVEL;
     UpgradeSO data;
     int upgradeLevel = 1;

@@ -32,9 +32,15 @@ ShopItemData* FindSaved(ShopSavedData& saved, const std::string& uid) {
         if (d.UID == uid) return &d;
     return nullptr;
 }
-int UnlockPlays() { return SavedCounter::Load(ShopManager::KEY_UNLOCKPLAYS); }
-int CurrentLevel() { return SaveManager::LoadInt("level", 1); }
-CurrencyManager* Gems() { return GameManager::gm ? GameManager::gm->diamondManager.get() : nullptr; }
+int UnlockPlays() {
+    return SavedCounter::Load(ShopManager::KEY_UNLOCKPLAYS);
+}
+int CurrentLevel() {
+    return SaveManager::LoadInt("level", 1);
+}
+CurrencyManager* Gems() {
+    return GameManager::gm ? GameManager::gm->diamondManager.get() : nullptr;
+}
 int64_t GemBalance() {
     CurrencyManager* g = Gems();
     return g ? g->GetTotalCurrencyOwned() : 0;
@@ -174,8 +180,8 @@ bool ShopManager::LoadCatalogue(const std::string& rel, std::vector<ShopItem>& i
             ParseSkinColour(l->value("rim", std::string()), look.holeMat.rim);
             ParseSkinColour(l->value("ring", std::string()), look.ring);
             const std::string anim = l->value("animation", std::string("none"));
-            look.holeMat.animation = anim == "pulse"   ? FillAnimation::Pulse
-                                     : anim == "cycle" ? FillAnimation::Cycle
+            look.holeMat.animation = anim == "pulse"     ? FillAnimation::Pulse
+                                     : anim == "cycle"   ? FillAnimation::Cycle
                                      : anim == "flicker" ? FillAnimation::Flicker
                                                          : FillAnimation::None;
             look.holeMat.speed = static_cast<float>(num(*l, "speed", 1));
@@ -319,7 +325,8 @@ void ShopManager::RefreshCard(int index) {
     ShopItem* item = Item(index);
     if (!item) return;
     const ShopItemData& d = item->data;
-    for (ShopItemBanner* b : {&item->_banner_levelUnlockable, &item->_banner_currencyUnlockable, &item->_banner_rvUnlockable})
+    for (ShopItemBanner* b :
+         {&item->_banner_levelUnlockable, &item->_banner_currencyUnlockable, &item->_banner_rvUnlockable})
         Show(b->bannerObject, false);
     const bool locked = !d.isUnlocked;
     if (item->SoldForVideos()) {
@@ -328,7 +335,8 @@ void ShopManager::RefreshCard(int index) {
                 std::to_string(d.RVsWatched) + "/" + std::to_string(d.RVsNeededToUnlock));
     } else if (d.itemType == ShopItemType::LevelUnlockable) {
         Show(item->_banner_levelUnlockable.bannerObject, locked);
-        if (Text* t = item->_banner_levelUnlockable.bannerText.get()) t->SetKey("upgrade.level", {std::to_string(d.unlocksAtLevel)});
+        if (Text* t = item->_banner_levelUnlockable.bannerText.get())
+            t->SetKey("upgrade.level", {std::to_string(d.unlocksAtLevel)});
     } else if (d.itemType == ShopItemType::CurrencyUnlockable) {
         Show(item->_banner_currencyUnlockable.bannerObject, locked);
         SetText(item->_banner_currencyUnlockable.bannerText, "<sprite=0> " + std::to_string(d.unlockCost));
@@ -348,7 +356,8 @@ void ShopManager::RefreshCard(int index) {
         else
             t->SetKey(key, {buf});
     }
-    if (Image* img = item->itemImage.get()) img->color = locked ? item->itemColour * glm::vec4(0.45f, 0.45f, 0.5f, 1) : item->itemColour;
+    if (Image* img = item->itemImage.get())
+        img->color = locked ? item->itemColour * glm::vec4(0.45f, 0.45f, 0.5f, 1) : item->itemColour;
     Show(item->activeOutline, index == activeItemIndex);
 }
 
@@ -424,7 +433,9 @@ bool ShopManager::UnlockSkinAsReward(int rewardIndex) {
     return true;
 }
 
-bool ShopManager::UnlockSkin(const std::string& uid) { return UnlockSkinAsReward(IndexOf(uid)); }
+bool ShopManager::UnlockSkin(const std::string& uid) {
+    return UnlockSkinAsReward(IndexOf(uid));
+}
 
 int ShopManager::IndexOf(const std::string& uid) const {
     for (int i = 0; i < static_cast<int>(shopItems.size()); ++i)
@@ -532,7 +543,9 @@ bool ShopManager::IsOpen() const {
     return s && s->IsOpen();
 }
 
-void ShopManager::RefreshBalance() { SetText(_gemBalanceText, "<sprite=0> " + std::to_string(GemBalance())); }
+void ShopManager::RefreshBalance() {
+    SetText(_gemBalanceText, "<sprite=0> " + std::to_string(GemBalance()));
+}
 
 void ShopManager::OpenShop() {
     if (IsOpen()) return;
@@ -588,7 +601,9 @@ void ShopManager::SwitchShopTab(int tabIndex) {
         if (GameObject* c = item.card.get()) {
             // Cards pop in one after another.
             c->transform.localScale = glm::vec3(0);
-            DOScale(c->transform, glm::vec3(1), 0.15f).SetEase(Ease::OutBack).SetDelay(0.05f * static_cast<float>(position));
+            DOScale(c->transform, glm::vec3(1), 0.15f)
+                .SetEase(Ease::OutBack)
+                .SetDelay(0.05f * static_cast<float>(position));
         }
         ++position;
     }
@@ -681,7 +696,8 @@ void ShopManager::ShowUnlock(int index) {
 void ShopManager::Shake(int index) {
     ShopItem* item = Item(index);
     GameObject* card = item ? item->card.get() : nullptr;
-    if (UIScreen* single = _singleScreen.get(); single && single->IsOpen()) card = _itemSprite ? _itemSprite->gameObject() : card;
+    if (UIScreen* single = _singleScreen.get(); single && single->IsOpen())
+        card = _itemSprite ? _itemSprite->gameObject() : card;
     if (!card) return;
     Transform* t = &card->transform;
     t->SetLocalEulerAngles({0, 0, -5});
@@ -792,6 +808,8 @@ void ShopManager::SingleCurrencyUnlockClicked() {
     RefreshSingleView();
 }
 
-void ShopManager::SingleRvUnlockClicked() { ItemClicked(_currentItemIndex); }
+void ShopManager::SingleRvUnlockClicked() {
+    ItemClicked(_currentItemIndex);
+}
 
 }  // namespace gp

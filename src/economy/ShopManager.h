@@ -2,10 +2,9 @@
 // The hole-skin shop: the catalogue (assets/shop/hole_skins.json), what the
 // player owns of it ("ShopData"), the worn skin, the trial candidate a level
 // can lend for one run, and the shop screen's cards and single-item view.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "economy/ShopItemData.h"
 #include "economy/SkinLook.h"
@@ -34,7 +33,7 @@ struct ShopItem {
     SkinPerks skinPerks;
     std::string perkDescription, perkDescription_Fuel;  // text keys, {0} the perk's amount
     HoleSkinLook look;
-    bool _canBeRVBased = false;         // a gem skin the tuning may sell for videos
+    bool _canBeRVBased = false;  // a gem skin the tuning may sell for videos
     bool _isTemporarilyRVBased = false;
 
     // The card on the shop screen (set by the builder; may be missing).
@@ -55,9 +54,7 @@ struct ShopItem {
     // the other kinds and for an empty span.
     int FetchIncrementPercent() const;
     // The skin is sold for videos now (its own kind, or a gem skin switched over).
-    bool SoldForVideos() const {
-        return data.itemType == ShopItemType::RvUnlockable || _isTemporarilyRVBased;
-    }
+    bool SoldForVideos() const { return data.itemType == ShopItemType::RvUnlockable || _isTemporarilyRVBased; }
 };
 
 struct ShopTab {
@@ -91,7 +88,7 @@ public:
     Event<> OnActiveItemChanged;
 
     // ---- the screen (set by the builder; any may be missing) ----
-    Ref<GameObject> shopSetup;      // the 3D preview stage
+    Ref<GameObject> shopSetup;  // the 3D preview stage
     Ref<GameObject> previewSpawnPoint;
     Ref<GameObject> spawnedPreview;
     Ref<GameObject> _shopButton, _newItemBadge;
@@ -122,7 +119,8 @@ public:
     int _previewIndex = -1;  // what the stand shows now
 
     // Reads the catalogue file; false (and the built-in classic look) when it is unusable.
-    static bool LoadCatalogue(const std::string& relativePath, std::vector<ShopItem>& items, std::vector<ShopTab>& tabs);
+    static bool LoadCatalogue(const std::string& relativePath, std::vector<ShopItem>& items,
+                              std::vector<ShopTab>& tabs);
     // Reads "ShopData" and matches the catalogue against it by UID and version; writes it back.
     void LoadShopData();
     void SaveShopData();

@@ -18,9 +18,10 @@ bool ParseSkinColour(const std::string& s, glm::vec4& out) {
         int v = 0;
         for (size_t k = 1; k <= 2; ++k) {
             const char ch = s[i + k];
-            int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                                                      : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                                               : -1;
+            int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                    : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                    : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                             : -1;
             if (d < 0) return false;
             v = v * 16 + d;
         }
@@ -41,7 +42,8 @@ glm::vec3 Hue(float h) {
 glm::vec4 SkinFillAnimator::FillAt(const HoleMaterial& m, double t) {
     const double phase = t * static_cast<double>(m.speed);
     switch (m.animation) {
-        case FillAnimation::None: return m.fill;
+        case FillAnimation::None:
+            return m.fill;
         case FillAnimation::Pulse: {
             const float f = 0.5f + 0.5f * static_cast<float>(std::sin(phase * 6.283185307));
             return glm::mix(m.fill, m.fill2, f);

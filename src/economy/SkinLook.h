@@ -1,9 +1,8 @@
 #pragma once
 // How a hole skin looks and what it gives: the model on the rim, the fill's
 // animated material, the ring, and the perks of wearing it from the shop.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/Component.h"
 

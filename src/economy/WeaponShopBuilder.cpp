@@ -54,7 +54,8 @@ WeaponSkinSet MakeSet(const WeaponShopKind& kind, int row) {
 void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector<WeaponShopKind>& kinds) {
     WeaponsShop* s = &shop;
     shop.skinSets.clear();
-    for (int r = 0; r < static_cast<int>(kinds.size()); ++r) shop.skinSets.push_back(MakeSet(kinds[static_cast<size_t>(r)], r));
+    for (int r = 0; r < static_cast<int>(kinds.size()); ++r)
+        shop.skinSets.push_back(MakeSet(kinds[static_cast<size_t>(r)], r));
 
     Button* open = CardButtonKey("weaponShop", canvas, {200, 150}, {1, 0.55f, 0.2f, 1}, "shop.weapons", {0, 0.5f},
                                  {120, -100}, 34, 0);  // under the skins button; the powerups hold the right side
@@ -73,8 +74,8 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
     Text* gems = Label("weaponShopGemBalance", RectOf(balance), "", {280, 90}, 48, {0.5f, 0.5f}, {0, 0});
     gems->spriteAsset = "gems";
     shop._gemBalanceText = gems;
-    Button* close = MakeButtonKey("weaponShopCloseButton", root, {120, 120}, {0.95f, 0.3f, 0.35f, 1}, "shop.close", {1, 1},
-                                  {-90, -150});
+    Button* close = MakeButtonKey("weaponShopCloseButton", root, {120, 120}, {0.95f, 0.3f, 0.35f, 1}, "shop.close",
+                                  {1, 1}, {-90, -150});
     close->GetComponent<Image>()->sprite = "circle";
     close->onClick.Add(s, [s] { s->CloseShop(); });
 
@@ -82,7 +83,8 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
     Place(view, {0.5f, 1}, {0, -850});
     view->gameObject()->AddComponent<RectMask2D>();
     view->gameObject()->AddComponent<Image>()->color = {1, 1, 1, 0.04f};
-    RectTransform* list = UI::CreateElement("weaponShopList", view, {1040, kRow * static_cast<float>(kinds.size()) + 40});
+    RectTransform* list =
+        UI::CreateElement("weaponShopList", view, {1040, kRow * static_cast<float>(kinds.size()) + 40});
     list->anchorMin = list->anchorMax = {0.5f, 1};
     list->pivot = {0.5f, 1};
     auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
@@ -94,16 +96,19 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
         WeaponSkinSet& set = shop.skinSets[static_cast<size_t>(r)];
         const std::string kind = kinds[static_cast<size_t>(r)].name;
         const float y = -20 - kRow * static_cast<float>(r);
-        Text* name = LabelKey("weaponSetName_" + kind, list, "Weapon_" + kind, {230, 60}, 32, {0, 1}, {130, y - kRow / 2});
+        Text* name =
+            LabelKey("weaponSetName_" + kind, list, "Weapon_" + kind, {230, 60}, 32, {0, 1}, {130, y - kRow / 2});
         name->color = {1, 0.9f, 0.7f, 1};
-        Text* lockText = LabelKey("weaponSetLocked_" + kind, list, "upgrade.level", {230, 50}, 30, {0, 1}, {130, y - kRow / 2 - 50});
+        Text* lockText =
+            LabelKey("weaponSetLocked_" + kind, list, "upgrade.level", {230, 50}, 30, {0, 1}, {130, y - kRow / 2 - 50});
         lockText->SetKey("upgrade.level", {std::to_string(set.unlocksAtLevel)});
         set._availableAtLevelText = lockText->gameObject();
         for (int v = 0; v < 3; ++v) {
             WeaponShopItem& item = set.setItems[static_cast<size_t>(v)];
             const std::string cardName = "weaponCard_" + kind + "_" + kVariant[v];
             const glm::vec2 at{370 + 240.0f * static_cast<float>(v), y - kRow / 2};
-            Image* outline = Panel(cardName + "Outline", list, {kCard + 14, kCard + 14}, {0.3f, 1, 0.45f, 1}, {0, 1}, at);
+            Image* outline =
+                Panel(cardName + "Outline", list, {kCard + 14, kCard + 14}, {0.3f, 1, 0.45f, 1}, {0, 1}, at);
             outline->sprite = kRounded;
             outline->raycastTarget = false;
             item.activeOutline = outline->gameObject();
@@ -112,7 +117,8 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
             Image* pic = Panel(cardName + "Image", RectOf(b), {150, 150}, {1, 1, 1, 0}, {0.5f, 0.5f}, {0, 20});
             pic->raycastTarget = false;
             item.itemImage = pic;
-            Image* banner = Panel(cardName + "Banner", RectOf(b), {210, 56}, {0.2f, 0.5f, 0.95f, 0.95f}, {0.5f, 0}, {0, 34});
+            Image* banner =
+                Panel(cardName + "Banner", RectOf(b), {210, 56}, {0.2f, 0.5f, 0.95f, 0.95f}, {0.5f, 0}, {0, 34});
             banner->sprite = kRounded;
             banner->raycastTarget = false;
             Image* video = Panel(cardName + "BannerVideo", RectOf(banner), {40, 40}, {1, 1, 1, 1}, {0, 0.5f}, {30, 0});
@@ -128,8 +134,8 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
         }
     }
 
-    Button* rv = VideoButton("weaponShopGemsRVButton", root, {460, 140}, {0.22f, 0.8f, 0.35f, 1}, " ", {0.5f, 0},
-                             {0, 420}, 54);
+    Button* rv =
+        VideoButton("weaponShopGemsRVButton", root, {460, 140}, {0.22f, 0.8f, 0.35f, 1}, " ", {0.5f, 0}, {0, 420}, 54);
     if (Text* rvText = rv->gameObject()->GetComponentInChildren<Text>()) {
         rvText->spriteAsset = "gems";
         shop._rvCoinsButtonText = rvText;

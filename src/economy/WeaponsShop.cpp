@@ -27,8 +27,12 @@ namespace gp {
 
 namespace {
 int g_loadedSets = 0;
-bool RealisticIsDefault() { return ABTest::instance && ABTest::instance->WeaponSkinRealisticIsDefault(); }
-CurrencyManager* Gems() { return GameManager::gm ? GameManager::gm->diamondManager.get() : nullptr; }
+bool RealisticIsDefault() {
+    return ABTest::instance && ABTest::instance->WeaponSkinRealisticIsDefault();
+}
+CurrencyManager* Gems() {
+    return GameManager::gm ? GameManager::gm->diamondManager.get() : nullptr;
+}
 void Show(const Ref<GameObject>& go, bool on) {
     if (GameObject* g = go.get()) g->SetActive(on);
 }
@@ -36,9 +40,15 @@ void Show(const Ref<GameObject>& go, bool on) {
 
 // ------------------------------------------------------------------ sprite sets
 
-SpriteSet::SpriteSet() { ++g_loadedSets; }
-SpriteSet::~SpriteSet() { --g_loadedSets; }
-int SpriteSet::LoadedCount() { return g_loadedSets; }
+SpriteSet::SpriteSet() {
+    ++g_loadedSets;
+}
+SpriteSet::~SpriteSet() {
+    --g_loadedSets;
+}
+int SpriteSet::LoadedCount() {
+    return g_loadedSets;
+}
 
 std::shared_ptr<const SpriteSet> SpriteSet::Load(const std::string& name) {
     const std::string rel = "SpriteSets/" + name + ".json";
@@ -146,8 +156,9 @@ void WeaponsShop::OnDestroy() {
 
 void WeaponsShop::LoadShopData() {
     // A set without cards would shift the sets after it.
-    skinSets.erase(std::remove_if(skinSets.begin(), skinSets.end(), [](const WeaponSkinSet& s) { return s.setItems.empty(); }),
-                   skinSets.end());
+    skinSets.erase(
+        std::remove_if(skinSets.begin(), skinSets.end(), [](const WeaponSkinSet& s) { return s.setItems.empty(); }),
+        skinSets.end());
     std::set<std::string> seen;
     bool toldNull = false, toldDuplicate = false;
     auto checkKey = [&](const std::string& uid) {
@@ -216,8 +227,9 @@ void WeaponsShop::InitSkinSets() {
         const int stored = SaveManager::LoadInt(set.KEY_ACTIVE_ITEM, 0);
         if (stored < 0 || stored >= static_cast<int>(set.setItems.size()) ||
             !set.setItems[static_cast<size_t>(stored)].data.isUnlocked) {
-            if (stored != 0) Log::Warning("Weapon set " + set.KEY_ACTIVE_ITEM + ": chosen look " + std::to_string(stored) +
-                                          " is not an owned card; the default look is worn");
+            if (stored != 0)
+                Log::Warning("Weapon set " + set.KEY_ACTIVE_ITEM + ": chosen look " + std::to_string(stored) +
+                             " is not an owned card; the default look is worn");
             set.activeItemIndex = 0;
         } else {
             set.activeItemIndex = stored;
@@ -264,8 +276,9 @@ void WeaponsShop::RefreshCard(int s, int i) {
     } else if (d.itemType == ShopItemType::CurrencyUnlockable) {
         t->text = "<sprite=0> " + std::to_string(d.unlockCost);
     } else if (d.itemType == ShopItemType::RvUnlockable) {
-        t->text = item._isTemporarilyGemBased ? "<sprite=0> " + std::to_string(kGemPriceOfVideoCard)
-                                              : std::to_string(d.RVsWatched) + "/" + std::to_string(d.RVsNeededToUnlock);
+        t->text = item._isTemporarilyGemBased
+                      ? "<sprite=0> " + std::to_string(kGemPriceOfVideoCard)
+                      : std::to_string(d.RVsWatched) + "/" + std::to_string(d.RVsNeededToUnlock);
     } else {
         const int64_t n = static_cast<int64_t>(d.playsToUnlock) - SavedCounter::Load("UnlockPlays");
         t->SetKey(n >= 2 ? "shop.plays_many" : "shop.plays_one", {std::to_string(n)});
@@ -331,7 +344,9 @@ void WeaponsShop::ItemClicked(int s, int i) {
             if (!pay(item.data.unlockCost)) return;
             item.data.isUnlocked = true;
             break;
-        default: Shake(s, i); return;
+        default:
+            Shake(s, i);
+            return;
     }
     if (item.data.isUnlocked) {
         SetActiveItem(s, i);

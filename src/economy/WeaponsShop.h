@@ -3,11 +3,10 @@
 // realistic, crazy), each card unlocking like a hole skin, the chosen one
 // worn by every weapon of that kind. Card pictures are loaded only while the
 // shop is open.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "economy/ShopItemData.h"
 #include "platform/core/Component.h"

@@ -1,5 +1,7 @@
 #include "hole/HoleBuilder.h"
 
+#include <cmath>
+
 #include "hole/CameraController.h"
 #include "hole/CameraFollow.h"
 #include "hole/HoleOpeningSync.h"
@@ -13,8 +15,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/HoleOpening.h"
 #include "platform/render/MeshRenderer.h"
-
-#include <cmath>
 
 namespace gp {
 

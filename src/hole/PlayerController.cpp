@@ -9,8 +9,6 @@
 
 #include "economy/IncrementalUpgrade.h"
 #include "economy/ShopManager.h"
-#include "platform/render/HoleOpening.h"
-#include "platform/render/MeshRenderer.h"
 #include "hole/CameraController.h"
 #include "hole/SuckableItem.h"
 #include "hole/Weapon.h"
@@ -26,6 +24,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/publisher/Haptics.h"
+#include "platform/render/HoleOpening.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/tween/Shortcuts.h"
@@ -83,7 +83,9 @@ bool StarSystemActive() { return ABTest::instance && ABTest::instance->is_star_s
 // ------------------------------------------------------------- life cycle
 
 namespace {
-ShopManager* Shop() { return GameManager::gm ? GameManager::gm->shopManager.get() : nullptr; }
+ShopManager* Shop() {
+    return GameManager::gm ? GameManager::gm->shopManager.get() : nullptr;
+}
 }  // namespace
 
 void PlayerController::Awake() {
@@ -100,10 +102,11 @@ void PlayerController::Start() {
     InvokeRepeating("UpdateSuckableItemMagnetList", 0.1f, 0.05f, [this] { UpdateSuckableItemMagnetList(); });
     RefreshScale(false);
     InitPlayerSkin();
-    if (ShopManager* shop = Shop()) shop->OnActiveItemChanged.Add(this, [this] {
-        InitPlayerSkin();
-        if (GameManager* gm = GameManager::gm) gm->ApplySkinPerks();
-    });
+    if (ShopManager* shop = Shop())
+        shop->OnActiveItemChanged.Add(this, [this] {
+            InitPlayerSkin();
+            if (GameManager* gm = GameManager::gm) gm->ApplySkinPerks();
+        });
 }
 
 void PlayerController::FixedUpdate() {
@@ -648,9 +651,11 @@ void PlayerController::SetTrialSkin(GameObject* skinObject) {
         // A puff that swells and is gone.
         poof->SetActive(true);
         poof->transform.localScale = glm::vec3(0.2f);
-        DOScale(poof->transform, glm::vec3(1.6f), 0.45f).SetEase(Ease::OutQuad).OnComplete([poof = Ref<GameObject>(poof)] {
-            if (GameObject* p = poof.get()) p->SetActive(false);
-        });
+        DOScale(poof->transform, glm::vec3(1.6f), 0.45f)
+            .SetEase(Ease::OutQuad)
+            .OnComplete([poof = Ref<GameObject>(poof)] {
+                if (GameObject* p = poof.get()) p->SetActive(false);
+            });
     }
     // The result screen waits for the offer to keep the skin.
     OnTrialSkinPicked.Invoke();

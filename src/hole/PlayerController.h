@@ -27,7 +27,6 @@ class Text;
 class Image;
 class HoleOpening;
 
-
 class PlayerController : public Component {
 public:
     static PlayerController* Instance;
@@ -142,9 +141,9 @@ public:
     SkinPerks FetchActiveSkinPerks() const;
 
     // ---- skins: the model on the rim, the fill and the ring, on both holes ----
-    Ref<HoleOpening> opening;               // the play hole's fill and rim ring
-    Ref<GameObject> skinSpawnPoint;         // the play hole's rim models go here
-    Ref<GameObject> skinSpawnPoint_EOL;     // where the end-of-level hole stands
+    Ref<HoleOpening> opening;            // the play hole's fill and rim ring
+    Ref<GameObject> skinSpawnPoint;      // the play hole's rim models go here
+    Ref<GameObject> skinSpawnPoint_EOL;  // where the end-of-level hole stands
     Ref<GameObject> spawnedSkin, spawnedSkin_EOL;
     int dressedSkinIndex = -1;
     // Rim ring of the default look, and the wider coloured ring of any other skin.

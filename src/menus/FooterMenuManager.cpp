@@ -23,7 +23,9 @@ constexpr int kWeapons = 0, kHome = 1, kSkins = 2, kLocked = 3;
 // ------------------------------------------------------------------ one tab
 
 namespace {
-RectTransform* RectOfGo(GameObject* go) { return go ? go->GetComponent<RectTransform>() : nullptr; }
+RectTransform* RectOfGo(GameObject* go) {
+    return go ? go->GetComponent<RectTransform>() : nullptr;
+}
 }  // namespace
 
 void ButtonFooterMenu::Awake() {
@@ -68,7 +70,8 @@ void ButtonFooterMenu::SetLockedOrNot(bool locked) {
     _isLocked = locked;
     icon->SetActive(!locked);
     lock->SetActive(locked);
-    if (Image* b = buttonImage.get()) b->color = locked ? grayOverlayColorLocked : _isSelected ? selectedColour : unselectedColour;
+    if (Image* b = buttonImage.get())
+        b->color = locked ? grayOverlayColorLocked : _isSelected ? selectedColour : unselectedColour;
 }
 
 void ButtonFooterMenu::ShakeLock() {
@@ -97,7 +100,9 @@ void FooterMenuManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-bool FooterMenuManager::On() const { return ABTest::instance && ABTest::instance->footerMenu; }
+bool FooterMenuManager::On() const {
+    return ABTest::instance && ABTest::instance->footerMenu;
+}
 
 void FooterMenuManager::Start() {
     if (!On()) {

@@ -5,10 +5,9 @@
 // play, and reports it when the app loses focus.
 #include <array>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 

@@ -28,7 +28,6 @@ namespace {
 using namespace uibuild;
 using namespace palette;
 
-
 // A start-screen button with its badge; both hidden until the level start shows them.
 Button* HomeButton(const std::string& name, RectTransform* canvas, const std::string& key, glm::vec4 colour,
                    glm::vec2 anchor, glm::vec2 offset, Ref<GameObject>* badgeOut) {

@@ -36,9 +36,9 @@ bool GrantPrize(const RewardData& prize, const std::string& source) {
                 // Every coin the player gets is reported where it came from.
                 std::string id = source;
                 id.erase(std::remove(id.begin(), id.end(), ' '), id.end());
-                GameAnalytics::Resource(true, prize.rewardType == RewardType::Coins ? GameManager::KEY_COINS
-                                                                                   : GameManager::KEY_DIAMONDS,
-                                        amount, "Reward", id);
+                GameAnalytics::Resource(
+                    true, prize.rewardType == RewardType::Coins ? GameManager::KEY_COINS : GameManager::KEY_DIAMONDS,
+                    amount, "Reward", id);
                 granted = true;
             }
             break;

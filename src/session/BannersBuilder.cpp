@@ -14,7 +14,6 @@ namespace gp {
 namespace {
 using namespace uibuild;
 
-
 // A full-canvas banner: two bars off the top and bottom edges, two text
 // strips off the sides (narrow enough to hide at ±1000); the sequence brings
 // them in and takes them out.

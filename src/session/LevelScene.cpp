@@ -4,18 +4,18 @@
 #include "economy/CurrencyManager.h"
 #include "economy/CurrencyRVPopup.h"
 #include "economy/HoleSkinShopBuilder.h"
+#include "economy/IncrementalUpgrade.h"
 #include "economy/ShopManager.h"
+#include "economy/UpgradePanelBuilder.h"
 #include "economy/WeaponShopBuilder.h"
 #include "economy/WeaponsShop.h"
-#include "hole/WeaponKinds.h"
-#include "economy/IncrementalUpgrade.h"
-#include "economy/UpgradePanelBuilder.h"
 #include "hole/CameraController.h"
 #include "hole/HoleBuilder.h"
 #include "hole/OnboardingBuilder.h"
 #include "hole/OnboardingManager.h"
 #include "hole/PlayerController.h"
 #include "hole/TutorialBuilder.h"
+#include "hole/WeaponKinds.h"
 #include "hole/WeaponSizeChecker.h"
 #include "march/EolManager.h"
 #include "march/MarchBuilder.h"
@@ -291,11 +291,16 @@ void BuildLevelScene(Scene&) {
         footer->weaponsShopAvailable = [session] { return session && session->run.canShowWeaponShop; };
     }
     // What the skin shop hides while it is open.
-    std::vector<Ref<GameObject>> overlays = {gm->startScreen.startPanel,        gm->startScreen.upgradePanel,
-                               gm->startScreen.chestRewardButton,  gm->startScreen.homescreenGemRVButton,
-                               gm->fortuneWheelButton,            gm->settingsButton,
-                               gm->levelMenuButton,               gm->gemPlusButton,
-                               gm->powerupPanel,                  gm->weaponShop};
+    std::vector<Ref<GameObject>> overlays = {gm->startScreen.startPanel,
+                                             gm->startScreen.upgradePanel,
+                                             gm->startScreen.chestRewardButton,
+                                             gm->startScreen.homescreenGemRVButton,
+                                             gm->fortuneWheelButton,
+                                             gm->settingsButton,
+                                             gm->levelMenuButton,
+                                             gm->gemPlusButton,
+                                             gm->powerupPanel,
+                                             gm->weaponShop};
     // The HUD's clock, level and progress give way to the shop's own header.
     for (GameObject* hudPart :
          {gm->hud.timerTransform ? gm->hud.timerTransform->gameObject() : nullptr, gm->hud.progressBarHolder.get(),
@@ -304,7 +309,8 @@ void BuildLevelScene(Scene&) {
         if (hudPart) overlays.insert(overlays.begin(), hudPart);
     if (DailyRewardsHandler* daily = gm->dailyRewardHandler.get()) overlays.insert(overlays.begin(), daily->openButton);
     if (GameObject* gems = gm->startScreen.homescreenGemRVButton.get())
-        if (auto* cover = gems->GetComponent<RVLoadingOverlay>()) overlays.insert(overlays.begin(), cover->_loadingOverlay);
+        if (auto* cover = gems->GetComponent<RVLoadingOverlay>())
+            overlays.insert(overlays.begin(), cover->_loadingOverlay);
     if (ShopManager* shop = gm->shopManager.get()) shop->overlayCanvas = overlays;
     if (WeaponsShop* weapons = gm->weaponShopManager.get()) {
         overlays.back() = gm->holeSkinShop;  // the weapon shop hides the other shop's button instead

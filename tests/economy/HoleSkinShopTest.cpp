@@ -24,13 +24,16 @@
 using namespace gp;
 
 namespace {
-nlohmann::json Int(int64_t v) { return {{"int", v}}; }
-nlohmann::json Long(int64_t v) { return {{"long", v}}; }
+nlohmann::json Int(int64_t v) {
+    return {{"int", v}};
+}
+nlohmann::json Long(int64_t v) {
+    return {{"long", v}};
+}
 // A returning player at `level` for whom the start screen shows the shop.
 nlohmann::json Player(int level, int64_t gems) {
-    return {{"level", Int(level)},     {"Level0", Int(1)},        {"IsFirstLaunch", Int(0)},
-            {"GameSessions", Int(10)}, {"Onboarding", Int(3)},    {"UnlockPlays", Int(3)},
-            {"DiamondsOwned", Long(gems)}, {"CoinsOwned", Long(500)}};
+    return {{"level", Int(level)},  {"Level0", Int(1)},      {"IsFirstLaunch", Int(0)},     {"GameSessions", Int(10)},
+            {"Onboarding", Int(3)}, {"UnlockPlays", Int(3)}, {"DiamondsOwned", Long(gems)}, {"CoinsOwned", Long(500)}};
 }
 GameManager* BootAt(GameHarness& h, const nlohmann::json& save) {
     h.PresetSave(save);
@@ -63,7 +66,9 @@ nlohmann::json SavedRecord(GameHarness& h, const std::string& uid) {
         if (r.value("UID", "") == uid) return r;
     return nullptr;
 }
-int64_t Gems(GameManager* gm) { return gm->diamondManager->GetTotalCurrencyOwned(); }
+int64_t Gems(GameManager* gm) {
+    return gm->diamondManager->GetTotalCurrencyOwned();
+}
 // Taps open the shop on the skin's tab; true when its card is on screen.
 bool OpenOn(GameHarness& h, ShopManager& shop, int index) {
     if (!h.Tap("holeSkinShop")) {
@@ -100,7 +105,8 @@ TEST(HoleSkinShop, TheCatalogueHasEveryKindAndPlainlyDifferentSkins) {
         EXPECT_TRUE(models.insert(item.look.model).second) << item.data.UID;
         const glm::vec4 f = item.look.holeMat.fill;
         EXPECT_TRUE(fills.insert({f.r, f.g, f.b}).second) << item.data.UID;
-        EXPECT_TRUE(Assets::ReadText("models/HoleSkins/" + item.look.model + ".json")) << item.data.UID << " has no model file";
+        EXPECT_TRUE(Assets::ReadText("models/HoleSkins/" + item.look.model + ".json"))
+            << item.data.UID << " has no model file";
     }
     EXPECT_EQ(kinds.size(), 4u);
     EXPECT_TRUE(items[0].data.isUnlocked) << "the default look is owned from the start";
@@ -179,12 +185,17 @@ TEST(HoleSkinShop, ALevelSkinEarnedLaterStaysUnlocked) {
 }
 
 TEST(HoleSkinShop, SavedDataMigratesByUidAndVersion) {
-    nlohmann::json saved = {{"shopItems",
-                             {{{"itemType", 1}, {"isUnlocked", false}, {"UID", "Lava"}, {"unlockCost", 999}, {"version", 0.0}},
-                              {{"itemType", 1}, {"isUnlocked", true}, {"UID", "Candy"}, {"unlockCost", 5}, {"version", 0.0}},
-                              {{"itemType", 2}, {"isUnlocked", false}, {"UID", "Galaxy"}, {"RVsWatched", 2},
-                               {"RVsNeededToUnlock", 3}, {"version", 1.0}},
-                              {{"itemType", 1}, {"isUnlocked", true}, {"UID", "Gone"}, {"version", 1.0}}}}};
+    nlohmann::json saved = {
+        {"shopItems",
+         {{{"itemType", 1}, {"isUnlocked", false}, {"UID", "Lava"}, {"unlockCost", 999}, {"version", 0.0}},
+          {{"itemType", 1}, {"isUnlocked", true}, {"UID", "Candy"}, {"unlockCost", 5}, {"version", 0.0}},
+          {{"itemType", 2},
+           {"isUnlocked", false},
+           {"UID", "Galaxy"},
+           {"RVsWatched", 2},
+           {"RVsNeededToUnlock", 3},
+           {"version", 1.0}},
+          {{"itemType", 1}, {"isUnlocked", true}, {"UID", "Gone"}, {"version", 1.0}}}}};
     nlohmann::json save = Player(2, 0);
     save["ShopData"] = {{"string", saved.dump()}};
     GameHarness h;

@@ -9,8 +9,8 @@
 #include "economy/IncrementalUpgrade.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/SaveFile.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/ScreenStack.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIScreen.h"
 #include "session/GameManager.h"
 #include "support/GameHarness.h"
@@ -18,7 +18,9 @@
 using namespace gp;
 
 namespace {
-nlohmann::json Int(int64_t v) { return {{"int", v}}; }
+nlohmann::json Int(int64_t v) {
+    return {{"int", v}};
+}
 nlohmann::json Returning(int64_t coins) {
     return {{"level", Int(2)},         {"Level0", Int(1)},     {"IsFirstLaunch", Int(0)},
             {"GameSessions", Int(10)}, {"Onboarding", Int(3)}, {"CoinsOwned", {{"long", coins}}}};
@@ -100,7 +102,8 @@ TEST(UpgradeTrack, AnUnaffordableTrackOffersItsVideoAfterTheDelay) {
         EXPECT_FALSE(h.IsShown("sizeUpgradeGreyOverlay"));
         EXPECT_TRUE(h.HasEventOfType("rv_suggested"));
         if (fill) h.StepUntil([gm] { return gm->CheckForRvOrHighValueAdAvailable(); }, 20);
-        if (fill) ASSERT_TRUE(h.Tap("sizeUpgrade"));
+        if (fill)
+            ASSERT_TRUE(h.Tap("sizeUpgrade"));
         else
             size->UpgradeClicked();  // the loading cover takes a real tap while nothing is ready
         h.StepUntil([gm] { return gm->run.rvUpgradeUsed; }, 40);

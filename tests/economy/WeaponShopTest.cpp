@@ -19,11 +19,13 @@
 using namespace gp;
 
 namespace {
-nlohmann::json Int(int64_t v) { return {{"int", v}}; }
+nlohmann::json Int(int64_t v) {
+    return {{"int", v}};
+}
 nlohmann::json Player(int level, int64_t gems) {
-    return {{"level", Int(level)},     {"Level0", Int(1)},     {"IsFirstLaunch", Int(0)},
-            {"GameSessions", Int(10)}, {"Onboarding", Int(3)}, {"UnlockPlays", Int(3)},
-            {"DiamondsOwned", {{"long", gems}}}};
+    return {
+        {"level", Int(level)},  {"Level0", Int(1)},      {"IsFirstLaunch", Int(0)},          {"GameSessions", Int(10)},
+        {"Onboarding", Int(3)}, {"UnlockPlays", Int(3)}, {"DiamondsOwned", {{"long", gems}}}};
 }
 GameManager* BootAt(GameHarness& h, const nlohmann::json& save) {
     h.PresetSave(save);

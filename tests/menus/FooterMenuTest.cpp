@@ -13,7 +13,9 @@
 using namespace gp;
 
 namespace {
-nlohmann::json Int(int v) { return {{"int", v}}; }
+nlohmann::json Int(int v) {
+    return {{"int", v}};
+}
 GameManager* BootAt(GameHarness& h) {
     h.PresetSave({{"level", Int(2)},
                   {"Level0", Int(1)},

@@ -1,9 +1,10 @@
 #include "platform/core/Assets.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
 
 #include "platform/core/Log.h"
 #include "platform/storage/SafeFile.h"
@@ -66,8 +67,9 @@ std::optional<std::string> Assets::ReadText(const std::string& relative, std::st
     const safefile::ReadStatus status = safefile::ReadRegular(path, kMaxFileBytes, bytes, why);
     if (status == safefile::ReadStatus::Ok) return bytes;
     if (error) {
-        *error = status == safefile::ReadStatus::Missing ? "missing asset file " + safefile::Quoted(path)
-                                                         : "asset file " + safefile::Quoted(path) + " was not read: " + why;
+        *error = status == safefile::ReadStatus::Missing
+                     ? "missing asset file " + safefile::Quoted(path)
+                     : "asset file " + safefile::Quoted(path) + " was not read: " + why;
     }
     return std::nullopt;
 }

@@ -1,11 +1,10 @@
 #pragma once
 // Authored files under assets/, loaded by resource path ("levels/levelPatterns/Level_3.json").
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace gp {
 

@@ -1,8 +1,7 @@
 #include "platform/render/MeshLibrary.h"
 
-#include <cstring>
 #include <cstdio>
-
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
@@ -239,11 +238,15 @@ const MeshEntry& MeshLibrary::Get(const std::string& name) {
             problem = parsed.error;
             break;
         }
-        case safefile::ReadStatus::Missing: problem = "not found"; break;
-        default: break;  // problem says why
+        case safefile::ReadStatus::Missing:
+            problem = "not found";
+            break;
+        default:
+            break;  // problem says why
     }
     // Cached under the name, so the message is written once.
-    Log::Warning("Model '" + safefile::LogSafe(name) + "' (" + path + "): " + problem + "; drawing a magenta box instead");
+    Log::Warning("Model '" + safefile::LogSafe(name) + "' (" + path + "): " + problem +
+                 "; drawing a magenta box instead");
     return Add(name, FallbackBox(), true);
 }
 

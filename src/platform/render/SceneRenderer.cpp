@@ -580,10 +580,18 @@ void SceneRenderer::DrawEffects(const glm::mat4& viewProj, const glm::mat4& view
             color.a = 1.0f - life * life;
             // A four-pointed glint: two thin crossed diamonds.
             glm::vec3 ax = right * size, ay = up * size, tx = right * size * 0.22f, ty = up * size * 0.22f;
-            _effectVerts.insert(_effectVerts.end(), {{p - ax, color}, {p - ty, color}, {p + ax, color},
-                                                     {p - ax, color}, {p + ax, color}, {p + ty, color},
-                                                     {p - ay, color}, {p + tx, color}, {p + ay, color},
-                                                     {p - ay, color}, {p + ay, color}, {p - tx, color}});
+            _effectVerts.insert(_effectVerts.end(), {{p - ax, color},
+                                                     {p - ty, color},
+                                                     {p + ax, color},
+                                                     {p - ax, color},
+                                                     {p + ax, color},
+                                                     {p + ty, color},
+                                                     {p - ay, color},
+                                                     {p + tx, color},
+                                                     {p + ay, color},
+                                                     {p - ay, color},
+                                                     {p + ay, color},
+                                                     {p - tx, color}});
             ++stats.particles;
         }
     }
