@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "platform/core/Log.h"
+#include "services/SaveManager.h"
+
 namespace gp {
 
 namespace {
@@ -89,6 +92,55 @@ bool FromJson(const nlohmann::json& j, ShopSavedData& out) {
         if (FromJson(e, d)) out.shopItems.push_back(d);
     }
     return true;
+}
+
+ShopItemData* FindSaved(ShopSavedData& saved, const std::string& uid) {
+    for (ShopItemData& d : saved.shopItems)
+        if (d.UID == uid) return &d;
+    return nullptr;
+}
+
+void StoreSaved(ShopSavedData& saved, const ShopItemData& item) {
+    if (ShopItemData* d = FindSaved(saved, item.UID))
+        *d = item;
+    else
+        saved.shopItems.push_back(item);
+}
+
+ShopDataLoad::ShopDataLoad(ShopSavedData& saved, const std::string& key, const std::string& what) : _saved(saved) {
+    _saved.shopItems.clear();
+    _fresh = !SaveManager::KeyExists(key);
+    if (_fresh) return;
+    const std::string text = SaveManager::LoadString(key, "");
+    if (!FromJson(nlohmann::json::parse(text, nullptr, false), _saved)) {
+        SaveManager::SaveString(key + "Unreadable", text);
+        Log::Error("Saved " + what + " is unreadable; kept as \"" + key + "Unreadable\", starting from the catalogue");
+        _fresh = true;
+    }
+}
+
+void ShopDataLoad::Merge(ShopItemData& item) {
+    if (item.UID.empty()) {
+        if (!_toldNull) Log::Warning("Shop item key is null");
+        _toldNull = true;
+    } else if (!_seen.insert(item.UID).second) {
+        if (!_toldDuplicate) Log::Warning("Shop item has duplicate key");
+        _toldDuplicate = true;
+    }
+    ShopItemData* saved = _fresh || item.UID.empty() ? nullptr : FindSaved(_saved, item.UID);
+    if (!saved) {
+        _saved.shopItems.push_back(item);
+        return;
+    }
+    if (saved->version != item.version) {
+        if (!saved->isUnlocked) {
+            ShopItemData configured = item;
+            configured.UID = saved->UID;
+            *saved = configured;
+        }
+        saved->version = item.version;
+    }
+    item = *saved;
 }
 
 }  // namespace gp

@@ -1,6 +1,7 @@
 #pragma once
 // One hole skin's unlock record, as the shop persists it ("ShopData").
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,27 @@ nlohmann::ordered_json ToJson(const ShopSavedData& d);
 bool FromJson(const nlohmann::json& j, ShopItemData& out);
 // False when `j` has no "shopItems" list; entries that are not records are skipped.
 bool FromJson(const nlohmann::json& j, ShopSavedData& out);
+
+// The saved record of uid, or nullptr.
+ShopItemData* FindSaved(ShopSavedData& saved, const std::string& uid);
+// Writes item over its saved copy, or adds it.
+void StoreSaved(ShopSavedData& saved, const ShopItemData& item);
+
+// Loading a shop's records under `key`: the save read once (an unreadable
+// one kept aside as key + "Unreadable", never overwritten: the owned items
+// are in there), then each catalogue record merged with its saved copy by
+// UID and version. A null or duplicate UID is told once each.
+class ShopDataLoad {
+public:
+    ShopDataLoad(ShopSavedData& saved, const std::string& key, const std::string& what);
+    // A new configuration reaches items still locked; an owned one stays as saved.
+    void Merge(ShopItemData& item);
+
+private:
+    ShopSavedData& _saved;
+    bool _fresh = false;
+    std::set<std::string> _seen;
+    bool _toldNull = false, _toldDuplicate = false;
+};
 
 }  // namespace gp

@@ -27,11 +27,6 @@
 namespace gp {
 
 namespace {
-ShopItemData* FindSaved(ShopSavedData& saved, const std::string& uid) {
-    for (ShopItemData& d : saved.shopItems)
-        if (d.UID == uid) return &d;
-    return nullptr;
-}
 int UnlockPlays() {
     return SavedCounter::Load(ShopManager::KEY_UNLOCKPLAYS);
 }
@@ -220,68 +215,14 @@ void ShopManager::LoadShopData() {
                                    [](const ShopItem& i) { return i.data.UID.empty() && i.itemSprite.empty(); }),
                     shopItems.end());
     // Configuration faults are told once each and loading goes on.
-    std::set<std::string> seen;
-    bool toldNull = false, toldDuplicate = false;
-    auto checkKey = [&](const std::string& uid) {
-        if (uid.empty()) {
-            if (!toldNull) Log::Warning("Shop item key is null");
-            toldNull = true;
-        } else if (!seen.insert(uid).second) {
-            if (!toldDuplicate) Log::Warning("Shop item has duplicate key");
-            toldDuplicate = true;
-        }
-    };
-
-    shopSavedData.shopItems.clear();
-    bool fresh = !SaveManager::KeyExists(KEY_SHOPDATA);
-    if (!fresh) {
-        std::string text = SaveManager::LoadString(KEY_SHOPDATA, "");
-        auto j = nlohmann::json::parse(text, nullptr, false);
-        if (!FromJson(j, shopSavedData)) {
-            // Kept aside rather than overwritten: the owned skins are in there.
-            SaveManager::SaveString(std::string(KEY_SHOPDATA) + "Unreadable", text);
-            Log::Error("Saved shop data is unreadable; kept as \"ShopDataUnreadable\", starting from the catalogue");
-            fresh = true;
-        }
-    }
-    if (fresh) {
-        for (ShopItem& item : shopItems) {
-            checkKey(item.data.UID);
-            shopSavedData.shopItems.push_back(item.data);
-        }
-        SaveShopData();
-        return;
-    }
-    for (ShopItem& item : shopItems) {
-        checkKey(item.data.UID);
-        ShopItemData* saved = item.data.UID.empty() ? nullptr : FindSaved(shopSavedData, item.data.UID);
-        if (!saved) {
-            shopSavedData.shopItems.push_back(item.data);
-            continue;
-        }
-        if (saved->version != item.data.version) {
-            // A new configuration reaches skins still locked; an owned one stays owned.
-            if (!saved->isUnlocked) {
-                ShopItemData configured = item.data;
-                configured.UID = saved->UID;
-                *saved = configured;
-            }
-            saved->version = item.data.version;
-        }
-        item.data = *saved;
-    }
+    ShopDataLoad load(shopSavedData, KEY_SHOPDATA, "shop data");
+    for (ShopItem& item : shopItems) load.Merge(item.data);
     SaveShopData();
 }
 
 void ShopManager::SaveShopData() {
     // The catalogue's records go back over their saved copies; others stay untouched.
-    for (const ShopItem& item : shopItems) {
-        ShopItemData* saved = FindSaved(shopSavedData, item.data.UID);
-        if (saved)
-            *saved = item.data;
-        else
-            shopSavedData.shopItems.push_back(item.data);
-    }
+    for (const ShopItem& item : shopItems) StoreSaved(shopSavedData, item.data);
     SaveManager::SaveString(KEY_SHOPDATA, ToJson(shopSavedData).dump());
 }
 

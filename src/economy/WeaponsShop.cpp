@@ -159,63 +159,15 @@ void WeaponsShop::LoadShopData() {
     skinSets.erase(
         std::remove_if(skinSets.begin(), skinSets.end(), [](const WeaponSkinSet& s) { return s.setItems.empty(); }),
         skinSets.end());
-    std::set<std::string> seen;
-    bool toldNull = false, toldDuplicate = false;
-    auto checkKey = [&](const std::string& uid) {
-        if (uid.empty()) {
-            if (!toldNull) Log::Warning("Shop item key is null");
-            toldNull = true;
-        } else if (!seen.insert(uid).second) {
-            if (!toldDuplicate) Log::Warning("Shop item has duplicate key");
-            toldDuplicate = true;
-        }
-    };
-    _shopSavedData.shopItems.clear();
-    bool fresh = !SaveManager::KeyExists(KEY_SHOP_DATA);
-    if (!fresh) {
-        const std::string text = SaveManager::LoadString(KEY_SHOP_DATA, "");
-        if (!FromJson(nlohmann::json::parse(text, nullptr, false), _shopSavedData)) {
-            SaveManager::SaveString(KEY_SHOP_DATA + "Unreadable", text);
-            Log::Error("Saved weapon shop data is unreadable; kept as \"" + KEY_SHOP_DATA +
-                       "Unreadable\", starting from the catalogue");
-            fresh = true;
-        }
-    }
+    ShopDataLoad load(_shopSavedData, KEY_SHOP_DATA, "weapon shop data");
     for (WeaponSkinSet& set : skinSets)
-        for (WeaponShopItem& item : set.setItems) {
-            checkKey(item.data.UID);
-            ShopItemData* saved = nullptr;
-            if (!fresh)
-                for (ShopItemData& d : _shopSavedData.shopItems)
-                    if (!item.data.UID.empty() && d.UID == item.data.UID) saved = &d;
-            if (!saved) {
-                _shopSavedData.shopItems.push_back(item.data);
-                continue;
-            }
-            if (saved->version != item.data.version) {
-                if (!saved->isUnlocked) {
-                    ShopItemData configured = item.data;
-                    configured.UID = saved->UID;
-                    *saved = configured;
-                }
-                saved->version = item.data.version;
-            }
-            item.data = *saved;
-        }
+        for (WeaponShopItem& item : set.setItems) load.Merge(item.data);
     SaveShopData();
 }
 
 void WeaponsShop::SaveShopData() {
     for (const WeaponSkinSet& set : skinSets)
-        for (const WeaponShopItem& item : set.setItems) {
-            bool found = false;
-            for (ShopItemData& d : _shopSavedData.shopItems)
-                if (d.UID == item.data.UID) {
-                    d = item.data;
-                    found = true;
-                }
-            if (!found) _shopSavedData.shopItems.push_back(item.data);
-        }
+        for (const WeaponShopItem& item : set.setItems) StoreSaved(_shopSavedData, item.data);
     SaveManager::SaveString(KEY_SHOP_DATA, ToJson(_shopSavedData).dump());
 }
 
