@@ -8,7 +8,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
-#include <fontconfig/fontconfig.h>
 #include <fribidi.h>
 #include <hb.h>
 #pragma GCC diagnostic pop
