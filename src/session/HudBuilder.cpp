@@ -176,6 +176,7 @@ HudRefs BuildHud(GameManager& gm) {
         gems->_currencyTarget = gemPill;
         gems->_2DObjectParent = canvas;
         gems->objectColour = {0.3f, 0.9f, 1, 1};
+        gems->objectSprite = "icon_gem";
     }
 
     // In-run buttons.
