@@ -90,7 +90,7 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     ShopManager* s = &shop;
     // The start screen's button.
     Button* open = CardButtonKey("holeSkinShop", canvas, {190, 150}, {0.62f, 0.35f, 0.95f, 1}, "shop.skins", {0, 0.5f},
-                                 {115, 80}, 32, 0);
+                                 {115, 80}, 26, 0);
     // A hole in its rim over the caption, which moves to the button's foot.
     if (Text* caption = open->gameObject()->GetComponentInChildren<Text>()) {
         RectOf(caption)->sizeDelta.y = 50;
