@@ -130,10 +130,10 @@ void CurrencyManager::Burst(const glm::vec3& spawnPosition, int64_t value, int m
         }
         // A bright coin (or gem): its pictogram over a darker disc of its colour.
         Image* obj = UI::Create<Image>(gameObject()->name + "_flying", parent, {76, 76});
-        obj->sprite = "circle";
+        obj->sprite = objectBackSprite;
         obj->color = glm::vec4(glm::vec3(objectColour) * 0.62f, 1.0f);
         obj->raycastTarget = false;
-        Image* face = UI::Create<Image>("face", obj->gameObject()->GetComponent<RectTransform>(), {68, 68});
+        Image* face = UI::Create<Image>("face", obj->gameObject()->GetComponent<RectTransform>(), {62, 62});
         face->sprite = objectSprite;
         face->color = glm::min(objectColour * 1.12f, glm::vec4(1.0f));
         face->raycastTarget = false;

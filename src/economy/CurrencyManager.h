@@ -30,8 +30,9 @@ public:
     int multiplier = 1;
     bool _canPlayHaptic = true;
     glm::vec4 objectColour{1, 0.85f, 0.1f, 1};
-    // The pictogram a flying object shows ("icon_coin", "icon_gem").
+    // A flying object: its face over a darker back of the same colour.
     std::string objectSprite = "icon_coin";
+    std::string objectBackSprite = "circle";
 
     // A wallet on a screen that covers the HUD (the result screen): while its
     // target is shown, objects fly there, on that screen's layer in front of

@@ -226,16 +226,16 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
 // The wallet over the result screen, where the HUD's sits: a bright pill
 // with a gold (or cyan) rim that the burst flies into. Its label counts with
 // the HUD's; the pill pulses as each coin lands.
-void BuildWallet(const std::string& name, RectTransform* card, glm::vec2 at, glm::vec4 rim, const char* icon,
-                 CurrencyManager* currency) {
+void BuildWallet(const std::string& name, RectTransform* card, glm::vec2 at, glm::vec4 rim, const char* back,
+                 const char* icon, CurrencyManager* currency) {
     constexpr glm::vec2 kSize{270, 96};
     RectTransform* root = Place(UI::CreateElement(name, card, kSize), {1, 1}, at);
     Card(name + "Rim", root, kSize + glm::vec2(10), rim, {0.5f, 0.5f}, {0, 0}, 8)->raycastTarget = false;
     Card(name + "Back", root, kSize, {0.12f, 0.15f, 0.34f, 1}, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
     Image* disc = Panel(name + "Icon", root, {72, 72}, glm::vec4(glm::vec3(rim) * 0.62f, 1), {0, 0.5f}, {48, 0});
-    disc->sprite = "circle";
+    disc->sprite = back;
     disc->raycastTarget = false;
-    Image* face = Panel(name + "IconFace", RectOf(disc), {64, 64}, rim, {0.5f, 0.5f}, {0, 0});
+    Image* face = Panel(name + "IconFace", RectOf(disc), {58, 58}, rim, {0.5f, 0.5f}, {0, 0});
     face->sprite = icon;
     face->raycastTarget = false;
     Text* label = Label(name + "Text", root, "0", {170, 90}, 56, {1, 0.5f}, {-100, 0});
@@ -375,8 +375,8 @@ ResultScreenRefs BuildResultScreen(CurrencyManager* coins, CurrencyManager* gems
     bar->touchBlocker = blocker->gameObject();
     barRoot->gameObject()->SetActive(false);
     BuildSkinClaimPanel(*win, card);
-    BuildWallet("resultCoinWallet", card, {-160, -80}, kGold, "icon_coin", coins);
-    BuildWallet("resultGemWallet", card, {-450, -80}, {0.35f, 0.85f, 1, 1}, "icon_gem", gems);
+    BuildWallet("resultCoinWallet", card, {-160, -80}, kGold, "circle", "icon_coin", coins);
+    BuildWallet("resultGemWallet", card, {-450, -80}, {0.35f, 0.85f, 1, 1}, "gem", "gem", gems);
     win->rewardMultiplier = bar;
     UIScreen* screen = MakeScreen(card->gameObject(), ScreenSlot::Result, true);
     screen->videoButton = "claimButton";
