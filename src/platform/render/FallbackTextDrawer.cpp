@@ -1,10 +1,10 @@
 #include "platform/render/FallbackTextDrawer.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include <algorithm>
+#include <cmath>
 #include FT_FREETYPE_H
 
 #include "platform/core/Log.h"
@@ -103,7 +103,8 @@ FallbackTextDrawer::FallbackTextDrawer() : _face(std::make_unique<FontFace>()) {
         Log::Warning("No font for labels: " + safefile::Quoted(file) + " " + why + "; text is not drawn");
         return;
     }
-    if (file.empty() || FT_Init_FreeType(&_face->library) || FT_New_Face(_face->library, file.c_str(), 0, &_face->face)) {
+    if (file.empty() || FT_Init_FreeType(&_face->library) ||
+        FT_New_Face(_face->library, file.c_str(), 0, &_face->face)) {
         Log::Warning("No font for labels (fontconfig found '" + file + "'); text is not drawn");
         return;
     }

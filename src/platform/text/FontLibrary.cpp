@@ -12,9 +12,9 @@ namespace gp {
 namespace {
 
 struct SlotFont {
-    const char* family;   // the one wanted
-    const char* lang;     // for fontconfig's stand-in search
-    char32_t sample;      // a letter any stand-in must have
+    const char* family;  // the one wanted
+    const char* lang;    // for fontconfig's stand-in search
+    char32_t sample;     // a letter any stand-in must have
 };
 
 const SlotFont kSlotFonts[] = {
@@ -28,7 +28,9 @@ const SlotFont kSlotFonts[] = {
     {"Noto Sans CJK SC", "zh-cn", U'\u4E00'},
 };
 
-FcConfig* Config(void* p) { return static_cast<FcConfig*>(p); }
+FcConfig* Config(void* p) {
+    return static_cast<FcConfig*>(p);
+}
 
 bool HasFamily(FcPattern* match, const std::string& family) {
     FcChar8* value = nullptr;
@@ -193,7 +195,8 @@ void FontLibrary::Resolve(FontSlot slot) {
     if (_fcConfig) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(want.lang));
-        if (slot == FontSlot::Latin) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        if (slot == FontSlot::Latin)
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
         if (FcPattern* match = Match(Config(_fcConfig), pattern, false)) {
             FcChar8* file = nullptr;
             FcCharSet* chars = nullptr;

@@ -19,7 +19,7 @@ class FontFace {
 public:
     struct Handles;  // library objects, see TextLibs.h
 
-    std::string family;        // as fontconfig named it
+    std::string family;  // as fontconfig named it
     std::string file;
     int faceIndex = 0;         // face inside a collection file
     bool bold = false;         // drawn bold, by its own design or synthetically
