@@ -243,6 +243,7 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     Button* levelLocked =
         CardButton("singleLevelLockedButton", sv, {700, 160}, {0.3f, 0.32f, 0.45f, 1}, " ", {0.5f, 0.5f}, at, 50, 0);
     shop._levelUnlockLabel = levelLocked->gameObject()->GetComponentInChildren<Text>();
+    Pictogram("singleLevelLockedMark", RectOf(levelLocked), "icon_lock", {72, 72}, {1, 1, 1, 0.9f}, {0, 0.5f}, {70, 0});
     levelLocked->onClick.Add(s, [s] { s->Shake(s->_currentItemIndex); });
     Button* currency =
         CardButton("singleCurrencyButton", sv, {560, 160}, {0.2f, 0.55f, 0.95f, 1}, " ", {0.5f, 0.5f}, at, 60, 0);
