@@ -119,9 +119,8 @@ void BuildLevelMenu(GameManager& gm, RectTransform* hudCanvas) {
         item.bonusIcon = bonus->gameObject();
         Image* lock = Quiet(Panel(name + "Lock", rt, {360, 200}, {0.05f, 0.06f, 0.12f, 0.6f}, {0.5f, 0.5f}, {0, 0}));
         lock->sprite = "card";
-        Image* padlock =
-            Quiet(Panel(name + "LockIcon", RectOf(lock), {70, 80}, {0.85f, 0.85f, 0.9f, 1}, {0.5f, 0.5f}, {0, 20}));
-        padlock->sprite = "card";
+        Pictogram(name + "LockIcon", RectOf(lock), "icon_lock", {96, 96}, {0.85f, 0.85f, 0.9f, 1}, {0.5f, 0.5f},
+                  {0, 20});
         item._overlay = lock->gameObject();
         const int index = n - 1;
         b->onClick.Add(menu, [menu, index] { menu->LevelItemClicked(index); });

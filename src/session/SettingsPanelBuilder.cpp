@@ -48,13 +48,12 @@ SettingsPanel* BuildSettingsPanel(GameManager& gm, RectTransform* canvas) {
     auto* settings = holder->gameObject()->AddComponent<SettingsPanel>();
     gm.settingsButton = holder->gameObject();
 
-    // The gear: a cog of points round a hub; it turns as the panel moves.
+    // The gear on a round light button; it turns as the panel moves.
     // Top right, where the in-run restart button sits once play starts.
-    Button* gear = MakeButton("settingsButton", holder, {120, 120}, {0.85f, 0.88f, 0.95f, 1}, "", {1, 1}, {-90, -330});
-    gear->GetComponent<Image>()->sprite = "star";
-    Image* hub = Panel("settingsButtonMark", RectOf(gear), {52, 52}, kPill, {0.5f, 0.5f}, {0, 0});
-    hub->sprite = "circle";
-    hub->raycastTarget = false;
+    Button* gear = MakeButton("settingsButton", holder, {120, 120}, {0.92f, 0.94f, 1, 0.95f}, "", {1, 1}, {-90, -330});
+    gear->GetComponent<Image>()->sprite = "circle";
+    Pictogram("settingsButtonMark", RectOf(gear), "icon_settings", {84, 84}, {0.15f, 0.2f, 0.35f, 1}, {0.5f, 0.5f},
+              {0, 0});
     gear->onClick.Add(settings, [settings] { settings->ToggleSettingsPanel(); });
     settings->_settingsButton = RectOf(gear);
 
@@ -67,7 +66,7 @@ SettingsPanel* BuildSettingsPanel(GameManager& gm, RectTransform* canvas) {
     LabelKey("settingsTitle", panel, "settings.title", {560, 100}, 64, {0.5f, 1}, {-40, -75});
     Button* close = MakeButton("settingsCloseButton", panel, {96, 96}, {0.95f, 0.3f, 0.35f, 1}, "", {1, 1}, {-65, -70});
     close->GetComponent<Image>()->sprite = "circle";
-    Label("settingsCloseButtonMark", RectOf(close), "X", {96, 96}, 52, {0.5f, 0.5f}, {0, 0});
+    Pictogram("settingsCloseButtonMark", RectOf(close), "icon_close", {52, 52}, kInk, {0.5f, 0.5f}, {0, 0});
     close->onClick.Add(settings, [settings] { settings->ToggleSettingsPanel(); });
 
     SwitchRow("soundToggle", panel, "settings.sound", -200, settings->_soundBg, settings->_soundToggleHandle)

@@ -6,10 +6,12 @@
 #include "menus/LocalizationManager.h"
 #include "menus/SettingsPanel.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/publisher/Haptics.h"
 #include "platform/publisher/Privacy.h"
 #include "platform/text/TextTable.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIFind.h"
 #include "platform/ui/UIScreen.h"
 #include "services/AudioManager.h"
 #include "services/SaveManager.h"
@@ -136,6 +139,31 @@ TEST(SettingsPanel, SwitchesTakeEffectAtOnceAndSurviveARelaunchWithNothingHeard)
         most = std::max(most, AudioDevice::current->ActiveVoiceCount());
     }
     EXPECT_EQ(most, 0u);
+}
+
+// Every button press clicks, the moment the finger lands; with the sound
+// switched off no press makes a sound.
+TEST(SettingsPanel, EveryButtonPressClicksUntilTheSoundIsSwitchedOff) {
+    GameHarness h;
+    PastTheTutorial(h);
+    ASSERT_TRUE(h.BootToStartScreen());
+    DeclinePopups(h);
+    auto press = [&h](const std::string& name) {
+        UIElement e = UIFind::ByName(name);
+        h.game().input()->QueuePointerDown(e.screenCenter.x, e.screenCenter.y);
+        h.Step();
+        GameObject* emitter = h.Find("UiClickEmitter");
+        const bool clicked = emitter && emitter->GetComponent<AudioSource>()->isPlaying();
+        h.game().input()->QueuePointerUp(e.screenCenter.x, e.screenCenter.y);
+        h.StepSeconds(0.6);
+        return clicked;
+    };
+    EXPECT_TRUE(press("settingsButton"));
+    ASSERT_TRUE(h.IsShown("soundToggle"));
+    EXPECT_TRUE(press("soundToggle"));  // still on as the finger lands
+    ASSERT_FALSE(AudioManager::instance->IsSoundEnabled());
+    EXPECT_FALSE(press("musicToggle"));
+    EXPECT_FALSE(press("settingsCloseButton"));
 }
 
 TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIsKept) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/render/ModelIconAtlas.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/TextDrawer.h"
@@ -154,6 +155,32 @@ float Icon(int id, vec2 p) {
         float handle = RoundBox(vec2(q.x + q.y, q.x - q.y) * 0.7071, vec2(0.12, 0.32), 0.08);
         return min(lens, handle);
     }
+    if (id == 10) {  // close: a cross of two rounded bars
+        vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.7071;
+        return min(RoundBox(q, vec2(0.78, 0.15), 0.12), RoundBox(q, vec2(0.15, 0.78), 0.12));
+    }
+    if (id == 11) {  // size: an opening with arrows pushing outward
+        vec2 q = abs(p);
+        return min(Ring(p, 0.34, 0.11), Triangle(q, vec2(0.95, 0.95), vec2(0.42, 0.86), vec2(0.86, 0.42)));
+    }
+    if (id == 12) {  // time: a stopwatch
+        vec2 c = vec2(0.0, -0.12);
+        float watch = Ring(p - c, 0.62, 0.1);
+        float hands = min(Box(p, c + vec2(0.0, 0.2), vec2(0.065, 0.26)), Box(p, c + vec2(0.15, 0.0), vec2(0.2, 0.065)));
+        float crown = min(Box(p, vec2(0.0, 0.78), vec2(0.18, 0.09)), Box(p, vec2(0.0, 0.62), vec2(0.07, 0.1)));
+        return min(watch, min(hands, crown));
+    }
+    if (id == 13) {  // power: a lightning bolt
+        return min(Triangle(p, vec2(0.32, 0.95), vec2(-0.52, -0.12), vec2(0.14, -0.12)),
+                   Triangle(p, vec2(-0.32, -0.95), vec2(0.52, 0.12), vec2(-0.14, 0.12)));
+    }
+    if (id == 14 || id == 15) {  // next / previous: a chevron
+        vec2 q = vec2(id == 14 ? p.x : -p.x, abs(p.y));
+        vec2 a = vec2(-0.28, 0.7), b = vec2(0.34, 0.0);
+        vec2 pa = q - a, ba = b - a;
+        float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+        return length(pa - ba * h) - 0.2;
+    }
     return length(p) - 0.9;
 }
 
@@ -244,8 +271,10 @@ UiShape ShapeForSprite(const std::string& sprite) {
 }
 
 int IconForSprite(const std::string& sprite) {
-    static const char* const kIcons[] = {"icon_restart", "icon_video", "icon_settings", "icon_shop", "icon_lock",
-                                         "icon_key",     "icon_chest", "icon_gem",      "icon_coin", "icon_zoom"};
+    static const char* const kIcons[] = {"icon_restart", "icon_video", "icon_settings", "icon_shop",
+                                         "icon_lock",    "icon_key",   "icon_chest",    "icon_gem",
+                                         "icon_coin",    "icon_zoom",  "icon_close",    "icon_size",
+                                         "icon_time",    "icon_power", "icon_next",     "icon_previous"};
     std::string s;
     for (char ch : sprite) s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     for (int i = 0; i < static_cast<int>(std::size(kIcons)); ++i)
@@ -398,6 +427,13 @@ void UiRenderer::Walk(GameObject* go, const RectTransform::Resolved& parent, Fra
         Graphic* target = s->targetGraphic.get();
         if (!target) target = go->GetComponent<Graphic>();
         if (target) _tints.emplace_back(target, s->TintColor());
+        // The press squeeze: the control and everything on it, about its centre.
+        const float squeeze = s->PressScale(Time::unscaledTime());
+        if (squeeze != 1.0f) {
+            const glm::vec2 c = here.rect().center();
+            here.toCanvas = here.toCanvas * glm::mat3(glm::vec3(squeeze, 0, 0), glm::vec3(0, squeeze, 0),
+                                                      glm::vec3(c * (1.0f - squeeze), 1));
+        }
     }
     for (Graphic* g : go->GetComponents<Graphic>())
         if (g->isActiveAndEnabled()) DrawGraphic(g, here, f);

@@ -68,6 +68,14 @@ Image* VideoMark(const std::string& name, RectTransform* parent, float size, glm
     return play;
 }
 
+Image* Pictogram(const std::string& name, RectTransform* parent, const std::string& sprite, glm::vec2 size,
+                 glm::vec4 ink, glm::vec2 anchor, glm::vec2 offset) {
+    Image* i = Panel(name, parent, size, ink, anchor, offset);
+    i->sprite = sprite;
+    i->raycastTarget = false;
+    return i;
+}
+
 Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
             glm::vec2 anchor, glm::vec2 offset) {
     Text* t = UI::Create<Text>(name, parent, size);

@@ -52,6 +52,9 @@ Button* CardButtonKey(const std::string& name, RectTransform* parent, glm::vec2 
 // it in `ink`, named `name` (the pictogram `name`+"Mark"); returns the disc.
 Image* VideoMark(const std::string& name, RectTransform* parent, float size, glm::vec4 disc, glm::vec4 ink,
                  glm::vec2 anchor, glm::vec2 offset);
+// A drawn picture ("icon_*", "model:NAME") that never takes a touch.
+Image* Pictogram(const std::string& name, RectTransform* parent, const std::string& sprite, glm::vec2 size,
+                 glm::vec4 ink, glm::vec2 anchor, glm::vec2 offset);
 // A button that plays a rewarded video: the caption beside a round play mark.
 Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                     const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
