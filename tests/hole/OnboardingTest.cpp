@@ -105,6 +105,14 @@ TEST(Onboarding, FreeStepsOfEveryTrackThenTheFullStartScreen) {
         EXPECT_EQ(h.Save().GetInt("Onboarding").value_or(0), ++done);
         EXPECT_NE(h.FindEvent(std::string("Tutorial:") + s[1] + ":Completed"), nullptr);
     }
+    // Each step starts and completes once, although every purchase checks again.
+    for (auto& s : steps)
+        for (const char* phase : {":Started", ":Completed"}) {
+            const std::string name = std::string("Tutorial:") + s[1] + phase;
+            int n = 0;
+            for (const AnalyticsEvent& e : h.Events()) n += e.name == name;
+            EXPECT_EQ(n, 1) << name;
+        }
     EXPECT_FALSE(h.IsShown("onboardingOverlayPanel"));
     EXPECT_TRUE(gm->onboardingManager->IsOnboardingDone());
     EXPECT_EQ(gm->sizeUpgrade->GetLevel(), 2);
