@@ -95,11 +95,17 @@ void MagnetRing::Update() {
 void SpeedTrail::Update() {
     PlayerController* pc = hole.get();
     const float dt = Time::deltaTime();
+    const glm::vec3 at = pc ? pc->transform().position() : glm::vec3(0);
+    const float rim = pc ? HoleRadius(*pc) : 0.0f;
     for (Disc& d : _discs) {
         d.age += dt;
         const float k = std::clamp(1 - d.age / life, 0.0f, 1.0f);
         if (MeshRenderer* r = d.renderer.get()) {
-            r->material.color.a = kTrail.a * k;
+            // Never over the opening: a disc shows only as the hole leaves it behind.
+            const glm::vec3 p = r->transform().localPosition;
+            const float gap = glm::length(glm::vec2(p.x - at.x, p.z - at.z));
+            const float clear = rim > 0 ? std::clamp((gap - rim) / rim, 0.0f, 1.0f) : 1.0f;
+            r->material.color.a = kTrail.a * k * clear;
             r->transform().localScale = {2 * d.radius * (0.4f + 0.6f * k), 0.002f, 2 * d.radius * (0.4f + 0.6f * k)};
         }
     }
@@ -115,7 +121,7 @@ void SpeedTrail::Update() {
     _sinceLast = 0;
     Disc d;
     d.radius = HoleRadius(*pc) * 0.9f;
-    MeshRenderer* r = FlatDisc("speedTrailDisc", nullptr, kTrail, 3001);
+    MeshRenderer* r = FlatDisc("speedTrailDisc", nullptr, glm::vec4(glm::vec3(kTrail), 0), 3001);
     glm::vec3 p = pc->transform().position();
     r->transform().localPosition = {p.x, 0.003f, p.z};
     r->transform().localScale = {2 * d.radius, 0.002f, 2 * d.radius};
