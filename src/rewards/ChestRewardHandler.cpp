@@ -43,7 +43,18 @@ void ChestKey::EnableActiveKey(bool value, bool scale) const {
 }
 
 void ChestKey::PlayCollectedParticle() const {
-    Show(_collectParticle, true);
+    GameObject* glow = _collectParticle.get();
+    if (!glow) return;
+    // A ring of light swells out of the slot and fades as the key lands.
+    glow->SetActive(true);
+    DOKill(glow->transform);
+    glow->transform.localScale = glm::vec3(0.6f);
+    DOScale(glow->transform, 1.8f, 0.45f).SetEase(Ease::OutQuad);
+    if (Image* i = glow->GetComponent<Image>()) {
+        i->color.a = 0.8f;
+        Ref<GameObject> ref = glow;
+        DOFade(*i, 0.0f, 0.45f).OnComplete([ref] { Show(ref, false); });
+    }
 }
 
 void ChestRewardItem::ShowRewardData(const RewardData& data) {

@@ -283,8 +283,13 @@ std::vector<ChestKey> KeyRow(const std::string& name, RectTransform* parent, glm
                                  {0.5f, 0.5f}, {0, 0}));
         key->sprite = "icon_key";
         key->gameObject()->SetActive(false);
+        Image* glow = Quiet(Panel(name + "Glow" + std::to_string(i), RectOf(slot), {80, 80}, {1, 0.9f, 0.4f, 0.8f},
+                                  {0.5f, 0.5f}, {0, 0}));
+        glow->sprite = "circle";
+        glow->gameObject()->SetActive(false);
         ChestKey k;
         k._activeKeyIcon = key->gameObject();
+        k._collectParticle = glow->gameObject();
         keys.push_back(k);
     }
     if (rowOut) *rowOut = row;

@@ -400,6 +400,12 @@ TEST(TreasureChest, KeysFromThreeLevelsOpenItAndEachPrizeLandsOnce) {
         RectTransform* row = gm->chestRewardHandler->_visualKeyHolder->GetComponent<RectTransform>();
         const glm::vec2 start = row->LocalToScreen(gm->chestRewardHandler->keyFlightStart());
         EXPECT_LT(glm::distance(start, glm::vec2(seen)), 2.0f) << "level " << level;
+        // It lands in its slot with a flash of light that fades.
+        const std::string slot = "chestKeyRowKey" + std::to_string(key - 1);
+        ASSERT_TRUE(h.StepUntil([&h, &slot] { return h.IsShown(slot); }, 2)) << slot;
+        EXPECT_TRUE(h.IsShown("chestKeyRowGlow" + std::to_string(key - 1)));
+        h.StepSeconds(0.6);
+        EXPECT_FALSE(h.IsShown("chestKeyRowGlow" + std::to_string(key - 1)));
         // The attempt that found a key cannot open the chest.
         gm->chestRewardHandler->ShowChestRewardPanel();
         EXPECT_FALSE(gm->chestRewardHandler->IsPanelOpen());
