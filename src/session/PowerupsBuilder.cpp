@@ -6,6 +6,7 @@
 #include "hole/Powerup.h"
 #include "hole/PowerupVisuals.h"
 #include "platform/core/GameObject.h"
+#include "platform/tween/Shortcuts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -148,7 +149,12 @@ PowerupRefs BuildPowerups(GameManager& gm, RectTransform* canvas) {
         o->powerupPanel = panel->gameObject();
         o->magnetPowerup = magnet;
         RectTransform* hand = BuildPointingHand("powerupOverlayPanelHand", panel, {-190, 0});
+        // Turned to point right at the magnet, mirrored so the thumb stays on top.
         hand->transform().localRotation = glm::quat(glm::vec3(0, 0, glm::radians(90.0f)));
+        hand->transform().localScale = {-1, 1, 1};
+        // ... and bobs towards it.
+        DOKill(*hand);
+        DOAnchorPosX(*hand, -160, 0.45f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
         o->powerupOverlayPanelHand = hand;
     }
 
