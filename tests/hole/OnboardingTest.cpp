@@ -172,3 +172,30 @@ TEST(Onboarding, ForcedUpgradeComesOnTheTunedSessionAndCountsOncePerSession) {
     ASSERT_TRUE(h.StepUntil([gm] { return gm->run.started; }, 2));
     EXPECT_FALSE(h.IsShown("onboardingOverlayPanel"));
 }
+
+// A fresh install played by the bot, nothing preset: past the tutorial and
+// the onboarding the daily rewards start and the trial-skin pickup appears
+// in a level, as a new player meets them.
+TEST(Onboarding, AFreshInstallPlayedByTheBotMeetsTheDailyRewardsAndTheTrialSkin) {
+    HarnessOptions o;
+    o.bot = true;
+    GameHarness h(o);
+    h.Boot();
+    bool dailyStarted = false;
+    int pickupLevel = -1;
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            GameManager* g = GameManager::gm;
+            if (!g) return false;
+            if (DailyRewardsHandler* d = g->dailyRewardHandler.get()) dailyStarted |= d->initialised;
+            GameObject* pickup = g->trialSkin.get();
+            if (!pickup || !pickup->activeInHierarchy()) return false;
+            pickupLevel = h.Save().GetInt("level").value_or(-1);
+            return true;
+        },
+        1200))
+        << "no trial-skin pickup in twenty minutes of play";
+    EXPECT_TRUE(dailyStarted);
+    EXPECT_EQ(h.Save().GetInt("Onboarding").value_or(0), 3);
+    EXPECT_GT(pickupLevel, 0);
+}
