@@ -478,6 +478,34 @@ TEST(TreasureChest, PowerupPrizeFliesToItsButton) {
     EXPECT_EQ(h.Text("magnetPowerupOwnedText"), "x3");
 }
 
+// The wheel's powerup prize lands the same way, flying from the wheel.
+TEST(FortuneWheel, APowerupPrizeFliesToItsButton) {
+    HarnessOptions o;
+    o.now = kStart;
+    GameHarness h(o);
+    GameManager* gm = BootAt(h, Returning(2));
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(h.IsShown("magnetPowerup"));
+    PickerWheel* w = h.Find("fortuneWheel")->GetComponent<PickerWheel>();
+    int magnet = -1;
+    for (WheelPiece& p : w->wheelPieces) {
+        if (p.rewardType == RewardType::MagnetPowerUp && magnet < 0) magnet = p.Index;
+        p.Chance = p.rewardType == RewardType::MagnetPowerUp && p.Index == magnet ? 100.0f : 0.0f;
+    }
+    ASSERT_GE(magnet, 0);
+    ASSERT_TRUE(w->BuildWheel());
+    Press(h, "fortuneWheelButton");
+    Press(h, "wheelSpinButton");
+    Powerup* button = gm->powerups.magnetPowerup.get();
+    ASSERT_TRUE(h.StepUntil([w] { return !w->IsSpinning(); }, w->spinDuration + 2));
+    EXPECT_EQ(w->lastWinner, magnet);
+    EXPECT_EQ(h.Save().GetInt("PowerupsOwned_Magnet").value_or(0), w->wheelPieces[static_cast<size_t>(magnet)].Amount);
+    EXPECT_EQ(button->iconsFlown(), 1);
+    ASSERT_TRUE(h.StepUntil([button] { return button->iconsLanded() == 1; }, 3));
+    EXPECT_EQ(h.Text("magnetPowerupOwnedText"),
+              "x" + std::to_string(w->wheelPieces[static_cast<size_t>(magnet)].Amount));
+}
+
 // A short prize list starts again from its top instead of reading past it;
 // the magnet alternates with extra time from one chest to the next.
 TEST(TreasureChest, ShortListAndAlternatingPowerup) {
