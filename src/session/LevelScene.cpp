@@ -231,7 +231,8 @@ void BuildLevelScene(Scene&) {
     if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());
     gm->powerups = BuildPowerups(*gm, hud.canvas.get());
     gm->powerupPanel = gm->powerups.powerupPanel;
-    gm->_tutorialCanvas = BuildTutorialCanvas(hud.canvas.get());
+    gm->_tutorialCanvas =
+        BuildTutorialCanvas(hud.canvas.get(), [](int i) { return WeaponPictureSprite(WeaponKinds::Row(i)); });
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;

@@ -64,10 +64,12 @@ TEST(Pictures, WeaponsShowTheirModelsAndPictogramsTheirShapes) {
     ASSERT_TRUE(h.BootToStartScreen());
     Screen::SetSize(kW, kH);
     GameManager* gm = GameManager::gm;
-    const std::vector<std::string> icons = {"icon_restart", "icon_video", "icon_settings", "icon_shop",
-                                            "icon_lock",    "icon_key",   "icon_chest",    "icon_gem",
-                                            "icon_coin",    "icon_zoom",  "icon_close",    "icon_size",
-                                            "icon_time",    "icon_power", "icon_next",     "icon_previous"};
+    const std::vector<std::string> icons = {
+        "icon_restart", "icon_video",    "icon_settings", "icon_shop",     "icon_lock",  "icon_key",
+        "icon_chest",   "icon_gem",      "icon_coin",     "icon_zoom",     "icon_close", "icon_size",
+        "icon_time",    "icon_power",    "icon_next",     "icon_previous", "icon_timer", "icon_magnet",
+        "icon_speed",   "icon_wheel",    "icon_calendar", "icon_levels",   "icon_hand",  "icon_check",
+        "icon_heart"};
     // The weapon bar over everything, and a strip of every pictogram on black.
     RectTransform* strip = UI::CreateCanvas("pictogramStrip", 30000);
     gm->weaponsPanel->transform.SetParent(&strip->transform(), false);

@@ -117,6 +117,24 @@ void SetLayerRecursively(GameObject* go, int layer) {
     for (Transform* c : go->transform.children()) SetLayerRecursively(c->gameObject(), layer);
 }
 
+Image* PictureOnButton(Button* button, const std::string& sprite, glm::vec4 ink) {
+    RectTransform* rt = RectOf(button);
+    const glm::vec2 size = rt->sizeDelta;
+    const std::string name = button->gameObject()->name;
+    if (Transform* t = button->gameObject()->transform.Find(name + "Label")) {
+        if (Text* label = t->gameObject()->GetComponent<Text>()) {
+            label->fontSize = std::min(label->fontSize, size.y * 0.17f);
+            RectTransform* lr = RectOf(label);
+            lr->sizeDelta = {size.x - 8, size.y * 0.3f};
+            Place(lr, {0.5f, 0}, {0, size.y * 0.17f});
+        }
+    }
+    const float side = std::min(size.x, size.y) * 0.56f;
+    Image* mark = Quiet(Panel(name + "Picture", rt, {side, side}, ink, {0.5f, 1}, {0, -side * 0.5f - size.y * 0.08f}));
+    mark->sprite = sprite;
+    return mark;
+}
+
 Image* Quiet(Image* image) {
     image->raycastTarget = false;
     return image;

@@ -60,5 +60,8 @@ Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 si
                     const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
 Button* VideoButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                        const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
+// A square button's picture: the pictogram `sprite` in `ink` fills its upper
+// part and its caption (named its name + "Label") moves small to the bottom.
+Image* PictureOnButton(Button* button, const std::string& sprite, glm::vec4 ink);
 
 }  // namespace gp::uibuild
