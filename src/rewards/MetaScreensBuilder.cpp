@@ -33,6 +33,8 @@ Button* HomeButton(const std::string& name, RectTransform* canvas, const std::st
                    glm::vec2 anchor, glm::vec2 offset, Ref<GameObject>* badgeOut) {
     Button* b = MakeButtonKey(name, canvas, {150, 150}, colour, key, anchor, offset);
     b->GetComponent<Image>()->sprite = "card";
+    // Small enough for a seven-letter word on the square.
+    if (Text* caption = b->gameObject()->GetComponentInChildren<Text>(true)) caption->fontSize = 32;
     if (badgeOut) {
         Image* badge = Quiet(Panel(name + "Alert", RectOf(b), {44, 44}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-8, -8}));
         badge->sprite = "circle";

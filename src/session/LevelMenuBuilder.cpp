@@ -43,6 +43,7 @@ void BuildLevelMenu(GameManager& gm, RectTransform* hudCanvas) {
     Button* open = MakeButtonKey("levelMenuButton", hudCanvas, {150, 150}, {0.3f, 0.55f, 1, 1}, "levels.button",
                                  {1, 0.5f}, {-140, 440});
     open->GetComponent<Image>()->sprite = "card";
+    open->gameObject()->GetComponentInChildren<Text>(true)->fontSize = 32;  // as the other home squares
     open->onClick.Add(menu, [menu] { menu->OpenLevelMenu(true); });
     open->gameObject()->SetActive(false);
     gm.levelMenuButton = open->gameObject();
