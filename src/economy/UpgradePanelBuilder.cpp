@@ -41,8 +41,8 @@ void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTrans
     track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {0, 54});
     // Shown instead of the price while the track is offered for a video.
     // The word in the band's room right of the play mark.
-    Text* ad = LabelKey(name + "AdText", rt, "upgrade.video", {196, 70}, 44, {0.5f, 0}, {40, 54});
-    VideoMark(name + "AdVideo", RectOf(ad), 56, {1, 1, 1, 1}, colour, {0, 0.5f}, {-36, 0});
+    Text* ad = LabelKey(name + "AdText", rt, "upgrade.video", {190, 70}, 40, {0.5f, 0}, {44, 54});
+    VideoMark(name + "AdVideo", RectOf(ad), 56, {1, 1, 1, 1}, colour, {0, 0.5f}, {-40, 0});
     ad->gameObject()->SetActive(false);
     track->adText = ad->gameObject();
     track->rvLoadingOverlay = CoverWhileNoVideo(b, name + "Loading");
