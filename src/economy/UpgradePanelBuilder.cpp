@@ -47,8 +47,9 @@ void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTrans
     track->lockMark = lock->gameObject();
     track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {14, 54});
     // Shown instead of the price while the track is offered for a video.
-    Text* ad = LabelKey(name + "AdText", rt, "upgrade.video", {280, 70}, 44, {0.5f, 0}, {30, 54});
-    VideoMark(name + "AdVideo", RectOf(ad), 56, {1, 1, 1, 1}, colour, {0, 0.5f}, {40, 0});
+    // The word in the band's room right of the play mark.
+    Text* ad = LabelKey(name + "AdText", rt, "upgrade.video", {190, 70}, 40, {0.5f, 0}, {44, 54});
+    VideoMark(name + "AdVideo", RectOf(ad), 56, {1, 1, 1, 1}, colour, {0, 0.5f}, {-40, 0});
     ad->gameObject()->SetActive(false);
     track->adText = ad->gameObject();
     track->rvLoadingOverlay = CoverWhileNoVideo(b, name + "Loading");

@@ -75,6 +75,21 @@ TextTable Table(const std::string& file) {
     return t;
 }
 
+// Swipes the open language list, a finger's stroke at a time (dy > 0 pulls
+// it down), until the finger can land on `item`: its centre inside the list.
+bool SwipeListTo(GameHarness& h, Dropdown* d, const std::string& item, float dy) {
+    for (int stroke = 0; stroke < 8; ++stroke) {
+        GameObject* go = h.Find(item);
+        if (!go) return false;
+        if (d->scrollView()->GetComponent<RectTransform>()->ContainsScreenPoint(
+                go->GetComponent<RectTransform>()->ScreenCenter()))
+            return true;
+        if (!h.Drag("Viewport", 0, dy)) return false;
+        h.StepSeconds(0.5);  // the list coasts to a stop
+    }
+    return false;
+}
+
 // Past the tutorial and the upgrade lessons, whose screens cover the home screen.
 void PastTheTutorial(GameHarness& h) {
     h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
@@ -179,9 +194,10 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     EXPECT_EQ(d->options[9], "עברית");  // each language by its own name
     ASSERT_NE(d->scrollView(), nullptr);
     // Hebrew is below the fold: the finger scrolls the list there first.
-    GameObject* hebrew = h.Find("Item 9: עברית");
-    ASSERT_NE(hebrew, nullptr);
-    d->scrollView()->ScrollToShow(hebrew->GetComponent<RectTransform>());
+    ASSERT_FALSE(d->scrollView()->GetComponent<RectTransform>()->ContainsScreenPoint(
+        h.Find("Item 9: עברית")->GetComponent<RectTransform>()->ScreenCenter()));
+    ASSERT_TRUE(SwipeListTo(h, d, "Item 9: עברית", -0.08f));
+    EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::English);  // a drag picks nothing
     ASSERT_TRUE(h.Tap("Item 9: עברית"));
     h.Step(2);  // down, then up: the switch lands on the up frame
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::Hebrew);
@@ -190,7 +206,7 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     // The rows read from the right: the label there, the switch on the left.
     gp::Text* soundLabel = h.Find("soundToggleLabel")->GetComponent<gp::Text>();
     RectTransform* soundSwitch = h.Find("soundToggle")->GetComponent<RectTransform>();
-    EXPECT_EQ(soundLabel->alignment, TextAlignment::Right);
+    EXPECT_EQ(soundLabel->shownAlignment(), TextAlignment::Right);
     EXPECT_GT(soundLabel->rectTransform()->GetWorldCorners()[0].x, soundSwitch->GetWorldCorners()[2].x);
 
     // Opened again, the list shows the chosen language.
@@ -198,12 +214,12 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     h.Step(2);
     ASSERT_NE(d->scrollbar(), nullptr);
     EXPECT_NEAR(d->scrollbar()->value(), 1.0f - 9.0f / 16.0f, 1e-4f);
-    d->scrollView()->ScrollToShow(h.Find("Item 4: 日本語")->GetComponent<RectTransform>());
+    ASSERT_TRUE(SwipeListTo(h, d, "Item 4: 日本語", 0.08f));
     ASSERT_TRUE(h.Tap("Item 4: 日本語"));
     h.Step(2);
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::Japanese);
     ExpectEveryLabelIn(Table("Japanese.xml"), "Japanese");
-    EXPECT_EQ(soundLabel->alignment, TextAlignment::Left);
+    EXPECT_EQ(soundLabel->shownAlignment(), TextAlignment::Left);
     EXPECT_LT(soundLabel->rectTransform()->GetWorldCorners()[2].x, soundSwitch->GetWorldCorners()[0].x);
 
     ASSERT_TRUE(h.BootToStartScreen());  // a relaunch on the same save

@@ -418,7 +418,7 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
         glm::vec2 corners[4] = {Apply(toPx, rect.min()), Apply(toPx, {rect.x + rect.width, rect.y}),
                                 Apply(toPx, rect.max()), Apply(toPx, {rect.x, rect.y + rect.height})};
         TextDrawRequest req;
-        req.text = text->text;
+        req.text = text->shownText();
         req.richText = text->richText;
         req.min = req.max = corners[0];
         for (glm::vec2 c : corners) {
@@ -427,7 +427,7 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
         }
         req.fontSizePx = text->fontSize * f.scale * glm::length(glm::vec2(r.toCanvas[1]));
         req.color = color;
-        req.alignment = text->alignment;
+        req.alignment = text->shownAlignment();
         req.clip = f.clip;
         req.spriteAsset = text->spriteAsset;
         f.text->Draw(req);
@@ -458,7 +458,9 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
             if (amount <= 0.0f) return;
             if (img->fillMethod == Image::FillMethod::Horizontal) {
                 drawn.width = rect.width * amount;
-                if (img->fillOrigin == 1) drawn.x = rect.x + rect.width - drawn.width;
+                // A mirrored bar fills from the other side, as it reads.
+                const RectTransform* rt = img->gameObject()->GetComponent<RectTransform>();
+                if ((img->fillOrigin == 1) != (rt && rt->mirrored())) drawn.x = rect.x + rect.width - drawn.width;
             } else if (img->fillMethod == Image::FillMethod::Vertical) {
                 drawn.height = rect.height * amount;
                 if (img->fillOrigin == 1) drawn.y = rect.y + rect.height - drawn.height;

@@ -10,6 +10,7 @@ namespace gp::uibuild {
 RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
     rt->anchorMin = rt->anchorMax = anchor;
     rt->anchoredPosition = offset;
+    rt->followsLayoutDirection = true;
     return rt;
 }
 

@@ -12,7 +12,9 @@
 
 namespace gp::uibuild {
 
-// Anchored at a point of the parent (0..1), offset in canvas units.
+// Anchored at a point of the parent (0..1), offset in canvas units, in the
+// left-to-right sense: in a right-to-left language the element is laid out
+// mirrored (see RectTransform::followsLayoutDirection).
 RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset);
 RectTransform* RectOf(Component* c);
 // A centred label that never takes a touch.

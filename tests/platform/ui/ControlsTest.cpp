@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Time.h"
+#include "platform/text/TextTable.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectMask2D.h"
@@ -55,6 +56,22 @@ TEST_F(UIControls, SliderClampsRoundsAndDrivesItsFill) {
     slider->interactable = false;
     Tap(Px({-250, 0}));
     EXPECT_NEAR(slider->value(), 75.0f, 1e-3f);
+
+    // In a right-to-left language a fill that follows the layout direction
+    // grows from the right, and the pointer reads the value from there.
+    struct Restore {
+        ~Restore() { Texts::SetCurrent(nullptr, LanguageCode::English); }
+    } restore;
+    TextTable hebrew;
+    Texts::SetCurrent(&hebrew, LanguageCode::Hebrew);
+    fill->followsLayoutDirection = true;
+    fill->sizeDelta = {0, 0};
+    slider->interactable = true;
+    Tap(Px({250, 0}));
+    EXPECT_NEAR(slider->value(), 25.0f, 1e-3f);
+    auto corners = fill->GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, 40 + 750, 1e-3f);  // the track spans 40..1040
+    EXPECT_NEAR(corners[2].x, 1040, 1e-3f);
 }
 
 TEST_F(UIControls, TogglesFlipOnClickAndGroupsKeepOneOn) {
