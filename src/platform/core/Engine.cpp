@@ -301,6 +301,7 @@ void Engine::DestroyNow(GameObject* go) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->_destroyPending = true;
+        g->_tearingDown = true;
         order.push_back(g);
         auto& kids = g->transform.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());

@@ -73,6 +73,7 @@ struct PhysicsObjectRec {
     int layer = 0;         // layer as of the last sync
     bool inWorld = false;
     bool dirty = true;     // shape, mode or membership changed: rebuild before the next step
+    size_t dirtySlot = 0;  // index in the world's dirty list, while dirty
     bool warnedPose = false;
     size_t slot = 0;       // index in the world's list, while in it
     Pose last;             // Transform pose at the last sync or write-back
@@ -207,6 +208,7 @@ private:
     void AttachCollider(Collider* c);
     void DetachCollider(Collider* c);
     void MarkDirty(PhysicsObjectRec* rec);
+    void Unlist(PhysicsObjectRec* rec);  // off the dirty list, O(1)
     void Build(PhysicsObjectRec* rec);
     void BuildBody(BodyRec* rec);
     void BuildGhost(GhostRec* rec);

@@ -242,7 +242,7 @@ bool PhysicsWorldImpl::Deferred(std::function<void()> op) {
 Rigidbody* PhysicsWorldImpl::FindBodyFor(const Collider* c) const {
     for (const Transform* t = &c->transform(); t; t = t->parent())
         for (auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_rec && rb->_world == this) return rb;
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->_rec && rb->_world == this) return rb;
     return nullptr;
 }
 
@@ -257,11 +257,19 @@ BodyRec* PhysicsWorldImpl::NewBody() {
 }
 
 void PhysicsWorldImpl::MarkDirty(PhysicsObjectRec* rec) {
-    // dirty <=> listed in _dirty
+    // dirty <=> listed in _dirty, at dirtySlot
     if (!rec->dirty) {
         rec->dirty = true;
+        rec->dirtySlot = _dirty.size();
         _dirty.push_back(rec);
     }
+}
+
+void PhysicsWorldImpl::Unlist(PhysicsObjectRec* rec) {
+    if (!rec->dirty) return;
+    // Not found while FlushPending holds the list it is building from.
+    if (rec->dirtySlot < _dirty.size() && _dirty[rec->dirtySlot] == rec) _dirty[rec->dirtySlot] = nullptr;
+    rec->dirty = false;
 }
 
 void PhysicsWorldImpl::RemoveFromWorld(PhysicsObjectRec* rec) {
@@ -290,7 +298,7 @@ void EraseRec(std::vector<std::unique_ptr<T>>& list, const T* rec) {
 
 void PhysicsWorldImpl::DestroyBody(BodyRec* rec) {
     RemoveFromWorld(rec);
-    if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
+    Unlist(rec);
     // O(1): a scene's teardown removes thousands, oldest first.
     GP_ASSERT(rec->slot < _bodies.size() && _bodies[rec->slot].get() == rec, "a body record knows its slot");
     _bodies[rec->slot].reset();
@@ -312,7 +320,7 @@ void PhysicsWorldImpl::TidyBodies() {
 
 void PhysicsWorldImpl::DestroyGhost(GhostRec* rec) {
     RemoveFromWorld(rec);
-    if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
+    Unlist(rec);
     EraseRec(_ghosts, rec);
 }
 
@@ -358,7 +366,13 @@ void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
     rb->_world = nullptr;
     for (Collider* c : orphans) {
         c->_rec = nullptr;
-        AttachCollider(c);
+        if (c->gameObject()->IsBeingTornDown()) {
+            // Going with the body: no static body just to destroy it next.
+            Forget(c);
+            c->_world = nullptr;
+        } else {
+            AttachCollider(c);
+        }
     }
     for (auto& g : _ghosts)
         if (g->attached == rb) {
@@ -476,7 +490,9 @@ void PhysicsWorldImpl::FlushPending() {
     if (!_dirty.empty()) {
         std::vector<PhysicsObjectRec*> list;
         list.swap(_dirty);
-        std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        auto bySeq = [](auto* a, auto* b) { return a->seq < b->seq; };
+        if (!std::is_sorted(list.begin(), list.end(), bySeq)) std::sort(list.begin(), list.end(), bySeq);
         for (PhysicsObjectRec* r : list) {
             r->dirty = false;
             Build(r);
@@ -489,8 +505,7 @@ btRigidBody* PhysicsWorldImpl::ReadyBody(Rigidbody* rb) {
     BodyRec* rec = rb->_rec;
     if (!rec) return nullptr;
     if (rec->dirty && !locked) {
-        _dirty.erase(std::find(_dirty.rbegin(), _dirty.rend(), rec).base() - 1);
-        rec->dirty = false;
+        Unlist(rec);
         Build(rec);
         if (_jointsDirty) BuildJoints();
     }
