@@ -27,7 +27,8 @@ public:
     void SetEnabled(bool enabled);
     // OnEnable has run and OnDisable has not: the engine calls Update on it.
     bool isActiveAndEnabled() const { return _live; }
-    // Lower runs earlier; equal orders run in creation order.
+    // Lower runs earlier; equal orders run in creation order. Read once, when
+    // the component is added.
     virtual int ExecutionOrder() const { return 0; }
 
     virtual void Awake() {}
@@ -69,6 +70,7 @@ private:
     friend class Engine;
     GameObject* _gameObject = nullptr;
     uint64_t _seq = 0;
+    int _order = 0;  // ExecutionOrder(), read once when registered
     bool _enabled = true;
     bool _live = false;         // between OnEnable and OnDisable
     bool _awoken = false;

@@ -43,6 +43,7 @@ void Engine::Append(List list, Component* c) {
 
 void Engine::Register(Component* c) {
     c->_seq = ++_componentSeq;
+    c->_order = c->ExecutionOrder();
     Append(kIncoming, c);
 }
 
@@ -78,8 +79,7 @@ void Engine::Compact(List list) {
 }
 
 bool Engine::Before(const Component* a, const Component* b) {
-    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-    return oa != ob ? oa < ob : a->_seq < b->_seq;
+    return a->_order != b->_order ? a->_order < b->_order : a->_seq < b->_seq;
 }
 
 void Engine::MergeIncoming() {
@@ -103,7 +103,7 @@ void Engine::MergeIncoming() {
     };
     auto& incoming = _lists[kIncoming];
     if (!incoming.empty()) {
-        std::stable_sort(incoming.begin(), incoming.end(), less);
+        if (!std::is_sorted(incoming.begin(), incoming.end(), less)) std::stable_sort(incoming.begin(), incoming.end(), less);
         std::vector<Component*> live;
         for (Component* c : incoming) {
             c->_slot[kIncoming] = -1;
@@ -131,7 +131,7 @@ void Engine::MergeWaking() {
     auto& waking = _lists[kWaking];
     if (waking.empty()) return;
     auto less = Before;
-    std::stable_sort(waking.begin(), waking.end(), less);
+    if (!std::is_sorted(waking.begin(), waking.end(), less)) std::stable_sort(waking.begin(), waking.end(), less);
     for (Component* c : waking) c->_slot[kWaking] = -1;
     for (List l : {kFixed, kUpdate, kLate}) {
         auto& list = _lists[l];

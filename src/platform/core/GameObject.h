@@ -100,7 +100,8 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (auto& c : _components)
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(c.get())) out.push_back(t);
         for (Transform* c : transform.children()) c->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
 

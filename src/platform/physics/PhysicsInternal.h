@@ -136,6 +136,11 @@ public:
                    btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c), _impl(impl) {}
     void performDiscreteCollisionDetection() override;
+    // As Bullet's, but each moving body keeps its slot in the list of moving
+    // bodies (in its third user index), so removing one is O(1) instead of a
+    // search; the list ends up in the very same order.
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
 
 private:
     PhysicsWorldImpl& _impl;

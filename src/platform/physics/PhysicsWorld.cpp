@@ -172,6 +172,28 @@ void HoleAwareWorld::performDiscreteCollisionDetection() {
     _impl.PruneHoleContacts();
 }
 
+void HoleAwareWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    bool listed = m_nonStaticRigidBodies.size() > before && m_nonStaticRigidBodies[before] == body;
+    body->setUserIndex3(listed ? before : -1);
+}
+
+void HoleAwareWorld::removeRigidBody(btRigidBody* body) {
+    int i = body->getUserIndex3();
+    int last = m_nonStaticRigidBodies.size() - 1;
+    if (i >= 0 && i <= last && m_nonStaticRigidBodies[i] == body) {
+        // What Bullet's search-and-swap does, without the search.
+        m_nonStaticRigidBodies.swap(i, last);
+        m_nonStaticRigidBodies.pop_back();
+        if (i < last) m_nonStaticRigidBodies[i]->setUserIndex3(i);
+    } else {
+        m_nonStaticRigidBodies.remove(body);
+    }
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
