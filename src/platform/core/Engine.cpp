@@ -307,10 +307,11 @@ void Engine::DestroyNow(GameObject* go) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
     std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+    std::vector<Component*> comps;
     for (auto& r : refs) {
         GameObject* g = r.get();
         if (!g) continue;
-        std::vector<Component*> comps;
+        comps.clear();
         for (auto& c : g->_components) comps.push_back(c.get());
         for (Component* c : comps)
             if (c->_live) {

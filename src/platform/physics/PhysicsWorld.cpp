@@ -60,25 +60,32 @@ Pose ReadPose(const Transform& t) {
 }
 
 // Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
-// value is used only when recomputing would give the very same bits.
+// value is used only when recomputing would give the very same bits. The
+// differing bits are or-ed together: one test per link, no early exits.
 namespace {
 template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+uint32_t BitsDiffer(const V& a, const V& b) {
+    static_assert(sizeof(V) % 4 == 0);
+    uint32_t x[sizeof(V) / 4], y[sizeof(V) / 4];
+    std::memcpy(x, &a, sizeof(V));
+    std::memcpy(y, &b, sizeof(V));
+    uint32_t diff = 0;
+    for (size_t i = 0; i < sizeof(V) / 4; ++i) diff |= x[i] ^ y[i];
+    return diff;
 }
 }  // namespace
 
 bool PoseMemo::Holds(const Transform& t) const {
-    size_t i = 0;
+    const Link* l = _chain.data();
+    const Link* end = l + _chain.size();
     // Only pointers reached through the live chain are read; stored ones are just compared.
-    for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
-        if (i == _chain.size()) return false;
-        const Link& l = _chain[i];
-        if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
-            !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
+    for (const Transform* cur = &t; cur; cur = cur->parent(), ++l) {
+        if (l == end || l->transform != cur) return false;
+        if (BitsDiffer(l->position, cur->localPosition) | BitsDiffer(l->rotation, cur->localRotation) |
+            BitsDiffer(l->scale, cur->localScale))
             return false;
     }
-    return i == _chain.size();
+    return l == end;
 }
 
 Pose PoseMemo::Read(const Transform& t) {
@@ -620,7 +627,7 @@ void PhysicsWorldImpl::BuildBody(BodyRec* rec) {
     }
     RemoveFromWorld(rec);
     if (!go) return;
-    Pose pose = ReadPose(go->transform);
+    Pose pose = rec->pose.Read(go->transform);  // the next sync finds it remembered
     if (!pose.Finite()) {
         if (!rec->warnedPose) {
             rec->warnedPose = true;
@@ -727,7 +734,7 @@ void PhysicsWorldImpl::BuildBody(BodyRec* rec) {
 void PhysicsWorldImpl::BuildGhost(GhostRec* rec) {
     RemoveFromWorld(rec);
     Collider& c = *rec->collider;
-    Pose pose = ReadPose(c.transform());
+    Pose pose = rec->pose.Read(c.transform());
     if (!pose.Finite()) {
         if (!rec->warnedPose) {
             rec->warnedPose = true;
