@@ -35,7 +35,9 @@ const std::vector<SuckableItem*>& SuckableItem::Instances() {
     return g_items;
 }
 
-bool SuckableItem::Listed() const { return _slot < g_items.size() && g_items[_slot] == this; }
+bool SuckableItem::Listed() const {
+    return _slot < g_items.size() && g_items[_slot] == this;
+}
 
 void SuckableItem::Awake() {
     GameObject* go = gameObject();

@@ -28,7 +28,7 @@ public:
     // OnEnable has run and OnDisable has not: the engine calls Update on it.
     bool isActiveAndEnabled() const { return _live; }
     // Lower runs earlier; equal orders run in creation order. Read once, when
-    // the component is added.
+    // the component joins the engine's lists at the start of its first frame.
     virtual int ExecutionOrder() const { return 0; }
 
     virtual void Awake() {}
@@ -70,7 +70,7 @@ private:
     friend class Engine;
     GameObject* _gameObject = nullptr;
     uint64_t _seq = 0;
-    int _order = 0;  // ExecutionOrder(), read once when registered
+    int _order = 0;  // ExecutionOrder(), read when merged into the lists
     bool _enabled = true;
     bool _live = false;         // between OnEnable and OnDisable
     bool _awoken = false;

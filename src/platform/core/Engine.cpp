@@ -43,7 +43,6 @@ void Engine::Append(List list, Component* c) {
 
 void Engine::Register(Component* c) {
     c->_seq = ++_componentSeq;
-    c->_order = c->ExecutionOrder();
     Append(kIncoming, c);
 }
 
@@ -103,7 +102,10 @@ void Engine::MergeIncoming() {
     };
     auto& incoming = _lists[kIncoming];
     if (!incoming.empty()) {
-        if (!std::is_sorted(incoming.begin(), incoming.end(), less)) std::stable_sort(incoming.begin(), incoming.end(), less);
+        for (Component* c : incoming)
+            if (c) c->_order = c->ExecutionOrder();  // builders set it after adding the component
+        if (!std::is_sorted(incoming.begin(), incoming.end(), less))
+            std::stable_sort(incoming.begin(), incoming.end(), less);
         std::vector<Component*> live;
         for (Component* c : incoming) {
             c->_slot[kIncoming] = -1;
