@@ -60,18 +60,11 @@ Pose ReadPose(const Transform& t) {
 }
 
 // Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
-// value is used only when recomputing would give the very same bits. The
-// differing bits are or-ed together: one test per link, no early exits.
+// value is used only when recomputing would give the very same bits.
 namespace {
 template <class V>
-uint32_t BitsDiffer(const V& a, const V& b) {
-    static_assert(sizeof(V) % 4 == 0);
-    uint32_t x[sizeof(V) / 4], y[sizeof(V) / 4];
-    std::memcpy(x, &a, sizeof(V));
-    std::memcpy(y, &b, sizeof(V));
-    uint32_t diff = 0;
-    for (size_t i = 0; i < sizeof(V) / 4; ++i) diff |= x[i] ^ y[i];
-    return diff;
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 }  // namespace
 
@@ -80,9 +73,8 @@ bool PoseMemo::Holds(const Transform& t) const {
     const Link* end = l + _chain.size();
     // Only pointers reached through the live chain are read; stored ones are just compared.
     for (const Transform* cur = &t; cur; cur = cur->parent(), ++l) {
-        if (l == end || l->transform != cur) return false;
-        if (BitsDiffer(l->position, cur->localPosition) | BitsDiffer(l->rotation, cur->localRotation) |
-            BitsDiffer(l->scale, cur->localScale))
+        if (l == end || l->transform != cur || !SameBits(l->position, cur->localPosition) ||
+            !SameBits(l->rotation, cur->localRotation) || !SameBits(l->scale, cur->localScale))
             return false;
     }
     return l == end;
