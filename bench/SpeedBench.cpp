@@ -271,7 +271,16 @@ bool WriteScaledPattern(const std::string& overlay, int times) {
 }
 
 // Reload of the level scene from its start screen back to its start screen:
-// teardown of every object, the empty scene, the level built again.
+// teardown of every object, the empty scene, the level built again. Not
+// inlined, so a profiler can be told to record only inside it.
+[[gnu::noinline]] int ReloadToStartScreen(gp::Game& game) {
+    gp::Scene* active = game.engine()->scenes().activeScene();
+    gp::SceneLoadingController::LoadScene(active ? active->name() : "");
+    int frames = PlayUntil(
+        game, [] { return !AtStartScreen(); }, 60 * 30);
+    return frames + PlayUntil(game, AtStartScreen, 60 * 30);
+}
+
 void BM_ReloadLargestLevel(benchmark::State& state) {
     gp::Log::SetQuiet(true);
     int times = static_cast<int>(state.range(0));
@@ -291,11 +300,7 @@ void BM_ReloadLargestLevel(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         double cpu0 = CpuNow();
-        gp::Scene* active = game.engine()->scenes().activeScene();
-        gp::SceneLoadingController::LoadScene(active ? active->name() : "");
-        frames = PlayUntil(
-            game, [] { return !AtStartScreen(); }, 60 * 30);
-        frames += PlayUntil(game, AtStartScreen, 60 * 30);
+        frames = ReloadToStartScreen(game);
         cpu += CpuNow() - cpu0;
     }
     state.counters["frames"] = frames;

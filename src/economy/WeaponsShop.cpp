@@ -80,7 +80,18 @@ void SkinVariants::AssignSkin(int index) {
     if (index < 0 || index >= static_cast<int>(_skins.size())) return;
     index = LookOf(index);
     for (int i = 0; i < static_cast<int>(_skins.size()); ++i) Show(_skins[static_cast<size_t>(i)], i == index);
+    if (!_skins[static_cast<size_t>(index)]) _skins[static_cast<size_t>(index)] = MakeLook(index);
     shown = index;
+}
+
+// A look is built the first time it shows: most weapons only ever wear one.
+GameObject* SkinVariants::MakeLook(int look) {
+    static const char* const kNames[] = {"Skin_Default", "Skin_Realistic", "Skin_Crazy"};
+    GameObject* go = GameObject::Create(kNames[look], &transform());
+    auto* r = go->AddComponent<ModelRenderer>();
+    r->parts = LookParts(_parts, look);
+    r->castShadows = _castShadows;
+    return go;
 }
 
 std::vector<PrimitivePart> SkinVariants::LookParts(const std::vector<PrimitivePart>& parts, int look) {
@@ -125,16 +136,10 @@ SkinVariants* SkinVariants::Dress(GameObject* model) {
     ModelRenderer* base = model->GetComponent<ModelRenderer>();
     if (!base || base->parts.empty()) return nullptr;
     auto* v = model->AddComponent<SkinVariants>();
-    const std::vector<PrimitivePart> parts = base->parts;
+    v->_parts = base->parts;
+    v->_castShadows = base->castShadows;
     base->SetEnabled(false);
-    static const char* const kNames[] = {"Skin_Default", "Skin_Realistic", "Skin_Crazy"};
-    for (int look = 0; look < 3; ++look) {
-        GameObject* go = GameObject::Create(kNames[look], &model->transform);
-        auto* r = go->AddComponent<ModelRenderer>();
-        r->parts = LookParts(parts, look);
-        r->castShadows = base->castShadows;
-        v->_skins.emplace_back(go);
-    }
+    v->_skins.resize(3);
     v->AssignSkin(0);
     return v;
 }

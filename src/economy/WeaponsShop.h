@@ -40,15 +40,20 @@ struct SpriteSet {
 // On a weapon model: its looks as child models, one shown.
 class SkinVariants : public Component {
 public:
-    std::vector<Ref<GameObject>> _skins;  // default, realistic, crazy
+    std::vector<Ref<GameObject>> _skins;  // default, realistic, crazy; null until first shown
     int shown = -1;
     void AssignSkin(int index);
-    // Builds the three looks of `model` (its primitive parts) as children and hides the original.
+    // Gives `model` (its primitive parts) three looks as children, made when first shown, and hides the original.
     static SkinVariants* Dress(GameObject* model);
     // The parts of look `look` (0 default, 1 realistic, 2 crazy) of a model made of `parts`.
     static std::vector<PrimitivePart> LookParts(const std::vector<PrimitivePart>& parts, int look);
     // The look a chosen card shows: the first two trade places while realistic is the default.
     static int LookOf(int card);
+
+private:
+    std::vector<PrimitivePart> _parts;  // the original's
+    bool _castShadows = true;
+    GameObject* MakeLook(int look);
 };
 
 struct WeaponShopItem {

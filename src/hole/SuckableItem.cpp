@@ -10,12 +10,34 @@
 namespace gp {
 
 namespace {
-std::vector<SuckableItem*> g_items;  // enabled items, in enable order
+// Enabled items, in enable order. A disabled item leaves a null slot that the
+// next Instances() closes up, so a teardown of thousands stays linear.
+std::vector<SuckableItem*> g_items;
+bool g_holes = false;
 constexpr int kWokenLayer = 6;
 }  // namespace
-GP_ON_SHUTDOWN({ g_items.clear(); });
+GP_ON_SHUTDOWN({
+    g_items.clear();
+    g_holes = false;
+});
 
-const std::vector<SuckableItem*>& SuckableItem::Instances() { return g_items; }
+const std::vector<SuckableItem*>& SuckableItem::Instances() {
+    if (g_holes) {
+        g_holes = false;
+        size_t out = 0;
+        for (SuckableItem* item : g_items)
+            if (item) {
+                item->_slot = out;
+                g_items[out++] = item;
+            }
+        g_items.resize(out);
+    }
+    return g_items;
+}
+
+bool SuckableItem::Listed() const {
+    return _slot < g_items.size() && g_items[_slot] == this;
+}
 
 void SuckableItem::Awake() {
     GameObject* go = gameObject();
@@ -25,13 +47,15 @@ void SuckableItem::Awake() {
 }
 
 void SuckableItem::OnEnable() {
-    if (std::find(g_items.begin(), g_items.end(), this) == g_items.end()) g_items.push_back(this);
+    if (Listed()) return;
+    _slot = g_items.size();
+    g_items.push_back(this);
 }
 
 void SuckableItem::OnDisable() {
-    // Each item is listed once; a teardown disables them oldest first, so this stays cheap.
-    auto it = std::find(g_items.begin(), g_items.end(), this);
-    if (it != g_items.end()) g_items.erase(it);
+    if (!Listed()) return;
+    g_items[_slot] = nullptr;
+    g_holes = true;
 }
 
 void SuckableItem::SetPhysicsEnabled() {

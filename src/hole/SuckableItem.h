@@ -1,6 +1,7 @@
 #pragma once
 // Everything the hole can swallow. Items register themselves while enabled;
 // the registry is the only index of items.
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -24,6 +25,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void SetPhysicsEnabled();
+
+private:
+    size_t _slot = 0;  // index in the registry while listed
+    bool Listed() const;
 };
 
 }  // namespace gp

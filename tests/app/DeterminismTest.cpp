@@ -59,11 +59,11 @@ const char* const kTutorialScript =
     "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
 
 const Row kRows[] = {
-    {"bot, tutorial", 1, true, "", 0, true, 40, 0x4c52b797c3855cd0ull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x1c3dd9f2d4d8fc59ull},
-    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x8217ddee60f9e491ull},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x525172397aac849dull},
-    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0xa2f789f28925659aull},
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0x35db469688135aadull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xef700fb7d07b54e2ull},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x67ec21e38d70b668ull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x64741875c1b4cc11ull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x08f4144d9ffcc978ull},
 };
 
 uint64_t Play(const Row& row, unsigned long long seed) {

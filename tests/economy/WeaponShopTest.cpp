@@ -7,6 +7,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/WeaponsShop.h"
 #include "hole/Weapon.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/ui/Image.h"
@@ -136,4 +137,33 @@ TEST(WeaponShop, GemCardsAndTheRealisticSwap) {
                 break;
             }
     }
+}
+
+// A weapon's looks are made as they are first shown: one child per look worn
+// so far, only the chosen one active, the original model hidden.
+TEST(WeaponLooks, AreMadeWhenFirstShownAndOnlyTheChosenOneShows) {
+    Engine engine;
+    GameObject* model = GameObject::Create("model");
+    auto* base = model->AddComponent<ModelRenderer>();
+    base->parts.resize(2);
+    SkinVariants* v = SkinVariants::Dress(model);
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(base->enabled());
+    auto shown = [&] {
+        std::string out;
+        for (Transform* c : model->transform.children())
+            out += c->gameObject()->name + (c->gameObject()->activeSelf() ? "+ " : "- ");
+        return out;
+    };
+    const std::string plain = SkinVariants::LookOf(0) == 0 ? "Skin_Default" : "Skin_Realistic";
+    EXPECT_EQ(shown(), plain + "+ ");
+    v->AssignSkin(2);
+    EXPECT_EQ(shown(), plain + "- Skin_Crazy+ ");
+    EXPECT_EQ(model->transform.Find("Skin_Crazy")->gameObject()->GetComponent<ModelRenderer>()->parts.size(), 3u)
+        << "the crazy look adds its party ball";
+    v->AssignSkin(0);
+    v->AssignSkin(7);  // no such look: nothing changes
+    EXPECT_EQ(shown(), plain + "+ Skin_Crazy- ");
+    EXPECT_EQ(v->shown, SkinVariants::LookOf(0));
+    EXPECT_EQ(SkinVariants::Dress(model), v) << "dressing twice keeps the first looks";
 }

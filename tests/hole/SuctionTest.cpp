@@ -159,3 +159,32 @@ TEST_F(HoleSuction, TrialSkinAndKeyPickupsAreSpentAndRemembered) {
     EXPECT_FALSE(skinGo);
     EXPECT_FALSE(keyGo);
 }
+
+// The registry lists enabled items once each, in the order they were last
+// enabled, however many come and go in between.
+TEST(SuckableRegistry, ListsEnabledItemsOnceInEnableOrder) {
+    Engine engine;
+    std::vector<SuckableItem*> items;
+    for (int i = 0; i < 5; ++i) items.push_back(GameObject::Create("item")->AddComponent<SuckableItem>());
+    auto listed = [&] {
+        std::vector<int> out;
+        for (SuckableItem* s : SuckableItem::Instances())
+            out.push_back(static_cast<int>(std::find(items.begin(), items.end(), s) - items.begin()));
+        return out;
+    };
+    EXPECT_EQ(listed(), (std::vector<int>{0, 1, 2, 3, 4}));
+    items[1]->SetEnabled(false);
+    items[3]->gameObject()->SetActive(false);
+    EXPECT_EQ(listed(), (std::vector<int>{0, 2, 4}));
+    items[3]->gameObject()->SetActive(true);
+    items[1]->SetEnabled(true);
+    items[1]->SetEnabled(true);
+    EXPECT_EQ(listed(), (std::vector<int>{0, 2, 4, 3, 1}));
+    items[4]->SetEnabled(false);
+    items[4]->SetEnabled(true);  // off and on again before anyone looked
+    items[0]->SetEnabled(false);
+    EXPECT_EQ(listed(), (std::vector<int>{2, 3, 1, 4}));
+    GameObject::Destroy(items[2]->gameObject());
+    engine.Frame(0.02f);
+    EXPECT_EQ(listed(), (std::vector<int>{3, 1, 4}));
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -26,7 +27,8 @@ public:
     void SetEnabled(bool enabled);
     // OnEnable has run and OnDisable has not: the engine calls Update on it.
     bool isActiveAndEnabled() const { return _live; }
-    // Lower runs earlier; equal orders run in creation order.
+    // Lower runs earlier; equal orders run in creation order. Read once, when
+    // the component joins the engine's lists at the start of its first frame.
     virtual int ExecutionOrder() const { return 0; }
 
     virtual void Awake() {}
@@ -68,6 +70,7 @@ private:
     friend class Engine;
     GameObject* _gameObject = nullptr;
     uint64_t _seq = 0;
+    int _order = 0;  // ExecutionOrder(), read when merged into the lists
     bool _enabled = true;
     bool _live = false;         // between OnEnable and OnDisable
     bool _awoken = false;
@@ -79,6 +82,40 @@ private:
     int32_t _slot[7] = {-1, -1, -1, -1, -1, -1, -1};  // index in each engine list, -1 when absent
     void RefreshState();         // runs Awake / OnEnable / OnDisable as the state requires
 };
+
+// dynamic_cast<T*>(c) for a non-null component, remembered per most-derived
+// type: the answer for a type never changes, and a miss in a failed cast
+// walks the class tree comparing names. Types are told apart by the address
+// of their type_info; two addresses for one type only cost a second entry.
+struct CastMemo {
+    static constexpr unsigned kSlots = 64;  // a power of two
+    const std::type_info* type[kSlots] = {};
+    bool is[kSlots] = {};
+    unsigned used = 0;
+};
+
+template <class T>
+T* ComponentCast(Component* c) {
+    using Memo = CastMemo;
+    thread_local Memo memo;
+    const std::type_info* type = &typeid(*c);
+    unsigned i = static_cast<unsigned>(reinterpret_cast<uintptr_t>(type) >> 4) & (Memo::kSlots - 1);
+    while (memo.type[i] && memo.type[i] != type) i = (i + 1) & (Memo::kSlots - 1);
+    if (!memo.type[i]) {
+        T* t = dynamic_cast<T*>(c);
+        if (memo.used < Memo::kSlots * 3 / 4) {  // full enough: just cast
+            memo.type[i] = type;
+            memo.is[i] = t != nullptr;
+            ++memo.used;
+        }
+        return t;
+    }
+    if (!memo.is[i]) return nullptr;
+    if constexpr (requires(Component* p) { static_cast<T*>(p); })
+        return static_cast<T*>(c);  // the object is a T: a plain down-cast
+    else
+        return dynamic_cast<T*>(c);  // reached through a virtual base or a side interface
+}
 
 }  // namespace gp
 

@@ -78,8 +78,7 @@ void Engine::Compact(List list) {
 }
 
 bool Engine::Before(const Component* a, const Component* b) {
-    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-    return oa != ob ? oa < ob : a->_seq < b->_seq;
+    return a->_order != b->_order ? a->_order < b->_order : a->_seq < b->_seq;
 }
 
 void Engine::MergeIncoming() {
@@ -103,7 +102,10 @@ void Engine::MergeIncoming() {
     };
     auto& incoming = _lists[kIncoming];
     if (!incoming.empty()) {
-        std::stable_sort(incoming.begin(), incoming.end(), less);
+        for (Component* c : incoming)
+            if (c) c->_order = c->ExecutionOrder();  // builders set it after adding the component
+        if (!std::is_sorted(incoming.begin(), incoming.end(), less))
+            std::stable_sort(incoming.begin(), incoming.end(), less);
         std::vector<Component*> live;
         for (Component* c : incoming) {
             c->_slot[kIncoming] = -1;
@@ -131,7 +133,7 @@ void Engine::MergeWaking() {
     auto& waking = _lists[kWaking];
     if (waking.empty()) return;
     auto less = Before;
-    std::stable_sort(waking.begin(), waking.end(), less);
+    if (!std::is_sorted(waking.begin(), waking.end(), less)) std::stable_sort(waking.begin(), waking.end(), less);
     for (Component* c : waking) c->_slot[kWaking] = -1;
     for (List l : {kFixed, kUpdate, kLate}) {
         auto& list = _lists[l];
@@ -301,15 +303,17 @@ void Engine::DestroyNow(GameObject* go) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->_destroyPending = true;
+        g->_tearingDown = true;
         order.push_back(g);
         auto& kids = g->transform.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
     std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+    std::vector<Component*> comps;
     for (auto& r : refs) {
         GameObject* g = r.get();
         if (!g) continue;
-        std::vector<Component*> comps;
+        comps.clear();
         for (auto& c : g->_components) comps.push_back(c.get());
         for (Component* c : comps)
             if (c->_live) {

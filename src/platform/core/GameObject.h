@@ -32,6 +32,9 @@ public:
     Scene* scene() const { return _scene; }
     bool CompareTag(const std::string& t) const { return tag == t; }
     bool IsDestroyed() const { return _destroyPending; }
+    // Its destroy hooks are running: it is freed before anything else runs,
+    // so work meant to keep it going (re-homing colliders, say) can be skipped.
+    bool IsBeingTornDown() const { return _tearingDown; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -44,14 +47,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -97,7 +100,8 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !_activeInHierarchy) return;
-        for (T* t : GetComponents<T>()) out.push_back(t);
+        for (auto& c : _components)
+            if (auto* t = ComponentCast<T>(c.get()); t && !IsComponentDestroyed(c.get())) out.push_back(t);
         for (Transform* c : transform.children()) c->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
 
@@ -106,6 +110,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyPending = false;
+    bool _tearingDown = false;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

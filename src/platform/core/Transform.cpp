@@ -61,9 +61,13 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == _parent) return;
     if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
-    glm::vec3 wp = position();
-    glm::quat wr = rotation();
-    glm::vec3 ws = lossyScale();
+    glm::vec3 wp{0.0f}, ws{1.0f};
+    glm::quat wr{1.0f, 0.0f, 0.0f, 0.0f};
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
     DetachFromParent();
     _parent = newParent;
     if (newParent) {

@@ -73,6 +73,7 @@ struct PhysicsObjectRec {
     int layer = 0;         // layer as of the last sync
     bool inWorld = false;
     bool dirty = true;     // shape, mode or membership changed: rebuild before the next step
+    size_t dirtySlot = 0;  // index in the world's dirty list, while dirty
     bool warnedPose = false;
     size_t slot = 0;       // index in the world's list, while in it
     Pose last;             // Transform pose at the last sync or write-back
@@ -135,6 +136,11 @@ public:
                    btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c), _impl(impl) {}
     void performDiscreteCollisionDetection() override;
+    // As Bullet's, but each moving body keeps its slot in the list of moving
+    // bodies (in its third user index), so removing one is O(1) instead of a
+    // search; the list ends up in the very same order.
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
 
 private:
     PhysicsWorldImpl& _impl;
@@ -207,6 +213,7 @@ private:
     void AttachCollider(Collider* c);
     void DetachCollider(Collider* c);
     void MarkDirty(PhysicsObjectRec* rec);
+    void Unlist(PhysicsObjectRec* rec);  // off the dirty list, O(1)
     void Build(PhysicsObjectRec* rec);
     void BuildBody(BodyRec* rec);
     void BuildGhost(GhostRec* rec);

@@ -69,16 +69,15 @@ bool SameBits(const V& a, const V& b) {
 }  // namespace
 
 bool PoseMemo::Holds(const Transform& t) const {
-    size_t i = 0;
+    const Link* l = _chain.data();
+    const Link* end = l + _chain.size();
     // Only pointers reached through the live chain are read; stored ones are just compared.
-    for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
-        if (i == _chain.size()) return false;
-        const Link& l = _chain[i];
-        if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
-            !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
+    for (const Transform* cur = &t; cur; cur = cur->parent(), ++l) {
+        if (l == end || l->transform != cur || !SameBits(l->position, cur->localPosition) ||
+            !SameBits(l->rotation, cur->localRotation) || !SameBits(l->scale, cur->localScale))
             return false;
     }
-    return i == _chain.size();
+    return l == end;
 }
 
 Pose PoseMemo::Read(const Transform& t) {
@@ -172,6 +171,28 @@ void HoleAwareWorld::performDiscreteCollisionDetection() {
     _impl.PruneHoleContacts();
 }
 
+void HoleAwareWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    bool listed = m_nonStaticRigidBodies.size() > before && m_nonStaticRigidBodies[before] == body;
+    body->setUserIndex3(listed ? before : -1);
+}
+
+void HoleAwareWorld::removeRigidBody(btRigidBody* body) {
+    int i = body->getUserIndex3();
+    int last = m_nonStaticRigidBodies.size() - 1;
+    if (i >= 0 && i <= last && m_nonStaticRigidBodies[i] == body) {
+        // What Bullet's search-and-swap does, without the search.
+        m_nonStaticRigidBodies.swap(i, last);
+        m_nonStaticRigidBodies.pop_back();
+        if (i < last) m_nonStaticRigidBodies[i]->setUserIndex3(i);
+    } else {
+        m_nonStaticRigidBodies.remove(body);
+    }
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
@@ -242,7 +263,7 @@ bool PhysicsWorldImpl::Deferred(std::function<void()> op) {
 Rigidbody* PhysicsWorldImpl::FindBodyFor(const Collider* c) const {
     for (const Transform* t = &c->transform(); t; t = t->parent())
         for (auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_rec && rb->_world == this) return rb;
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->_rec && rb->_world == this) return rb;
     return nullptr;
 }
 
@@ -257,11 +278,19 @@ BodyRec* PhysicsWorldImpl::NewBody() {
 }
 
 void PhysicsWorldImpl::MarkDirty(PhysicsObjectRec* rec) {
-    // dirty <=> listed in _dirty
+    // dirty <=> listed in _dirty, at dirtySlot
     if (!rec->dirty) {
         rec->dirty = true;
+        rec->dirtySlot = _dirty.size();
         _dirty.push_back(rec);
     }
+}
+
+void PhysicsWorldImpl::Unlist(PhysicsObjectRec* rec) {
+    if (!rec->dirty) return;
+    // Not found while FlushPending holds the list it is building from.
+    if (rec->dirtySlot < _dirty.size() && _dirty[rec->dirtySlot] == rec) _dirty[rec->dirtySlot] = nullptr;
+    rec->dirty = false;
 }
 
 void PhysicsWorldImpl::RemoveFromWorld(PhysicsObjectRec* rec) {
@@ -290,7 +319,7 @@ void EraseRec(std::vector<std::unique_ptr<T>>& list, const T* rec) {
 
 void PhysicsWorldImpl::DestroyBody(BodyRec* rec) {
     RemoveFromWorld(rec);
-    if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
+    Unlist(rec);
     // O(1): a scene's teardown removes thousands, oldest first.
     GP_ASSERT(rec->slot < _bodies.size() && _bodies[rec->slot].get() == rec, "a body record knows its slot");
     _bodies[rec->slot].reset();
@@ -312,7 +341,7 @@ void PhysicsWorldImpl::TidyBodies() {
 
 void PhysicsWorldImpl::DestroyGhost(GhostRec* rec) {
     RemoveFromWorld(rec);
-    if (rec->dirty) _dirty.erase(std::remove(_dirty.begin(), _dirty.end(), rec), _dirty.end());
+    Unlist(rec);
     EraseRec(_ghosts, rec);
 }
 
@@ -358,7 +387,13 @@ void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
     rb->_world = nullptr;
     for (Collider* c : orphans) {
         c->_rec = nullptr;
-        AttachCollider(c);
+        if (c->gameObject()->IsBeingTornDown()) {
+            // Going with the body: no static body just to destroy it next.
+            Forget(c);
+            c->_world = nullptr;
+        } else {
+            AttachCollider(c);
+        }
     }
     for (auto& g : _ghosts)
         if (g->attached == rb) {
@@ -476,7 +511,9 @@ void PhysicsWorldImpl::FlushPending() {
     if (!_dirty.empty()) {
         std::vector<PhysicsObjectRec*> list;
         list.swap(_dirty);
-        std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->seq < b->seq; });
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        auto bySeq = [](auto* a, auto* b) { return a->seq < b->seq; };
+        if (!std::is_sorted(list.begin(), list.end(), bySeq)) std::sort(list.begin(), list.end(), bySeq);
         for (PhysicsObjectRec* r : list) {
             r->dirty = false;
             Build(r);
@@ -489,8 +526,7 @@ btRigidBody* PhysicsWorldImpl::ReadyBody(Rigidbody* rb) {
     BodyRec* rec = rb->_rec;
     if (!rec) return nullptr;
     if (rec->dirty && !locked) {
-        _dirty.erase(std::find(_dirty.rbegin(), _dirty.rend(), rec).base() - 1);
-        rec->dirty = false;
+        Unlist(rec);
         Build(rec);
         if (_jointsDirty) BuildJoints();
     }
@@ -583,7 +619,7 @@ void PhysicsWorldImpl::BuildBody(BodyRec* rec) {
     }
     RemoveFromWorld(rec);
     if (!go) return;
-    Pose pose = ReadPose(go->transform);
+    Pose pose = rec->pose.Read(go->transform);  // the next sync finds it remembered
     if (!pose.Finite()) {
         if (!rec->warnedPose) {
             rec->warnedPose = true;
@@ -690,7 +726,7 @@ void PhysicsWorldImpl::BuildBody(BodyRec* rec) {
 void PhysicsWorldImpl::BuildGhost(GhostRec* rec) {
     RemoveFromWorld(rec);
     Collider& c = *rec->collider;
-    Pose pose = ReadPose(c.transform());
+    Pose pose = rec->pose.Read(c.transform());
     if (!pose.Finite()) {
         if (!rec->warnedPose) {
             rec->warnedPose = true;

@@ -22,7 +22,7 @@ std::vector<H*> HandlersOn(GameObject* go) {
     std::vector<H*> out;
     if (!go || !go->activeInHierarchy() || go->IsDestroyed()) return out;
     for (auto& c : go->components())
-        if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled()) out.push_back(h);
+        if (auto* h = ComponentCast<H>(c.get()); h && c->isActiveAndEnabled()) out.push_back(h);
     return out;
 }
 

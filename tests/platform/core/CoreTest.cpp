@@ -363,3 +363,42 @@ TEST_F(CoreFixture, AComponentWokenByAStartRunsWhenTheWholeListWouldReachIt) {
     Frames(1);
     EXPECT_EQ(UpdatesOf(g_trace), (std::vector<std::string>{"third", "before", "waker", "after", "second"}));
 }
+
+namespace {
+struct Shape : Component {};
+struct Round : Shape {};
+struct Ball : Round {};
+struct Clickable {
+    virtual ~Clickable() = default;
+};
+struct Button : Component, Clickable {};
+}  // namespace
+
+// Look-ups remember each type's answer; asked again and again, in any order,
+// about bases, side interfaces and unrelated types, they must keep giving
+// dynamic_cast's answers.
+TEST_F(CoreFixture, ComponentLookUpsAnswerAsACastWouldEveryTime) {
+    auto* go = GameObject::Create("holder");
+    Ball* ball = go->AddComponent<Ball>();
+    Button* button = go->AddComponent<Button>();
+    Silent* silent = go->AddComponent<Silent>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(go->GetComponent<Ball>(), ball);
+        EXPECT_EQ(go->GetComponent<Round>(), ball);
+        EXPECT_EQ(go->GetComponent<Shape>(), ball);
+        EXPECT_EQ(go->GetComponent<Clickable>(), static_cast<Clickable*>(button));
+        EXPECT_EQ(go->GetComponent<Button>(), button);
+        EXPECT_EQ(go->GetComponent<Silent>(), silent);
+        EXPECT_EQ(go->GetComponent<Tracer>(), nullptr);
+        EXPECT_EQ(go->GetComponents<Component>().size(), 3u);
+        EXPECT_EQ(go->GetComponents<Shape>(), (std::vector<Shape*>{ball}));
+    }
+    // A plain Round on another object is a Shape but not a Ball.
+    auto* other = GameObject::Create("other")->AddComponent<Round>();
+    EXPECT_EQ(other->GetComponent<Ball>(), nullptr);
+    EXPECT_EQ(other->GetComponent<Shape>(), other);
+    GameObject::Destroy(ball);
+    Frames(1);
+    EXPECT_EQ(go->GetComponent<Shape>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Clickable>(), static_cast<Clickable*>(button));
+}

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsScenes.h"
@@ -260,4 +262,45 @@ TEST_F(PhysicsBody, AStaticColliderFollowsEveryAncestorAndAReparent) {
     scene.Steps(2);
     EXPECT_TRUE(hitsAt(0));
     EXPECT_FALSE(hitsAt(-5));
+}
+
+// Switching a body off hands its colliders back to the world as static ones;
+// destroying it with them takes the lot away at once.
+TEST_F(PhysicsBody, ColliderChildrenStayWhenTheirBodyIsOffAndGoWithItsDestroy) {
+    Rigidbody* rb = MakeBody("cart", {0, 3, 0}, true, 1.0f);
+    for (float x : {-2.0f, 2.0f}) {
+        GameObject* wheel = GameObject::Create("wheel", &rb->transform());
+        wheel->transform.localPosition = {x, 0, 0};
+        wheel->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    }
+    scene.Steps(1);
+    ASSERT_EQ(scene.world->ObjectCount(), 1u);
+    rb->SetEnabled(false);
+    scene.Steps(1);
+    EXPECT_EQ(scene.world->ObjectCount(), 3u) << "the box and both wheels, each static";
+    rb->SetEnabled(true);
+    scene.Steps(1);
+    EXPECT_EQ(scene.world->ObjectCount(), 1u);
+    GameObject::Destroy(rb->gameObject());
+    scene.Steps(1);
+    EXPECT_EQ(scene.world->ObjectCount(), 0u);
+    RaycastHit hit;
+    EXPECT_FALSE(scene.world->Raycast({-2, 10, 0}, {0, -1, 0}, 20, ~0, hit));
+}
+
+// Moving bodies leave the world's list of moving bodies out of order (from
+// the middle, the back, again and again); every one left keeps falling.
+TEST_F(PhysicsBody, BodiesLeftAfterScatteredRemovalsKeepMoving) {
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 12; ++i) bodies.push_back(MakeBody("b" + std::to_string(i), {3.0f * i, 50, 0}, true, 1.0f));
+    scene.Steps(1);
+    for (int i : {5, 11, 0, 6, 7, 1}) GameObject::Destroy(bodies[static_cast<size_t>(i)]->gameObject());
+    bodies[3]->gameObject()->SetActive(false);
+    scene.Steps(1);
+    bodies[3]->gameObject()->SetActive(true);
+    scene.Steps(1);
+    EXPECT_EQ(scene.world->ObjectCount(), 6u);
+    scene.Steps(20);
+    for (int i : {2, 3, 4, 8, 9, 10})
+        EXPECT_LT(bodies[static_cast<size_t>(i)]->transform().position().y, 49.5f) << "b" << i << " still falls";
 }
