@@ -60,9 +60,9 @@ const char* const kTutorialScript =
 
 const Row kRows[] = {
     {"bot, tutorial", 1, true, "", 0, true, 40, 0x127d8c207b9a946cull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xf66e3ea232e43f8bull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xbd99f4794b869cb8ull},
     {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0xc18c6110aef5a3d9ull},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x6a484a75745b4944ull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xece0b29e5cd2249eull},
     {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x20e714e4be64cd75ull},
 };
 
