@@ -152,13 +152,13 @@ BossArena BuildBossArena(GameManager& gm) {
     auto* ps = sparks->AddComponent<ParticleSystem>();
     ps->playOnAwake = false;
     ps->burstCount = 0;
-    ps->startLifetime = 0.36f;
-    ps->startSpeed = 4.0f;
+    ps->startLifetime = 0.22f;
+    ps->startSpeed = 6.0f;
     ps->startSpeedRandomness = 0.6f;
-    ps->startSize = 0.15f;
+    ps->startSize = 0.08f;
     ps->gravityModifier = 0.35f;
     ps->coneAngle = 75;
-    ps->startColors = {{1, 1, 0.85f, 1}, {1, 0.85f, 0.3f, 1}, {1, 0.55f, 0.15f, 1}, {1, 1, 1, 1}};
+    ps->startColors = {{1, 0.95f, 0.5f, 1}, {1, 0.8f, 0.15f, 1}, {1, 0.5f, 0.1f, 1}, {1, 1, 0.9f, 1}};
     ps->maxParticles = 400;
     battle->_hitSparks = ps;
     Text* gems = Label("_diamondText", canvas, "", {600, 100}, 64, {0.5f, 0.5f}, {0, 300});

@@ -526,8 +526,12 @@ void BossBattle::ImpactAt(glm::vec3 where, int row) {
     if (!HoleOpening::Drawn()) return;
     const bool explodes = WeaponKinds::Has(row) && WeaponKinds::Row(row).march.explodes;
     if (ParticleSystem* ps = _hitSparks.get()) {
+        // Aim points lie inside him: the sparks fly off his skin, on the side that was hit.
+        Camera* cam = Camera::main();
+        glm::vec3 toward = cam ? cam->transform().position() - where : glm::vec3(0, 0, -1);
+        if (glm::dot(toward, toward) > 1e-6f) where += glm::normalize(toward) * 0.35f;
         ps->transform().SetPosition(where);
-        ps->Emit(explodes ? 24 : 10);
+        ps->Emit(explodes ? 12 : 4);
     }
     if (explodes) CameraShake::Kick(0.05f, 0.25f);
 }

@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/ConfettiBurst.h"
 #include "platform/ui/RectTransform.h"
@@ -94,7 +95,7 @@ TEST(BossLook, HitsFlashAndCountAndTheKnockoutSlowsTimeThrowsConfettiAndSaysKO) 
 
     // Every damage landing shows its amount, whole, over him; he flashes and winces.
     int landings = 0, numbersRight = 0;
-    bool flashed = false, winced = false;
+    bool flashed = false, winced = false, sparked = false;
     float hp = b->_currentHp;
     ASSERT_TRUE(h.StepUntil(
         [&] {
@@ -108,6 +109,7 @@ TEST(BossLook, HitsFlashAndCountAndTheKnockoutSlowsTimeThrowsConfettiAndSaysKO) 
             }
             hp = b->_currentHp;
             flashed = flashed || BrightestTint(*look) > 1.4f;
+            sparked = sparked || (b->_hitSparks && !b->_hitSparks->particles().empty());
             winced = winced || look->shownMood() == BossMood::Hurt;
             return b->_hasBossDied;
         },
@@ -116,6 +118,7 @@ TEST(BossLook, HitsFlashAndCountAndTheKnockoutSlowsTimeThrowsConfettiAndSaysKO) 
     EXPECT_EQ(numbersRight, landings) << "one rising number per landing, with its amount";
     EXPECT_TRUE(flashed);
     EXPECT_TRUE(winced);
+    EXPECT_TRUE(sparked) << "shots landing throw sparks";
 
     // The knockout: crossed-out eyes, slow motion, a shake, the stamp and confetti.
     EXPECT_TRUE(look->knockedOut());

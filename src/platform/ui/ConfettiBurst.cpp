@@ -75,8 +75,8 @@ void ConfettiBurst::Burst(glm::vec2 origin, int count, float directionDegrees, f
 
 void ConfettiBurst::Cannons(glm::vec2 size, int countEach) {
     const glm::vec2 half = size * 0.5f;
-    Burst({-half.x + 40, -half.y + 80}, countEach, 28, 16, 2300);
-    Burst({half.x - 40, -half.y + 80}, countEach, -28, 16, 2300);
+    Burst({-half.x + 40, -half.y + 80}, countEach, 28, 16, 3200);
+    Burst({half.x - 40, -half.y + 80}, countEach, -28, 16, 3200);
 }
 
 void ConfettiBurst::Update() {
@@ -91,7 +91,7 @@ void ConfettiBurst::Update() {
             continue;
         }
         // Air slows the paper fast; then it drifts down, swinging side to side.
-        const float drag = std::exp(-2.6f * dt);
+        const float drag = std::exp(-2.0f * dt);
         p.velocity *= drag;
         p.velocity.y -= gravity * dt * 0.35f;
         p.velocity.y = std::max(p.velocity.y, -420.0f);
