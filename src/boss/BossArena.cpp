@@ -16,8 +16,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ConfettiBurst.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -109,23 +111,56 @@ BossArena BuildBossArena(GameManager& gm) {
     glow->raycastTarget = false;
     glow->gameObject()->SetActive(false);
     battle->_damageGlow = glow;
-    RectTransform* header = Place(UI::CreateElement("_bossFightHeader", canvas, {900, 120}), {0.5f, 1}, {0, -150});
-    LabelKey("bossFightHeaderText", header, "boss.fight", {900, 120}, 80, {0.5f, 0.5f}, {0, 0});
+    // Header and bar sit at the very top: the framing keeps the giant's head
+    // below them all along his walk.
+    RectTransform* header = Place(UI::CreateElement("_bossFightHeader", canvas, {900, 100}), {0.5f, 1}, {0, -75});
+    LabelKey("bossFightHeaderText", header, "boss.fight", {900, 100}, 68, {0.5f, 0.5f}, {0, 0});
     header->gameObject()->SetActive(false);
     battle->_bossFightHeader = header->gameObject();
-    Slider* hp = UI::Create<Slider>("_bossHp", canvas, {800, 50});
-    Place(RectOf(hp), {0.5f, 1}, {0, -250});
+    Slider* hp = UI::Create<Slider>("_bossHp", canvas, {760, 40});
+    Place(RectOf(hp), {0.5f, 1}, {0, -150});
     hp->interactable = false;
-    Image* track = Panel("bossHpTrack", RectOf(hp), {800, 50}, {0.15f, 0.1f, 0.12f, 0.75f}, {0.5f, 0.5f}, {0, 0});
+    Image* track = Panel("bossHpTrack", RectOf(hp), {760, 40}, {0.15f, 0.1f, 0.12f, 0.75f}, {0.5f, 0.5f}, {0, 0});
     track->raycastTarget = false;
-    Image* fill = Panel("bossHpFill", RectOf(hp), {800, 50}, {0.9f, 0.15f, 0.15f, 1}, {0, 0.5f}, {400, 0});
+    track->sprite = "card";
+    Image* fill = Panel("bossHpFill", RectOf(hp), {760, 40}, {0.9f, 0.15f, 0.15f, 1}, {0, 0.5f}, {380, 0});
     fill->raycastTarget = false;
+    fill->sprite = "card";
     // The fill stretches with the slider's value: no size or offset of its own.
     RectOf(fill)->sizeDelta = {0, 0};
     RectOf(fill)->anchoredPosition = {0, 0};
     hp->fillRect = RectOf(fill);
     hp->gameObject()->SetActive(false);
     battle->_bossHp = hp;
+    // Hits and the knockout, drawn over the world: rising damage numbers, the
+    // "K.O.!" stamp and its confetti, sparks where shots land.
+    for (int i = 0; i < 8; ++i) {
+        Text* number = Label("bossDamageNumber" + std::to_string(i), canvas, "", {360, 110}, 76, {0.5f, 0.5f}, {0, 0});
+        number->color = {1, 0.93f, 0.35f, 1};
+        number->raycastTarget = false;
+        number->gameObject()->SetActive(false);
+        battle->_damageNumbers.push_back(number);
+    }
+    Text* ko = LabelKey("_koText", canvas, "boss.ko", {1060, 240}, 150, {0.5f, 0.5f}, {0, 620});
+    ko->color = {1, 0.82f, 0.15f, 1};
+    ko->raycastTarget = false;
+    ko->gameObject()->SetActive(false);
+    battle->_koText = ko;
+    RectTransform* koConfetti = UI::CreateElement("_koConfetti", canvas, {1080, 1920});
+    battle->_koConfetti = koConfetti->gameObject()->AddComponent<ConfettiBurst>();
+    GameObject* sparks = GameObject::Create("_hitSparks", &root->transform);
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->burstCount = 0;
+    ps->startLifetime = 0.22f;
+    ps->startSpeed = 6.0f;
+    ps->startSpeedRandomness = 0.6f;
+    ps->startSize = 0.08f;
+    ps->gravityModifier = 0.35f;
+    ps->coneAngle = 75;
+    ps->startColors = {{1, 0.95f, 0.5f, 1}, {1, 0.8f, 0.15f, 1}, {1, 0.5f, 0.1f, 1}, {1, 1, 0.9f, 1}};
+    ps->maxParticles = 400;
+    battle->_hitSparks = ps;
     Text* gems = Label("_diamondText", canvas, "", {600, 100}, 64, {0.5f, 0.5f}, {0, 300});
     gems->gameObject()->SetActive(false);
     battle->_diamondText = gems;
@@ -147,7 +182,9 @@ BossArena BuildBossArena(GameManager& gm) {
     Panel("weaponUnlockedBackground", unlock, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
     RectTransform* popup = Place(UI::CreateElement("_weaponUnlockedPopup", unlock, {900, 900}), {0.5f, 0.5f}, {0, 0});
     battle->_weaponNameText = Label("_weaponNameText", popup, "", {800, 120}, 72, {0.5f, 0.5f}, {0, 250});
-    GameObject* confetti = GameObject::Create("_weaponUnlockConfetti", &unlock->transform());
+    RectTransform* confettiArea = UI::CreateElement("_weaponUnlockConfetti", unlock, {1080, 1920});
+    confettiArea->gameObject()->AddComponent<ConfettiBurst>();
+    GameObject* confetti = confettiArea->gameObject();
     confetti->SetActive(false);
     battle->_weaponUnlockConfetti = confetti;
     Button* claim = MakeButtonKey("_weaponClaimButton", popup, {500, 160}, {0.2f, 0.8f, 0.3f, 1}, "common.claim",

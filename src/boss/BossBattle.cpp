@@ -2,33 +2,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "boss/BossAnimator.h"
+#include "boss/BossLook.h"
 #include "boss/BossMath.h"
 #include "boss/BossReferences.h"
 #include "economy/CurrencyManager.h"
 #include "hole/PlayerController.h"
 #include "hole/Weapon.h"
+#include "hole/WeaponKinds.h"
 #include "march/EolManager.h"
 #include "march/PlayerStickman.h"
 #include "menus/LevelMenuManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/publisher/Haptics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
+#include "platform/render/HoleOpening.h"
 #include "platform/render/ModelRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/text/TextTable.h"
 #include "platform/tween/Shortcuts.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ConfettiBurst.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "rewards/StarSystem.h"
@@ -106,9 +117,13 @@ void BossBattle::AssignBossRefs() {
         if (k < 0) {
             Log::Warning("No rainbow tints for boss " + std::to_string(n) + "; the scene's boss keeps its colours");
         } else if (BossReferences* refs = _bossRefs.get()) {
-            for (auto& r : refs->_renderers)
-                if (ModelRenderer* m = r.get())
-                    for (PrimitivePart& p : m->parts) p.color = _rainbowSequence[Row(k)];
+            // A giant with a face keeps it: only his outfit takes the tint.
+            if (BossLook* look = refs->GetComponent<BossLook>())
+                look->Recolour(_rainbowSequence[Row(k)]);
+            else
+                for (auto& r : refs->_renderers)
+                    if (ModelRenderer* m = r.get())
+                        for (PrimitivePart& p : m->parts) p.color = _rainbowSequence[Row(k)];
         }
     } else {
         GameObject* parent = _boss.get();
@@ -149,7 +164,10 @@ Routine BossBattle::BossSpawnSequence() {
     if (ABTest::instance && ABTest::instance->can_show_new_bosses) AssignBossRefs();
     else AdoptBossRefs();  // the scene's boss, unchanged
     if (EnvironmentHandler* env = gm->environmentHandler.get()) env->EnableEnvironmentForBoss();
-    gm->AnimateBossLevelBanner();
+    // The banner plays as the giant drops in, not over the empty arena before him.
+    Invoke("AnimateBossLevelBanner", 2.0f - kBannerLead, [] {
+        if (GameManager* g = GameManager::gm) g->AnimateBossLevelBanner();
+    });
     RenderSettings::current().fog = true;
     _isHoldToFire = true;
     _countsTaken = false;
@@ -316,6 +334,7 @@ void BossBattle::CheckWeapons(bool isInit) {
     if (_hasBossDied || _hasFightEnded) return;
     _hasFightEnded = _hasBossDied = true;
     Log::Info("Kill boss");
+    KnockoutMoment();
     _canInteract = false;
     if (gm) {
         SetActive(gm->weaponsPanel, false);
@@ -501,6 +520,92 @@ void BossBattle::AnimateDamageGlow() {
     });
 }
 
+// ------------------------------------------------------ what it shows
+
+void BossBattle::ImpactAt(glm::vec3 where, int row) {
+    if (!HoleOpening::Drawn()) return;
+    const bool explodes = WeaponKinds::Has(row) && WeaponKinds::Row(row).march.explodes;
+    if (ParticleSystem* ps = _hitSparks.get()) {
+        // Aim points lie inside him: the sparks fly off his skin, on the side that was hit.
+        Camera* cam = Camera::main();
+        glm::vec3 toward = cam ? cam->transform().position() - where : glm::vec3(0, 0, -1);
+        if (glm::dot(toward, toward) > 1e-6f) where += glm::normalize(toward) * 0.35f;
+        ps->transform().SetPosition(where);
+        ps->Emit(explodes ? 12 : 4);
+    }
+    if (explodes) CameraShake::Kick(0.05f, 0.25f);
+}
+
+void BossBattle::ShowHit(float amount, bool burst) {
+    if (!HoleOpening::Drawn() || amount <= 0 || _damageNumbers.empty()) return;
+    BossReferences* refs = _bossRefs.get();
+    if (BossLook* look = refs ? refs->GetComponent<BossLook>() : nullptr) look->Hit(burst ? 1.0f : 0.6f);
+    if (burst) CameraShake::Kick(0.12f, 0.35f);
+    Text* t = _damageNumbers[Row(_nextNumber++) % _damageNumbers.size()].get();
+    Camera* cam = Camera::main();
+    GameObject* boss = _boss.get();
+    RectTransform* rt = t ? t->rectTransform() : nullptr;
+    Canvas* canvas = rt ? rt->rootCanvas() : nullptr;
+    if (!t || !cam || !boss || !canvas || canvas->scaleFactor() <= 0) return;
+    // From his chest, a little to one side each time, so numbers in a row do not stack.
+    glm::vec3 chest = boss->transform.TransformPoint({0, 1.55f, 0});
+    glm::vec3 screen = cam->WorldToScreenPoint(chest);
+    if (screen.z <= 0) return;
+    const float side = (_nextNumber % 2 ? 1.0f : -1.0f) * (170.0f + 30.0f * static_cast<float>(_nextNumber % 3));
+    DOKill(t->transform());
+    DOKill(*rt);
+    DOKill(*t);
+    t->text = "-" + std::to_string(std::max(1L, std::lround(amount)));
+    t->color = burst ? glm::vec4(1, 0.55f, 0.15f, 1) : glm::vec4(1, 0.93f, 0.35f, 1);
+    t->gameObject()->SetActive(true);
+    t->transform().SetAsLastSibling();
+    rt->SetPosition(glm::vec2(screen) / canvas->scaleFactor() + glm::vec2(side, 0));
+    const float size = burst ? 1.35f : 1.0f;
+    t->transform().localScale = glm::vec3(size * 0.3f);
+    DOScale(t->transform(), size, 0.18f).SetEase(Ease::OutBack);
+    DOAnchorPosY(*rt, rt->anchoredPosition.y + 190, 0.9f).SetEase(Ease::OutCubic);
+    Ref<GameObject> ref = t->gameObject();
+    DOFade(*t, 0, 0.3f).SetDelay(0.6f).OnComplete([ref] { SetActive(ref, false); });
+}
+
+void BossBattle::KnockoutMoment() {
+    if (!HoleOpening::Drawn()) return;
+    BossReferences* refs = _bossRefs.get();
+    if (BossLook* look = refs ? refs->GetComponent<BossLook>() : nullptr) look->KnockOut();
+    CameraShake::Kick(0.3f, 0.7f);
+    // Slow motion for a moment, on unscaled time; an advert that pauses the
+    // game meanwhile keeps its own time scale.
+    constexpr float kSlow = 0.3f;
+    Time::SetTimeScale(kSlow);
+    auto last = std::make_shared<float>(kSlow);
+    DOVirtualFloat(kSlow, 1.0f, 0.45f,
+                   [last](float v) {
+                       if (std::abs(Time::timeScale() - *last) > 1e-4f) return;
+                       Time::SetTimeScale(v);
+                       *last = v;
+                   })
+        .SetDelay(0.6f)
+        .SetUpdate(true)
+        .SetEase(Ease::InQuad);
+    if (Text* ko = _koText.get()) {
+        DOKill(ko->transform());
+        DOKill(*ko);
+        ko->color.a = 1;
+        ko->gameObject()->SetActive(true);
+        ko->transform().SetAsLastSibling();
+        ko->transform().localScale = glm::vec3(3.0f);
+        ko->transform().SetLocalEulerAngles({0, 0, -8});
+        DOScale(ko->transform(), 1.0f, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
+        Ref<GameObject> ref = ko->gameObject();
+        DOFade(*ko, 0, 0.35f).SetDelay(1.5f).SetUpdate(true).OnComplete([ref] { SetActive(ref, false); });
+    }
+    if (ConfettiBurst* c = _koConfetti.get()) {
+        c->transform().SetAsLastSibling();
+        c->Burst({0, 620}, 50, -60, 35, 1900);
+        c->Burst({0, 620}, 50, 60, 35, 1900);
+    }
+}
+
 void BossBattle::EndScreen(bool win, float delay) {
     GameManager* gm = GameManager::gm;
     if (!gm || endScreensShown > 0) return;
@@ -571,6 +676,8 @@ Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {
         co_return;
     }
     SetActive(_weaponUnlockConfetti, true);
+    if (GameObject* c = _weaponUnlockConfetti.get())
+        if (auto* burst = c->GetComponent<ConfettiBurst>()) burst->Cannons({1080, 1920}, 50);
     EnableUnlockedWeapon();
     SetActive(_weaponClaimButton, false);
     SetActive(_weaponRvClaimButton, false);

@@ -24,6 +24,8 @@ class Slider;
 class Text;
 class Image;
 class Button;
+class ConfettiBurst;
+class ParticleSystem;
 
 // One entry of the weapon-unlock panel.
 struct BossUnlockData {
@@ -65,6 +67,14 @@ public:
     Ref<GameObject> _bossTutorial, _bossTutorialHand;
     std::vector<glm::vec3> _bossTargets;  // aim points in the boss model's own units
     glm::vec3 _weaponSpawnPoint{0};       // where shots appear, relative to the hole
+
+    // ---- what the fight shows; drawn only, never read by the rules ----
+    static constexpr float kBannerLead = 0.5f;  // the banner starts this long before the giant drops in
+    std::vector<Ref<Text>> _damageNumbers;      // a small pool, used in turn
+    Ref<Text> _koText;
+    Ref<ConfettiBurst> _koConfetti;
+    Ref<ParticleSystem> _hitSparks;
+    int _nextNumber = 0;  // damage numbers shown so far
 
     // ---- fight state ----
     Ref<BossReferences> _bossRefs;
@@ -155,6 +165,12 @@ private:
     void GreyAllButtons();
     void ForecastOutcome();
     void HandMultiplierToStickman();
+    // A shot arriving at `where`: sparks, and a small shake for what explodes.
+    void ImpactAt(glm::vec3 where, int row);
+    // Damage landing: the giant flashes and winces, a number rises from him.
+    void ShowHit(float amount, bool burst);
+    // The giant goes down: slow motion, a shake, "K.O.!" and confetti.
+    void KnockoutMoment();
 
     uint64_t _holdRoutine = 0, _fireRoutine = 0;
     std::vector<uint64_t> _routines;  // every routine of the battle, for Skip

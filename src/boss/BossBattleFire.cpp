@@ -123,7 +123,10 @@ void BossBattle::SpawnVisual(int row) {
                                          : _bossTargets[Row(Random::Range(0, static_cast<int>(_bossTargets.size())))];
     GameObject* boss = _boss.get();
     glm::vec3 target = boss ? boss->transform.TransformPoint(aim) : from + glm::vec3(0, 1, 5);
-    DOMove(v->transform, target, 0.6f).SetEase(Ease::InQuad);
+    Ref<BossBattle> self = this;
+    DOMove(v->transform, target, 0.6f).SetEase(Ease::InQuad).OnComplete([self, target, row] {
+        if (BossBattle* b = self.get()) b->ImpactAt(target, row);
+    });
     pool->Despawn(v, 0.65f);
 }
 
@@ -176,6 +179,7 @@ Routine BossBattle::DamageBossOnHold(float damagePerIteration) {
     }
     _currentHp -= damagePerIteration;
     SetHp(_currentHp, 0.3f);
+    ShowHit(damagePerIteration, false);
     CheckWeapons(false);
 }
 
@@ -226,6 +230,7 @@ Routine BossBattle::DamageBoss(int row, float amount) {
     if (!canUpdateDamage) co_return;
     _currentHp -= amount;
     SetHp(_currentHp, 0.1f);
+    ShowHit(amount, true);
     canUse[Row(row)] = false;
     CheckWeapons(false);
 }

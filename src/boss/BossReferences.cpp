@@ -1,9 +1,11 @@
 #include "boss/BossReferences.h"
 
+#include <algorithm>
 #include <map>
 
 #include "boss/BossAnimator.h"
 #include "boss/BossJson.h"
+#include "boss/BossLook.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -17,6 +19,34 @@ namespace gp {
 namespace {
 using nlohmann::json;
 using namespace bossjson;
+
+glm::vec4 ColourOr(const json& j, const char* key, glm::vec4 fallback) {
+    return j.contains(key) && j[key].is_string() ? Colour(j, key) : fallback;
+}
+
+// The outfit: the bones' own colours (head and arms skin, spine shirt, hips
+// trousers), then whatever the file's "look" names.
+BossPalette ReadPalette(const json& j) {
+    BossPalette p;
+    for (const json& b : j["bones"]) {
+        if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) continue;
+        const std::string n = b["name"].get<std::string>();
+        if (n == "Head") p.skin = ColourOr(b, "color", p.skin);
+        if (n == "Spine") p.shirt = ColourOr(b, "color", p.shirt);
+        if (n == "Hips") p.trousers = ColourOr(b, "color", p.trousers);
+    }
+    if (!j.contains("look") || !j["look"].is_object()) return p;
+    const json& l = j["look"];
+    p.skin = ColourOr(l, "skin", p.skin);
+    p.shirt = ColourOr(l, "shirt", p.shirt);
+    p.trousers = ColourOr(l, "trousers", p.trousers);
+    p.boots = ColourOr(l, "boots", p.boots);
+    p.hair = ColourOr(l, "hair", p.hair);
+    p.belt = ColourOr(l, "belt", p.belt);
+    p.sleeves = Value<bool>(l, "sleeves", p.sleeves);
+    p.hairStyle = std::clamp(Value<int>(l, "hairStyle", p.hairStyle), 0, 2);
+    return p;
+}
 
 PrimitiveShape Shape(const json& j) {
     std::string s = j.contains("shape") && j["shape"].is_string() ? j["shape"].get<std::string>() : "box";
@@ -42,6 +72,8 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
     std::vector<Ref<Rigidbody>> bodies;
     std::vector<Ref<CharacterJoint>> joints;
     std::vector<Ref<ModelRenderer>> renderers;
+    const BossPalette palette = ReadPalette(j);
+    std::vector<BossLook::Bone> looks;
     for (const json& b : j["bones"]) {
         if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) continue;
         std::string boneName = b["name"].get<std::string>();
@@ -52,8 +84,13 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
         glm::vec3 size = Vec3(b, "size", glm::vec3(0.3f));
         glm::vec3 centre = Vec3(b, "centre", glm::vec3(0));
         auto* model = bone->AddComponent<ModelRenderer>();
-        model->parts.push_back({Shape(b), size, centre, glm::vec3(0), Colour(b, "color")});
+        // The collider keeps the file's box; what is drawn is fitted around it.
+        if (BossBody::Knows(boneName))
+            model->parts = BossBody::BoneParts(boneName, size, centre, palette);
+        else
+            model->parts.push_back({Shape(b), size, centre, glm::vec3(0), Colour(b, "color")});
         renderers.push_back(model);
+        looks.push_back({model, boneName, size, centre});
         auto* box = bone->AddComponent<BoxCollider>();
         box->SetSize(size);
         box->SetCenter(centre);
@@ -76,6 +113,10 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
     std::vector<Transform*> rig;
     for (auto& b : bones) rig.push_back(&b->transform);
     Animator* animator = AddBossAnimator(*root, rig, Value<float>(r, "landingDelay", 1.0f));
+    auto* look = root->AddComponent<BossLook>();
+    look->palette = palette;
+    look->bones = std::move(looks);
+    look->animator = animator;
     if (!hasRefs) return root;
 
     auto* refs = root->AddComponent<BossReferences>();
@@ -102,6 +143,36 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
     fx->SetActive(false);
     refs->killFX = fx;
     return root;
+}
+
+std::vector<PrimitivePart> BossPictureParts(const std::string& resource) {
+    std::vector<PrimitivePart> out;
+    auto file = Assets::ReadJson("models/" + resource + ".json");
+    if (!file || !file->is_object() || !file->contains("bones") || !(*file)["bones"].is_array()) return out;
+    const json& j = *file;
+    const BossPalette palette = ReadPalette(j);
+    std::map<std::string, glm::vec3> joints;
+    for (const json& b : j["bones"]) {
+        if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) continue;
+        const std::string name = b["name"].get<std::string>();
+        const std::string parent = String(b, "parent", "");
+        const auto up = joints.find(parent);
+        const glm::vec3 joint = (up == joints.end() ? glm::vec3(0) : up->second) + Vec3(b, "offset", glm::vec3(0));
+        joints[name] = joint;
+        const glm::vec3 size = Vec3(b, "size", glm::vec3(0.3f)), centre = Vec3(b, "centre", glm::vec3(0));
+        std::vector<PrimitivePart> parts;
+        if (name == "Head")
+            parts = BossBody::HeadParts(size, centre, palette, BossMood::Angry, false);
+        else if (BossBody::Knows(name))
+            parts = BossBody::BoneParts(name, size, centre, palette);
+        else
+            parts.push_back({Shape(b), size, centre, glm::vec3(0), Colour(b, "color")});
+        for (PrimitivePart& p : parts) {
+            p.offset += joint;
+            out.push_back(p);
+        }
+    }
+    return out;
 }
 
 }  // namespace gp

@@ -1,19 +1,18 @@
 #pragma once
 // One boss model: its rig, its state machine and the values that make this
 // giant behave as it does. Lives on the model's root.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "platform/core/Component.h"
+#include "platform/render/ModelRenderer.h"
 
 namespace gp {
 
 class Animator;
 class Rigidbody;
 class CharacterJoint;
-class ModelRenderer;
 
 class BossReferences : public Component {
 public:
@@ -43,5 +42,10 @@ public:
 // Null, with one log line naming the file, when it is missing or malformed.
 // A model file without "bossReferences" builds a root with none.
 GameObject* LoadBossModel(const std::string& resource, Transform* parent);
+
+// The giant of assets/models/<resource>.json standing at rest, every part in
+// the model's own frame, face and all: for pictures of him. Empty when the
+// file is missing or has no bones.
+std::vector<PrimitivePart> BossPictureParts(const std::string& resource);
 
 }  // namespace gp

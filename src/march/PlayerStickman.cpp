@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/tween/Shortcuts.h"
@@ -285,6 +286,7 @@ void PlayerStickman::ThrowVisual(int row, float delay) {
             if (!g || !explodes) return;
             SetChildActive(g, 0, false);
             SetChildActive(g, 1, true);
+            CameraShake::Kick(0.1f, 0.3f);
         });
     pool->Despawn(go, delay + duration + (shot.explodes ? 1.0f : 0.5f));
 }

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/ConfettiBurst.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -314,6 +315,7 @@ ResultScreenRefs BuildResultScreen(CurrencyManager* coins, CurrencyManager* gems
     win->gemsEarnedText->gameObject()->SetActive(false);
     BuildSkinCard(*win, card);
     GameObject* confetti = UI::CreateElement("confettiFx", result, {10, 10})->gameObject();
+    confetti->AddComponent<ConfettiBurst>();
     confetti->SetActive(false);
     refs.confettiFx = confetti;
 

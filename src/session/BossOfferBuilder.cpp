@@ -1,11 +1,9 @@
 #include "session/BossOfferBuilder.h"
 
-#include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "platform/core/Assets.h"
+#include "boss/BossReferences.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/ui/Button.h"
@@ -17,7 +15,6 @@
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
 #include "session/GameManager.h"
-#include "session/HexColour.h"
 #include "util/Palette.h"
 
 namespace gp {
@@ -26,38 +23,14 @@ using namespace uibuild;
 using namespace palette;
 
 namespace {
-// The giant as a picture: his rig's bones, each a box or ball at its rest
-// pose, baked into one mesh for the model icon atlas. Empty when the rig
-// cannot be read (the fight logs that itself).
+// The giant as a picture: his body and face at rest, baked into one mesh
+// for the model icon atlas. Empty when the rig cannot be read (the fight
+// logs that itself).
 std::string GiantPictureSprite() {
     const std::string mesh = "BossPicture";
     MeshLibrary& lib = MeshLibrary::Instance();
     if (lib.Find(mesh)) return "model:" + mesh;
-    auto doc = Assets::ReadJson("models/BossGiant/Boss_1.json");
-    if (!doc || !doc->contains("bones") || !(*doc)["bones"].is_array()) return {};
-    auto vec3 = [](const nlohmann::json& b, const char* key) {
-        glm::vec3 v(0.0f);
-        if (b.contains(key) && b[key].is_array() && b[key].size() == 3)
-            for (int i = 0; i < 3; ++i)
-                if (b[key][static_cast<size_t>(i)].is_number()) v[i] = b[key][static_cast<size_t>(i)].get<float>();
-        return v;
-    };
-    std::map<std::string, glm::vec3> joints;
-    std::vector<PrimitivePart> parts;
-    for (const auto& b : (*doc)["bones"]) {
-        if (!b.is_object()) continue;
-        const std::string parent = b.value("parent", std::string());
-        const auto it = joints.find(parent);
-        const glm::vec3 joint = (it == joints.end() ? glm::vec3(0.0f) : it->second) + vec3(b, "offset");
-        joints[b.value("name", std::string())] = joint;
-        PrimitivePart part;
-        part.shape = b.value("shape", std::string()) == "sphere" ? PrimitiveShape::Sphere : PrimitiveShape::Box;
-        part.size = vec3(b, "size");
-        part.offset = joint + vec3(b, "centre");
-        glm::vec4 colour(1.0f);
-        if (ParseHexColour(b.value("color", std::string()), colour)) part.color = colour;
-        parts.push_back(part);
-    }
+    std::vector<PrimitivePart> parts = BossPictureParts("BossGiant/Boss_1");
     if (parts.empty()) return {};
     lib.Register(mesh, MeshLibrary::BuildParts(parts));
     return "model:" + mesh;

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Saturate.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ConfettiBurst.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "rewards/WinPanel.h"
@@ -130,6 +131,12 @@ void GameManager::ShowConfetti() {
     // Bonus confetti drifts slowly over the reward.
     if (run.isBonusLevel) confettiGravity = 0.025f;
     SetActive(confettiFx, true);
+    // Wins throw it over the result; the "well done" of a loss does not.
+    if (GameObject* c = confettiFx.get(); c && run.isWin)
+        if (auto* burst = c->GetComponent<ConfettiBurst>()) {
+            burst->gravity = run.isBonusLevel ? 500.0f : 1800.0f;
+            burst->Cannons({1080, 1920}, 60);
+        }
 }
 
 void GameManager::SetCanvasPos() {

@@ -26,6 +26,8 @@ public:
     std::string model;  // name under assets/models/, or empty when `parts` describe it
     std::vector<PrimitivePart> parts;
     bool castShadows = true;
+    // Multiplies the baked colours when drawn (above 1 brightens: a hit flash).
+    glm::vec4 tint{1.0f};
 
     // Enabled renderers, in enabling order. Transient.
     static const std::vector<ModelRenderer*>& All();

@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraShake.h"
 #include "platform/render/HoleOpening.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
@@ -359,10 +360,11 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const glm::mat4& vi
         if (!r->isActiveAndEnabled()) continue;
         add(lib.Get(r->mesh), r->transform().localToWorldMatrix(), r->material, r->castShadows);
     }
-    // Looks carry their colours in the baked vertices: a plain white material.
-    const Material plain;
+    // Looks carry their colours in the baked vertices: a white material times the tint.
+    Material plain;
     for (ModelRenderer* r : ModelRenderer::All()) {
         if (!r->isActiveAndEnabled()) continue;
+        plain.color = r->tint;
         if (const MeshEntry* e = lib.ForModel(*r)) add(*e, r->transform().localToWorldMatrix(), plain, r->castShadows);
     }
 }
@@ -625,7 +627,7 @@ void SceneRenderer::Render(const Camera* camera, int width, int height, RenderSt
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!_ready || !camera) return;
 
-    glm::mat4 view = camera->worldToCameraMatrix();
+    glm::mat4 view = CameraShake::ViewOffset(Time::unscaledTime()) * camera->worldToCameraMatrix();
     glm::mat4 proj = camera->projectionMatrix();
     // The camera's aspect follows Screen; the target's size is what counts here.
     proj[0][0] = proj[1][1] * static_cast<float>(height) / static_cast<float>(std::max(width, 1));
