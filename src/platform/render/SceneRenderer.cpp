@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Decor.h"
 #include "platform/render/HoleOpening.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
@@ -365,6 +365,8 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const glm::mat4& vi
         if (!r->isActiveAndEnabled()) continue;
         if (const MeshEntry* e = lib.ForModel(*r)) add(*e, r->transform().localToWorldMatrix(), plain, r->castShadows);
     }
+    if (Decor::visible)
+        for (const DecorPiece& d : Decor::Pieces()) add(lib.Get(d.mesh), d.world, d.material, d.castShadow);
 }
 
 void SceneRenderer::CollectHoles(const glm::mat4& view) {
