@@ -3,6 +3,8 @@
 // (llvmpipe here). Each iteration steps the game one frame and draws it with
 // glFinish inside the timing; the median frame of the drawing alone is
 // reported beside the mean, with the draw calls and instances of the last frame.
+// Arg 0 draws the level without its city block (the decor list emptied each
+// frame), arg 1 with it: the two side by side show what the city costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "app/Game.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Decor.h"
 #include "platform/render/PngWriter.h"
 #include "platform/render/Renderer.h"
 #include "support/OffscreenGl.h"
@@ -59,13 +62,17 @@ void BM_RenderBusyLevel(benchmark::State& state) {
         // Past boot and the start screen, into play with the hole moving.
         for (int i = 0; i < 60 * 8; ++i) {
             game.Frame(1.0f / 60);
+            if (state.range(0) == 0) gp::Decor::Pieces().clear();
             if (i % 30 == 0) renderer.Render(w, h);
         }
         glFinish();
         if (const char* out = std::getenv("GULPORA_RENDER_SHOT"))
-            gp::PngWriter::Write(out, w, h, gp::PngWriter::ReadFramebuffer(w, h));
+            gp::PngWriter::Write(std::string(out) + std::to_string(state.range(0)) + ".png", w, h,
+                                 gp::PngWriter::ReadFramebuffer(w, h));
+        const bool city = state.range(0) != 0;
         for (auto _ : state) {
             game.Frame(1.0f / 60);
+            if (!city) gp::Decor::Pieces().clear();
             auto t0 = std::chrono::steady_clock::now();
             renderer.Render(w, h);
             glFinish();
@@ -82,6 +89,6 @@ void BM_RenderBusyLevel(benchmark::State& state) {
         state.counters["medianDrawMs"] = ms[ms.size() / 2];
     }
 }
-BENCHMARK(BM_RenderBusyLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderBusyLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace

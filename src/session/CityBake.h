@@ -13,7 +13,10 @@ using Footprint = glm::vec4;
 
 struct CityMeshes {
     MeshData ground;  // flat, just above the ground: cut by the hole like it
-    MeshData things;  // everything standing
+    // Everything standing, in squares of kChunk world units, so the
+    // renderer skips what the camera does not see.
+    static constexpr float kChunk = 6.0f;
+    std::vector<MeshData> things;
     int roadsLeftOut = 0;
 };
 

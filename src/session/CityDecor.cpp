@@ -113,9 +113,11 @@ void CityDecor::Build(const std::string& file) {
     flat.mesh = lib.Register("city:ground", std::move(baked.ground)).id;
     flat.material.cutByHoles = true;  // the hole opens through the streets as through the ground
     pieces.push_back(flat);
-    DecorPiece standing;
-    standing.mesh = lib.Register("city:things", std::move(baked.things)).id;
-    pieces.push_back(standing);
+    for (size_t i = 0; i < baked.things.size(); ++i) {
+        DecorPiece standing;
+        standing.mesh = lib.Register("city:things" + std::to_string(i), std::move(baked.things[i])).id;
+        pieces.push_back(standing);
+    }
     if (!lib.Find("city:car")) lib.Register("city:car", CityCarMesh());
     _car = lib.Find("city:car")->id;
     _fixedPieces = pieces.size();

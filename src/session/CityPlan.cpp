@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
@@ -340,19 +341,27 @@ struct Dice {
 
 class Baker {
 public:
-    explicit Baker(MeshData& out) : _out(out) {}
+    explicit Baker(MeshData& out) : _out(&out) {}
+    // Sorts what follows into the square of `chunks` that holds `p`.
+    Baker(std::map<std::pair<int, int>, MeshData>& chunks) : _chunks(&chunks) { At({0, 0}); }
+    void At(glm::vec2 p) {
+        if (!_chunks) return;
+        std::pair<int, int> cell{static_cast<int>(std::floor(p.x / CityMeshes::kChunk)),
+                                 static_cast<int>(std::floor(p.y / CityMeshes::kChunk))};
+        _out = &(*_chunks)[cell];
+    }
 
     void Box(glm::vec3 centre, glm::vec3 size, glm::vec4 color, float yaw = 0.0f, glm::mat4 base = glm::mat4(1.0f)) {
         glm::mat4 m = glm::translate(base, centre);
         if (yaw != 0.0f) m = glm::rotate(m, glm::radians(yaw), {0, 1, 0});
-        _out.Append(Unit(Primitive::Box), glm::scale(m, size), color);
+        _out->Append(Unit(Primitive::Box), glm::scale(m, size), color);
     }
-    void Shape(Primitive p, const glm::mat4& pose, glm::vec4 color) { _out.Append(Unit(p), pose, color); }
-    void Mesh(const MeshData& m, const glm::mat4& pose) { _out.Append(m, pose); }
+    void Shape(Primitive p, const glm::mat4& pose, glm::vec4 color) { _out->Append(Unit(p), pose, color); }
+    void Mesh(const MeshData& m, const glm::mat4& pose) { _out->Append(m, pose); }
     void Flat(glm::vec4 rect, float y, glm::vec4 color) {
         glm::vec3 c((rect.x + rect.z) * 0.5f, y, (rect.y + rect.w) * 0.5f);
         glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), c), {rect.z - rect.x, 1.0f, rect.w - rect.y});
-        _out.Append(Unit(Primitive::Plane), m, color);
+        _out->Append(Unit(Primitive::Plane), m, color);
     }
 
 private:
@@ -375,7 +384,8 @@ private:
                 return box;
         }
     }
-    MeshData& _out;
+    MeshData* _out = nullptr;
+    std::map<std::pair<int, int>, MeshData>* _chunks = nullptr;
 };
 
 bool Overlap(glm::vec4 a, glm::vec4 b) {
@@ -464,6 +474,7 @@ void BakeRoad(Baker& ground, const RoadGeom& g, const std::vector<RoadGeom>& all
 
 void BakeBuilding(Baker& things, Baker& ground, const CityPlan::Building& b, const CityPlan& plan, glm::vec4 shade) {
     const float w = b.size.x, h = b.size.y, d = b.size.z;
+    things.At(b.at);
     glm::mat4 base =
         glm::rotate(glm::translate(glm::mat4(1.0f), {b.at.x, 0, b.at.y}), glm::radians(b.rotationY), {0, 1, 0});
     // A dark patch at its foot grounds it.
@@ -516,6 +527,7 @@ void BakeBuilding(Baker& things, Baker& ground, const CityPlan::Building& b, con
 }
 
 void BakeProp(Baker& t, const std::string& kind, glm::vec2 at2, float yaw, glm::vec4 color, const CityPlan& plan) {
+    t.At(at2);
     glm::mat4 base = glm::rotate(glm::translate(glm::mat4(1.0f), {at2.x, 0, at2.y}), glm::radians(yaw), {0, 1, 0});
     auto pose = [&](glm::vec3 c, glm::vec3 s) { return glm::scale(glm::translate(base, c), s); };
     const glm::vec4 trunk = plan.Color("trunk"), metal = plan.Color("metal"), skin = plan.Color("skin");
@@ -591,7 +603,8 @@ MeshData CityCarMesh() {
 
 CityMeshes BakeCity(const CityPlan& plan, const std::vector<Footprint>& levelBuildings, glm::vec4 groundColor) {
     CityMeshes out;
-    Baker ground(out.ground), things(out.things);
+    std::map<std::pair<int, int>, MeshData> chunks;
+    Baker ground(out.ground), things(chunks);
     glm::vec4 shade = groundColor * glm::vec4(0.74f, 0.74f, 0.78f, 1.0f);
 
     for (const CityPlan::Strip& s : plan.strips) ground.Flat(s.rect, kPatchY, s.color);
@@ -648,6 +661,8 @@ CityMeshes BakeCity(const CityPlan& plan, const std::vector<Footprint>& levelBui
             BakeProp(things, row.kind, row.from + dir * s, row.rotationY, c, plan);
         }
     }
+    for (auto& [cell, mesh] : chunks)
+        if (!mesh.vertices.empty()) out.things.push_back(std::move(mesh));
     return out;
 }
 

@@ -70,8 +70,9 @@ TEST(CityPlan, BadElementsAreNamedAndLeftOutAndTheRestKept) {
         EXPECT_TRUE(Log::Contains("city/test.json")) << c.doc.dump();
         EXPECT_TRUE(Log::Contains(c.message)) << c.doc.dump() << " should say " << c.message;
         EXPECT_TRUE(plan.traffic.empty() && plan.props.empty() && plan.buildings.empty() && plan.strips.empty());
-        if (c.doc.is_object() && c.doc.contains("roads") && c.doc["roads"].is_array() && c.doc["roads"].size() == 2)
+        if (c.doc.is_object() && c.doc.contains("roads") && c.doc["roads"].is_array() && c.doc["roads"].size() == 2) {
             EXPECT_EQ(plan.roads.size(), 1u) << "the good road beside a bad one is kept: " << c.doc.dump();
+        }
     }
     // Around the field is where cars drive.
     Log::ClearCaptured();
@@ -93,7 +94,10 @@ TEST(CityPlan, EveryLookHasACityThatLoadsClean) {
         EXPECT_FALSE(plan.traffic.empty()) << f;
         EXPECT_FALSE(plan.buildingRows.empty()) << f;
         CityMeshes baked = BakeCity(plan, {}, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
-        EXPECT_GT(baked.things.vertices.size(), 1000u) << f;
+        size_t standing = 0;
+        for (const MeshData& m : baked.things) standing += m.vertices.size();
+        EXPECT_GT(standing, 1000u) << f;
+        EXPECT_GT(baked.things.size(), 4u) << f << ": in squares the camera can skip";
     }
 }
 
