@@ -89,6 +89,7 @@ TEST(WindowSmoke, FreshSaveTapsDragsAndShowsTheGroundUnderTheHud) {
     glm::vec3 seen = Chroma(glm::vec3(sums[topKey] / static_cast<double>(buckets[topKey])));
     EXPECT_GT(buckets[topKey] * 5, total) << "no colour covers a fifth of the frame";
     EXPECT_LT(std::min(glm::length(seen - ground), glm::length(seen - street)), 0.03f)
-        << "commonest colour " << seen.r << "," << seen.g << "," << seen.b << " is neither the ground's nor the street's hue";
+        << "commonest colour " << seen.r << "," << seen.g << "," << seen.b
+        << " is neither the ground's nor the street's hue";
     gp::RemoveTree(dir);
 }
