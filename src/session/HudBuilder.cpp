@@ -19,6 +19,7 @@
 #include "session/GameManager.h"
 #include "session/HudFollow.h"
 #include "session/LevelBadges.h"
+#include "session/LevelLabelFade.h"
 #include "session/LevelManager.h"
 #include "session/MenuManager.h"
 #include "session/UIManager.h"
@@ -197,6 +198,8 @@ HudRefs BuildHud(GameManager& gm) {
     if (LevelManager* lm = gm.levelManager.get()) {
         lm->levelLabel = Label("levelLabel", canvas, "", {500, 70}, 48, {0.5f, 1}, {0, -470});
         lm->levelAttemptLabel = Label("levelAttemptLabel", canvas, "", {500, 60}, 36, {0.5f, 1}, {0, -530});
+        for (Text* t : {lm->levelLabel.get(), lm->levelAttemptLabel.get()})
+            t->gameObject()->AddComponent<LevelLabelFade>();
     }
     // Pictures, dark on the white buttons so they read on any ground.
     for (auto [b, icon] : {std::pair{restart, "icon_restart"}, std::pair{zoom, "icon_zoom"}}) {

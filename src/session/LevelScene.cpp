@@ -46,6 +46,7 @@
 #include "services/ConnectivityManager.h"
 #include "services/RVLoadingOverlay.h"
 #include "services/ScreenSlots.h"
+#include "session/CityDecor.h"
 #include "session/EnvironmentHandler.h"
 #include "session/GameManager.h"
 #include "session/HudBuilder.h"
@@ -164,6 +165,7 @@ void BuildLevelScene(Scene&) {
     gm->environmentHandler = env;
     auto* look = levelRoot->AddComponent<LevelLook>();
     look->palette = LookPalette::Load();
+    levelRoot->AddComponent<CityDecor>();
     gm->levelGround = Ground("levelGround", nullptr, true, look);
     gm->level0Ground = Ground("level0Ground", nullptr, false, look);
     gm->fightGround = Ground("fightGround", nullptr, false, look);

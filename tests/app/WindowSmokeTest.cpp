@@ -11,6 +11,7 @@
 
 #include <stb/stb_image.h>
 
+#include "session/CityPlan.h"
 #include "session/LevelLook.h"
 #include "support/GameHarness.h"
 
@@ -80,12 +81,15 @@ TEST(WindowSmoke, FreshSaveTapsDragsAndShowsTheGroundUnderTheHud) {
     }
     EXPECT_GE(distinct, 8) << "the frame is nearly blank";
 
-    // The commonest colour is the lit ground of the first level.
+    // The commonest colour is the lit ground of the first level, or the
+    // street of the city block laid over it.
     gp::LookPalette palette = gp::LookPalette::Load();
     glm::vec3 ground = Chroma(glm::vec3(palette.GroundColor("Ground_Asphalt")));
+    glm::vec3 street = Chroma(glm::vec3(gp::CityPlan::Load("city/Tutorial.json").Color("road")));
     glm::vec3 seen = Chroma(glm::vec3(sums[topKey] / static_cast<double>(buckets[topKey])));
-    EXPECT_GT(buckets[topKey] * 4, total) << "no colour covers a quarter of the frame";
-    EXPECT_LT(glm::length(seen - ground), 0.03f)
-        << "commonest colour " << seen.r << "," << seen.g << "," << seen.b << " is not the ground's hue";
+    EXPECT_GT(buckets[topKey] * 5, total) << "no colour covers a fifth of the frame";
+    EXPECT_LT(std::min(glm::length(seen - ground), glm::length(seen - street)), 0.03f)
+        << "commonest colour " << seen.r << "," << seen.g << "," << seen.b
+        << " is neither the ground's nor the street's hue";
     gp::RemoveTree(dir);
 }

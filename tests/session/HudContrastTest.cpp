@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "hole/PlayerController.h"
+#include "march/EolManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -187,6 +189,41 @@ TEST(HudContrast, EveryLabelReadsOnEveryLevelLook) {
         failures += CheckTexts(frames, ground + "-play");
     }
     EXPECT_GT(checked, 12) << "the screens showed labels to check";
+    EXPECT_EQ(failures, "") << "labels below " << kMinContrast << ":1 against what surrounds their letters:\n"
+                            << failures;
+}
+
+// The march ends the level on a white path under a bright sky: its labels
+// (the swipe hint, the coins picked up, the weapon cards) must read on it too.
+TEST(HudContrast, TheMarchsLabelsReadOnItsWhitePath) {
+    Log::SetQuiet(true);
+    std::string reason;
+    auto gl = rendertest::MakeOffscreenGl(kW, kH, reason);
+    if (!gl) GTEST_SKIP() << "no GL context: " << reason;
+    HarnessOptions o;
+    o.adsFill = false;
+    GameHarness h(o);
+    h.PresetSave({{"level", {{"int", 1}}}, {"Level0", {{"int", 1}}}, {"Onboarding", {{"int", 3}}}});
+    ASSERT_TRUE(h.BootToStartScreen());
+    Screen::SetSize(kW, kH);
+    GameManager* gm = GameManager::gm;
+    ASSERT_TRUE(h.StepUntil([&] { return h.IsShown("bossLevelnoThanksButton"); }, 10));
+    ASSERT_TRUE(h.Tap("bossLevelnoThanksButton"));
+    ASSERT_TRUE(h.StepUntil([&] { return !h.IsShown("bossLevelClaimPanel"); }, 5));
+    h.TapScreen(0.5f, 0.4f);
+    gm->pc->totalPower = static_cast<float>(gm->run.powerRequiredForThisLevel);
+    ASSERT_TRUE(h.StepUntil([gm] { return gm->eolManager && gm->eolManager->_canPlayerMove; }, 90));
+    h.StepSeconds(0.5);
+    Frames frames(*gl);
+    ASSERT_TRUE(frames.ok());
+    const size_t atStart = ShownTexts().size();
+    std::string failures = CheckTexts(frames, "march-start");
+    // Walking: a finger held down steers the marcher along the path.
+    h.game().input()->QueuePointerDown(kW * 0.5f, kH * 0.3f);
+    h.StepSeconds(1.5);
+    failures += CheckTexts(frames, "march-walking");
+    h.game().input()->QueuePointerUp(kW * 0.5f, kH * 0.3f);
+    EXPECT_GT(atStart + ShownTexts().size(), 1u) << "the march showed labels to check";
     EXPECT_EQ(failures, "") << "labels below " << kMinContrast << ":1 against what surrounds their letters:\n"
                             << failures;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -11,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraShake.h"
+#include "platform/render/Decor.h"
 #include "platform/render/HoleOpening.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
@@ -367,6 +367,8 @@ void SceneRenderer::CollectMeshes(const glm::mat4& viewProj, const glm::mat4& vi
         plain.color = r->tint;
         if (const MeshEntry* e = lib.ForModel(*r)) add(*e, r->transform().localToWorldMatrix(), plain, r->castShadows);
     }
+    if (Decor::visible)
+        for (const DecorPiece& d : Decor::Pieces()) add(lib.Get(d.mesh), d.world, d.material, d.castShadow);
 }
 
 void SceneRenderer::CollectHoles(const glm::mat4& view) {
