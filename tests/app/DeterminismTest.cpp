@@ -60,9 +60,9 @@ const char* const kTutorialScript =
 
 const Row kRows[] = {
     {"bot, tutorial", 1, true, "", 0, true, 40, 0x35db469688135aadull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xef700fb7d07b54e2ull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x2aa5f73394d8a0bfull},
     {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x67ec21e38d70b668ull},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x64741875c1b4cc11ull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0xa00a578140eac5bbull},
     {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x08f4144d9ffcc978ull},
 };
 
