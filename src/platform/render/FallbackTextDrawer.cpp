@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if __has_include(<fontconfig/fontconfig.h>)
 #include <fontconfig/fontconfig.h>
+#define GULPORA_HAS_FONTCONFIG 1
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -45,6 +48,7 @@ void main() {
 
 std::string FindFontFile() {
     std::string path;
+#ifdef GULPORA_HAS_FONTCONFIG
     // A config of our own, freed here: the process-wide one is never released.
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return path;
@@ -60,6 +64,7 @@ std::string FindFontFile() {
     }
     FcPatternDestroy(pat);
     FcConfigDestroy(config);
+#endif  // without fontconfig there is no installed font to fall back on
     return path;
 }
 

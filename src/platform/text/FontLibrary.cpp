@@ -28,6 +28,7 @@ const SlotFont kSlotFonts[] = {
     {"Noto Sans CJK SC", "zh-cn", U'\u4E00'},
 };
 
+#ifdef GULPORA_HAS_FONTCONFIG
 FcConfig* Config(void* p) { return static_cast<FcConfig*>(p); }
 
 bool HasFamily(FcPattern* match, const std::string& family) {
@@ -55,6 +56,7 @@ FcPattern* Match(FcConfig* config, FcPattern* pattern, bool bold) {
     FcPatternDestroy(pattern);
     return result == FcResultMatch ? match : (match ? (FcPatternDestroy(match), nullptr) : nullptr);
 }
+#endif
 
 }  // namespace
 
@@ -75,8 +77,10 @@ FontLibrary::FontLibrary(const std::vector<std::pair<FontSlot, std::string>>& fa
     FT_Library ft = nullptr;
     if (FT_Init_FreeType(&ft) != 0) Log::Error("text: FreeType did not start; no text will be drawn");
     _ftLibrary = ft;
+#ifdef GULPORA_HAS_FONTCONFIG
     _fcConfig = FcInitLoadConfigAndFonts();
     if (!_fcConfig) Log::Error("text: fontconfig did not start; no fonts can be found");
+#endif
 }
 
 FontLibrary::~FontLibrary() {
@@ -85,7 +89,9 @@ FontLibrary::~FontLibrary() {
     _byFile.clear();
     _faces.clear();  // before the FreeType library they belong to
     if (_ftLibrary) FT_Done_FreeType(static_cast<FT_Library>(_ftLibrary));
+#ifdef GULPORA_HAS_FONTCONFIG
     if (_fcConfig) FcConfigDestroy(Config(_fcConfig));
+#endif
 }
 
 FontLibrary& FontLibrary::Default() {
@@ -153,6 +159,10 @@ FontFace* FontLibrary::Open(const std::string& file, int index, const std::strin
 
 FontFace* FontLibrary::MatchFamily(const std::string& family, bool bold, bool& exact) {
     exact = false;
+#ifndef GULPORA_HAS_FONTCONFIG
+    (void)family, (void)bold;
+    return nullptr;
+#else
     if (!_fcConfig) return nullptr;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -171,6 +181,7 @@ FontFace* FontLibrary::MatchFamily(const std::string& family, bool bold, bool& e
     }
     FcPatternDestroy(match);
     return face;
+#endif
 }
 
 void FontLibrary::Resolve(FontSlot slot) {
@@ -190,6 +201,7 @@ void FontLibrary::Resolve(FontSlot slot) {
 
     // A stand-in: first another installed font for the language, else Latin.
     std::string standIn;
+#ifdef GULPORA_HAS_FONTCONFIG
     if (_fcConfig) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(want.lang));
@@ -208,6 +220,7 @@ void FontLibrary::Resolve(FontSlot slot) {
             FcPatternDestroy(match);
         }
     }
+#endif
     if (s.regular) {
         s.bold = Open(s.regular->file, s.regular->faceIndex, s.regular->family, true, true);
         Log::Warning("text: font '" + family + "' not found; " + FontSlotName(slot) + " text uses '" + standIn + "'");
