@@ -50,8 +50,9 @@ PORT ?= 8000
 serve: web
 	python3 -m http.server $(PORT) --bind 0.0.0.0 --directory build/web
 
-# The node build against the native build's events, then the page in headless Chromium.
-web-test: web release
+# The node build against the native build's events (the asan build when there is one,
+# else release), then the page in headless Chromium.
+web-test: web
 	./tests/web/run
 
 clean:

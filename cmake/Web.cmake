@@ -47,10 +47,14 @@ gulpora_web_lib(PkgConfig::FONTCONFIG)
 # link the same objects.
 function(gulpora_web_targets)
   set(web_dir "${CMAKE_SOURCE_DIR}/src/app/web")
+  # SDL calls these from its own JavaScript (emscripten adds them for its SDL
+  # port); a file keeps their dollar signs away from the shell.
+  file(WRITE "${CMAKE_BINARY_DIR}/sdl-js-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
   target_link_options(gulpora PRIVATE ${common} -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -lidbfs.js "SHELL:--pre-js ${web_dir}/pre.js" "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    -sEXPORTED_RUNTIME_METHODS=FS -sEXIT_RUNTIME=0)
+    -sEXPORTED_RUNTIME_METHODS=FS -sEXIT_RUNTIME=0
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-funcs.json")
   set_property(TARGET gulpora APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js")
   configure_file("${web_dir}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
 
