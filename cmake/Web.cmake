@@ -39,9 +39,8 @@ gulpora_web_lib(PkgConfig::SDL2MIXER INCLUDES SDL2 LIBS SDL2_mixer)
 gulpora_web_lib(Freetype::Freetype INCLUDES freetype2 LIBS freetype)
 gulpora_web_lib(PkgConfig::HARFBUZZ INCLUDES harfbuzz LIBS harfbuzz)
 gulpora_web_lib(PkgConfig::FRIBIDI INCLUDES fribidi LIBS fribidi)
-# WebGL 2 comes with the compiler; fonts come from the bundled table.
+# WebGL 2 comes with the compiler; fonts come from the bundled table (GULPORA_FONTCONFIG=OFF).
 gulpora_web_lib(PkgConfig::EPOXY)
-gulpora_web_lib(PkgConfig::FONTCONFIG)
 
 # Called once the game's targets exist: the page build and the node build
 # link the same objects.
@@ -56,6 +55,11 @@ function(gulpora_web_targets)
     -sEXPORTED_RUNTIME_METHODS=FS -sEXIT_RUNTIME=0
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-funcs.json")
   set_property(TARGET gulpora APPEND PROPERTY LINK_DEPENDS "${web_dir}/pre.js")
+  # The bundled fonts travel with the assets, as fonts/ inside them.
+  if(TARGET gulpora_fonts)
+    target_link_options(gulpora PRIVATE "SHELL:--preload-file ${GULPORA_FONT_DIR}@/assets/fonts")
+    add_dependencies(gulpora gulpora_fonts)
+  endif()
   configure_file("${web_dir}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
 
   # Headless under node, on the machine's own files: the bot runs that the

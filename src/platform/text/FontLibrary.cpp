@@ -1,64 +1,13 @@
 #include "platform/text/FontLibrary.h"
 
-#include <strings.h>
-
 #include "platform/core/Log.h"
 #include "platform/storage/SafeFile.h"
+#include "platform/text/FontTable.h"
 #include "platform/text/GlyphAtlas.h"
+#include "platform/text/SystemFonts.h"
 #include "platform/text/TextLibs.h"
 
 namespace gp {
-
-namespace {
-
-struct SlotFont {
-    const char* family;   // the one wanted
-    const char* lang;     // for fontconfig's stand-in search
-    char32_t sample;      // a letter any stand-in must have
-};
-
-const SlotFont kSlotFonts[] = {
-    {"Noto Sans", "en", U'A'},
-    {"Noto Sans Devanagari", "hi", U'\u0915'},
-    {"Noto Sans Bengali", "bn", U'\u0995'},
-    {"Noto Sans Armenian", "hy", U'\u0531'},
-    {"Noto Sans Hebrew", "he", U'\u05D0'},
-    {"Noto Sans CJK JP", "ja", U'\u3042'},
-    {"Noto Sans CJK KR", "ko", U'\uAC00'},
-    {"Noto Sans CJK SC", "zh-cn", U'\u4E00'},
-};
-
-#ifdef GULPORA_HAS_FONTCONFIG
-FcConfig* Config(void* p) { return static_cast<FcConfig*>(p); }
-
-bool HasFamily(FcPattern* match, const std::string& family) {
-    FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        if (strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0) return true;
-    return false;
-}
-
-std::string FirstFamily(FcPattern* match) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) return reinterpret_cast<const char*>(value);
-    return "?";
-}
-
-// Best match for a pattern already holding what is wanted; nullptr if none.
-FcPattern* Match(FcConfig* config, FcPattern* pattern, bool bold) {
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
-    return result == FcResultMatch ? match : (match ? (FcPatternDestroy(match), nullptr) : nullptr);
-}
-#endif
-
-}  // namespace
 
 FontFace::~FontFace() {
     if (!_handles) return;
@@ -70,17 +19,15 @@ uint32_t FontFace::GlyphIndex(char32_t cp) const {
     return _handles && _handles->ft ? FT_Get_Char_Index(_handles->ft, cp) : 0;
 }
 
-FontLibrary::FontLibrary(const std::vector<std::pair<FontSlot, std::string>>& families) {
-    for (int i = 0; i < static_cast<int>(FontSlot::Count); ++i) _families[i] = kSlotFonts[i].family;
+FontLibrary::FontLibrary(const std::vector<std::pair<FontSlot, std::string>>& families, Sources sources) {
+    for (int i = 0; i < static_cast<int>(FontSlot::Count); ++i)
+        _families[i] = BundledFaceOf(static_cast<FontSlot>(i)).family;
     for (const auto& f : families)
         if (f.first != FontSlot::Count) _families[static_cast<int>(f.first)] = f.second;
     FT_Library ft = nullptr;
     if (FT_Init_FreeType(&ft) != 0) Log::Error("text: FreeType did not start; no text will be drawn");
     _ftLibrary = ft;
-#ifdef GULPORA_HAS_FONTCONFIG
-    _fcConfig = FcInitLoadConfigAndFonts();
-    if (!_fcConfig) Log::Error("text: fontconfig did not start; no fonts can be found");
-#endif
+    if (sources == Sources::BundledThenInstalled) _installed = systemfonts::Start();
 }
 
 FontLibrary::~FontLibrary() {
@@ -89,9 +36,7 @@ FontLibrary::~FontLibrary() {
     _byFile.clear();
     _faces.clear();  // before the FreeType library they belong to
     if (_ftLibrary) FT_Done_FreeType(static_cast<FT_Library>(_ftLibrary));
-#ifdef GULPORA_HAS_FONTCONFIG
-    if (_fcConfig) FcConfigDestroy(Config(_fcConfig));
-#endif
+    systemfonts::Stop(_installed);
 }
 
 FontLibrary& FontLibrary::Default() {
@@ -157,70 +102,55 @@ FontFace* FontLibrary::Open(const std::string& file, int index, const std::strin
     return raw;
 }
 
-FontFace* FontLibrary::MatchFamily(const std::string& family, bool bold, bool& exact) {
-    exact = false;
-#ifndef GULPORA_HAS_FONTCONFIG
-    (void)family, (void)bold;
-    return nullptr;
-#else
-    if (!_fcConfig) return nullptr;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPattern* match = Match(Config(_fcConfig), pattern, bold);
-    if (!match) return nullptr;
-    FontFace* face = nullptr;
-    FcChar8* file = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    if (HasFamily(match, family) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        exact = true;
-        bool isBold = weight >= FC_WEIGHT_DEMIBOLD;
-        // Variable fonts carry the named instance in the upper bits.
-        face = Open(reinterpret_cast<const char*>(file), index & 0xFFFF, family, isBold, bold && !isBold);
-    }
-    FcPatternDestroy(match);
-    return face;
-#endif
+FontFace* FontLibrary::Bundled(FontSlot slot) {
+    const BundledFace& row = BundledFaceOf(slot);
+    if (_families[static_cast<int>(slot)] != row.family) return nullptr;  // another family was asked for
+    std::string path = BundledFontPath(row.regular);
+    return path.empty() ? nullptr : Open(path, 0, row.family, false, false);
 }
 
 void FontLibrary::Resolve(FontSlot slot) {
     Slot& s = _slots[static_cast<int>(slot)];
     if (s.resolved) return;
     s.resolved = true;
-    const SlotFont& want = kSlotFonts[static_cast<int>(slot)];
+    const BundledFace& row = BundledFaceOf(slot);
     const std::string& family = _families[static_cast<int>(slot)];
-    bool exact = false;
-    s.regular = MatchFamily(family, false, exact);
-    s.own = s.regular && exact;
-    if (s.own) {
-        s.bold = MatchFamily(family, true, exact);
+
+    // The game's own faces first, then the installed family.
+    if ((s.regular = Bundled(slot))) {
+        s.own = true;
+        std::string bold = BundledFontPath(row.bold);
+        if (!bold.empty()) s.bold = Open(bold, 0, family, true, false);
+        if (!s.bold) s.bold = Open(s.regular->file, 0, family, true, true);
+        return;
+    }
+    systemfonts::Found found;
+    if (systemfonts::Family(_installed, family, false, found))
+        s.regular = Open(found.file, found.index, family, found.bold, false);
+    if (s.regular) {
+        s.own = true;
+        if (systemfonts::Family(_installed, family, true, found))
+            s.bold = Open(found.file, found.index, family, found.bold, !found.bold);
         if (!s.bold) s.bold = Open(s.regular->file, s.regular->faceIndex, s.regular->family, true, true);
         return;
     }
 
-    // A stand-in: first another installed font for the language, else Latin.
+    // A stand-in: another of our faces that writes the slot's letters, in the
+    // table's order, else an installed font for the language, else Latin.
     std::string standIn;
-#ifdef GULPORA_HAS_FONTCONFIG
-    if (_fcConfig) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(want.lang));
-        if (slot == FontSlot::Latin) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-        if (FcPattern* match = Match(Config(_fcConfig), pattern, false)) {
-            FcChar8* file = nullptr;
-            FcCharSet* chars = nullptr;
-            int index = 0;
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            bool covers = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
-                          FcCharSetHasChar(chars, want.sample);
-            if (covers && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-                standIn = FirstFamily(match);
-                s.regular = Open(reinterpret_cast<const char*>(file), index & 0xFFFF, standIn, false, false);
-            }
-            FcPatternDestroy(match);
+    for (const BundledFace& other : BundledFaces()) {
+        if (other.slot == slot) continue;
+        FontFace* face = Bundled(other.slot);
+        if (face && face->HasGlyph(row.sample)) {
+            s.regular = face;
+            standIn = face->family;
+            break;
         }
     }
-#endif
+    if (!s.regular && systemfonts::ForLanguage(_installed, row.lang, slot == FontSlot::Latin, row.sample, found)) {
+        standIn = found.family;
+        s.regular = Open(found.file, found.index, standIn, false, false);
+    }
     if (s.regular) {
         s.bold = Open(s.regular->file, s.regular->faceIndex, s.regular->family, true, true);
         Log::Warning("text: font '" + family + "' not found; " + FontSlotName(slot) + " text uses '" + standIn + "'");

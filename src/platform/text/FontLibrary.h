@@ -1,5 +1,6 @@
 #pragma once
-// Fonts found through fontconfig, opened once with FreeType (rendering) and
+// The faces of the font slots, found first among the game's own (FontTable.h),
+// else among the installed fonts, opened once with FreeType (rendering) and
 // HarfBuzz (shaping), and the glyph atlases made from them. Not thread-safe:
 // lay out and upload text from one thread.
 #include <cstdint>
@@ -19,7 +20,7 @@ class FontFace {
 public:
     struct Handles;  // library objects, see TextLibs.h
 
-    std::string family;        // as fontconfig named it
+    std::string family;  // as the table or fontconfig named it
     std::string file;
     int faceIndex = 0;         // face inside a collection file
     bool bold = false;         // drawn bold, by its own design or synthetically
@@ -42,9 +43,12 @@ private:
 
 class FontLibrary {
 public:
+    // Where faces may come from. A build without fontconfig has only its own.
+    enum class Sources { BundledThenInstalled, BundledOnly };
     // `families` replaces the family looked for in a slot (tests use a name no
-    // font has to walk the missing-font path).
-    explicit FontLibrary(const std::vector<std::pair<FontSlot, std::string>>& families = {});
+    // font has to walk the missing-font path); such a slot skips our own face.
+    explicit FontLibrary(const std::vector<std::pair<FontSlot, std::string>>& families = {},
+                         Sources sources = Sources::BundledThenInstalled);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -74,10 +78,10 @@ private:
     };
     void Resolve(FontSlot slot);
     FontFace* Open(const std::string& file, int index, const std::string& family, bool bold, bool synthetic);
-    FontFace* MatchFamily(const std::string& family, bool bold, bool& exact);
+    FontFace* Bundled(FontSlot slot);  // the slot's own bundled face, nullptr when absent
 
     void* _ftLibrary = nullptr;  // FT_Library
-    void* _fcConfig = nullptr;   // FcConfig*
+    void* _installed = nullptr;  // systemfonts handle
     Slot _slots[static_cast<int>(FontSlot::Count)];
     std::string _families[static_cast<int>(FontSlot::Count)];
     std::vector<std::unique_ptr<FontFace>> _faces;

@@ -8,10 +8,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
-#if __has_include(<fontconfig/fontconfig.h>)
-#include <fontconfig/fontconfig.h>
-#define GULPORA_HAS_FONTCONFIG 1
-#endif
 #include <fribidi.h>
 #include <hb.h>
 #pragma GCC diagnostic pop

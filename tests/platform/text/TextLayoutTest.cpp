@@ -28,8 +28,10 @@ TEST(TextWrap, LinesFitTheWidthAndBreakWhereAllowed) {
         {"English", FontSlot::Latin, "Collect every weapon before the timer runs out", 200.0f, 3},
         {"Hindi", FontSlot::Devanagari, "समय समाप्त होने से पहले हर हथियार इकट्ठा करें", 200.0f, 3},
         {"Hebrew", FontSlot::Hebrew, "אספו כל נשק לפני שהזמן נגמר", 150.0f, 2},
-        {"Japanese", FontSlot::CjkJapanese, "時間切れになる前にすべての武器を集めよう。", 200.0f, 3},  // no spaces at all
-        {"Chinese", FontSlot::CjkChinese, "在时间结束前收集所有武器，然后击败首领！", 200.0f, 3},
+        {"Japanese", FontSlot::CjkJapanese, "広告と分析のためにゲームが共有できる情報を選んでください。", 200.0f,
+         3},  // no spaces
+        {"Chinese", FontSlot::CjkChinese, "选择游戏可以为广告和数据分析分享哪些信息。击败巨人，赢取更多奖励！", 200.0f,
+         3},
         {"English", FontSlot::Latin, "Supercalifragilisticexpialidocious", 120.0f, 3},  // one word wider than a line
     };
     std::vector<TextLayout> shown;

@@ -199,21 +199,21 @@ TEST(TextBidi, HebrewKeepsSignsAndIconsWithTheirNumbers) {
     EXPECT_LT(colon->position.x, nun->position.x);
 }
 
-// One collection file, a different face per language.
+// Han letters are shared, their forms are not: each language its own face.
 TEST(TextFonts, CjkUsesTheFaceOfTheLanguage) {
     Log::SetQuiet(true);
     struct Case {
         const char* language;
         FontSlot slot;
         const char* text;
-        int faceIndex;
+        const char* family;
     };
     const Case cases[] = {
-        {"Japanese", FontSlot::CjkJapanese, "よくできました", 0},
-        {"Korean", FontSlot::CjkKorean, "잘했어요", 1},
-        {"Chinese", FontSlot::CjkChinese, "干得好", 2},
-        {"Japanese", FontSlot::CjkJapanese, "関門", 0},  // Han in Japanese text: Japanese glyph forms
-        {"Chinese", FontSlot::CjkChinese, "関門", 2},
+        {"Japanese", FontSlot::CjkJapanese, "よくできました", "Noto Sans CJK JP"},
+        {"Korean", FontSlot::CjkKorean, "잘했어요", "Noto Sans CJK KR"},
+        {"Chinese", FontSlot::CjkChinese, "干得好", "Noto Sans CJK SC"},
+        {"Japanese", FontSlot::CjkJapanese, "武器", "Noto Sans CJK JP"},  // Han in Japanese text: Japanese forms
+        {"Chinese", FontSlot::CjkChinese, "武器", "Noto Sans CJK SC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.text);
@@ -221,8 +221,7 @@ TEST(TextFonts, CjkUsesTheFaceOfTheLanguage) {
         TextLayout l = Shape(c.text, StyleFor(c.language));
         ASSERT_EQ(l.glyphs.size(), DecodeUtf8(c.text).codePoints.size());
         for (const GlyphQuad& q : l.glyphs) {
-            EXPECT_NE(q.atlas->Face().file.find("CJK"), std::string::npos) << q.atlas->Face().file;
-            EXPECT_EQ(q.atlas->Face().faceIndex, c.faceIndex);
+            EXPECT_EQ(q.atlas->Face().family, c.family) << q.atlas->Face().file;
             EXPECT_NE(q.glyphId, 0u);
         }
     }
