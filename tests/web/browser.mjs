@@ -56,10 +56,13 @@ export async function launch(profile, options = {}) {
     executablePath: findChromium(),
     headless: true,
     chromiumSandbox: !root,  // the sandbox cannot start as root
-    args: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
-           '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    // Without --disable-gpu (options.gpu) the compositor runs on SwiftShader too, so
+    // frames are not read back to the CPU: the faster way, for measurements.
+    args: [...(options.gpu ? [] : ['--disable-gpu']), '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+           '--disable-sync'],
     ...PHONE,
-    ...options,
+    ...Object.fromEntries(Object.entries(options).filter(([k]) => k !== 'gpu')),
   });
   return { context, profile: dir };
 }
