@@ -102,6 +102,8 @@ try {
     started = await waitForEvent(page, (e) => e.type === 'level_started', 2500);
   }
   check(!!started, 'tapping starts the level');
+  const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  check(audio === 'running', `the sound runs after the first tap (${audio})`);
   const before = await shot(page, '02-playing.png');
   const path1 = [];
   for (let i = 0; i <= 40; i++) {
@@ -113,6 +115,14 @@ try {
   const mid = await shot(page, '03-mid-run.png');
   check(spread(mid) > 0.05, `the mid-run frame is drawn (spread ${spread(mid).toFixed(3)})`);
   check(difference(before, mid) > 0.02, `the drag moved the view (difference ${difference(before, mid).toFixed(3)})`);
+
+  // The canvas follows the window: a smaller phone, then the first again.
+  await page.setViewportSize({ width: 360, height: 640 });
+  await page.waitForTimeout(1500);
+  const resized = await page.evaluate(() => [canvas.width, canvas.height]);
+  check(resized[0] === 360 * 3 && resized[1] === 640 * 3, `the canvas follows a resize (${resized.join('x')})`);
+  await shot(page, '03b-360x640.png');
+  await page.setViewportSize(PHONE.viewport);
 
   // 2. A second tab on the same save is refused, as a second process is.
   const second = await browser.context.newPage();
