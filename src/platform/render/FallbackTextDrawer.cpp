@@ -1,17 +1,14 @@
 #include "platform/render/FallbackTextDrawer.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cmath>
-
-#if __has_include(<fontconfig/fontconfig.h>)
-#include <fontconfig/fontconfig.h>
-#define GULPORA_HAS_FONTCONFIG 1
-#endif
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "platform/core/Log.h"
 #include "platform/storage/SafeFile.h"
+#include "platform/text/FontLibrary.h"
 
 namespace gp {
 
@@ -46,26 +43,9 @@ void main() {
 }
 )";
 
-std::string FindFontFile() {
-    std::string path;
-#ifdef GULPORA_HAS_FONTCONFIG
-    // A config of our own, freed here: the process-wide one is never released.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return path;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans"));
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    if (FcPattern* match = FcFontMatch(config, pat, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    FcConfigDestroy(config);
-#endif  // without fontconfig there is no installed font to fall back on
-    return path;
+// The Latin face the text stack would use: the game's own, else an installed one.
+const gp::FontFace* FindFont() {
+    return FontLibrary::Default().Face(FontSlot::Latin);
 }
 
 }  // namespace
@@ -103,13 +83,16 @@ std::vector<uint32_t> DecodeUtf8Codepoints(const std::string& s) {
 }
 
 FallbackTextDrawer::FallbackTextDrawer() : _face(std::make_unique<FontFace>()) {
-    std::string file = FindFontFile(), why;
+    const gp::FontFace* found = FindFont();
+    std::string file = found ? found->file : std::string(), why;
+    const int index = found ? found->faceIndex : 0;
     if (!file.empty() && safefile::CheckRegular(file, 128u << 20, why) != safefile::ReadStatus::Ok) {
         Log::Warning("No font for labels: " + safefile::Quoted(file) + " " + why + "; text is not drawn");
         return;
     }
-    if (file.empty() || FT_Init_FreeType(&_face->library) || FT_New_Face(_face->library, file.c_str(), 0, &_face->face)) {
-        Log::Warning("No font for labels (fontconfig found '" + file + "'); text is not drawn");
+    if (file.empty() || FT_Init_FreeType(&_face->library) ||
+        FT_New_Face(_face->library, file.c_str(), index, &_face->face)) {
+        Log::Warning("No font for labels (found '" + file + "'); text is not drawn");
         return;
     }
     if (!_program.Build("fallback text", kTextVs, kTextFs)) return;

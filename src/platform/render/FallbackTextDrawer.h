@@ -1,6 +1,6 @@
 #pragma once
-// Labels until the full text stack lands: one Noto Sans face found through
-// fontconfig, FreeType glyphs in an atlas per pixel size, left-to-right
+// Labels until the full text stack lands: the text stack's Latin face,
+// FreeType glyphs in an atlas per pixel size, left-to-right
 // Latin layout with word wrap. Scripts the face lacks come out as boxes or
 // gaps. With no font at all it logs once and draws nothing.
 #include <cstdint>

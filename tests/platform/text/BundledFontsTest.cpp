@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/text/FontTable.h"
@@ -88,6 +90,23 @@ TEST(BundledFonts, EveryLanguageNameReadsInEveryLanguage) {
                                          << CharName(l.plainText, q.textIndex) << " in " << q.atlas->Face().family;
         }
     }
+}
+
+// CI builds with fontconfig; the browser build has none. Only the file the
+// other build leaves out may use it, or that build stops linking.
+TEST(BundledFonts, OnlySystemFontsCppUsesFontconfig) {
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(GULPORA_ASSET_DIR).parent_path() / "src";
+    std::vector<std::string> users;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find("fontconfig/fontconfig.h") != std::string::npos)
+            users.push_back(fs::relative(entry.path(), src).string());
+    }
+    EXPECT_EQ(users, std::vector<std::string>{"platform/text/SystemFonts.cpp"});
 }
 
 class BundledFontFolder : public ::testing::Test {
