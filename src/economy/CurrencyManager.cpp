@@ -59,14 +59,35 @@ void CurrencyManager::UpdateCurrency(int64_t value, bool addToMainEarnings, bool
 }
 
 void CurrencyManager::RefreshLabel() {
-    if (Text* label = _currencyText.get()) label->text = CurrencyFormat::FormatNumber(static_cast<double>(DisplayedCurrency()));
+    const std::string shown = CurrencyFormat::FormatNumber(static_cast<double>(DisplayedCurrency()));
+    if (Text* label = _currencyText.get()) label->text = shown;
+    if (Text* label = _overlay.label.get()) label->text = shown;
+}
+
+void CurrencyManager::SetOverlayWallet(const Wallet& wallet) {
+    _overlay = wallet;
+    RefreshLabel();
+}
+
+bool CurrencyManager::FliesToOverlay() const {
+    RectTransform* t = _overlay.target.get();
+    return t && _overlay.parent && t->gameObject()->activeInHierarchy();
+}
+
+void CurrencyManager::Pulse(GameObject* icon, float peak) {
+    if (!icon) return;
+    Transform* t = &icon->transform;
+    DOScale(*t, peak, 0.08f).SetEase(Ease::OutQuad).OnComplete([t] {
+        DOScale(*t, 1.0f, 0.16f).SetEase(Ease::OutBack);
+    });
 }
 
 void CurrencyManager::PulseIcon() {
-    GameObject* icon = _currencyIcon.get();
-    if (!icon) return;
-    Transform* t = &icon->transform;
-    DOScale(*t, 1.1f, 0.1f).SetEase(Ease::Linear).OnComplete([t] { DOScale(*t, 1.0f, 0.1f).SetEase(Ease::Linear); });
+    if (FliesToOverlay()) {
+        Pulse(_overlay.icon.get(), 1.25f);
+        return;
+    }
+    Pulse(_currencyIcon.get(), 1.1f);
 }
 
 CurrencyManager::BurstSplit CurrencyManager::SplitBurst(int64_t value, int maxObjects) {
@@ -93,20 +114,29 @@ void CurrencyManager::SpawnCoins3D(const glm::vec3& spawnPosition, int64_t value
 void CurrencyManager::Burst(const glm::vec3& spawnPosition, int64_t value, int maxObjects) {
     BurstSplit split = SplitBurst(value, maxObjects);
     if (split.count < 1) return;
-    // Credited and saved before anything flies: quitting mid-flight loses nothing.
-    UpdateCurrency(value, true, true, false);
+    // Credited and saved before anything flies: quitting mid-flight loses
+    // nothing. In flight first, so the counter never shows the whole burst
+    // at once before it counts up.
     _inFlight = Sat::Add(_inFlight, value);
-    RectTransform* parent = _2DObjectParent.get();
-    RectTransform* target = _currencyTarget.get();
+    UpdateCurrency(value, true, true, false);
+    const bool overlay = FliesToOverlay();
+    RectTransform* parent = overlay ? _overlay.parent.get() : _2DObjectParent.get();
+    RectTransform* target = overlay ? _overlay.target.get() : _currencyTarget.get();
     for (int i = 0; i < split.count; ++i) {
         int64_t rest = i == split.count - 1 ? split.remainder : 0;
         if (!parent || !target) {
             CurrencyReachedUICallback(nullptr, split.amount, rest);
             continue;
         }
-        Image* obj = UI::Create<Image>(gameObject()->name + "_flying", parent, {60, 60});
-        obj->color = objectColour;
+        // A bright coin (or gem): its pictogram over a darker disc of its colour.
+        Image* obj = UI::Create<Image>(gameObject()->name + "_flying", parent, {76, 76});
+        obj->sprite = objectBackSprite;
+        obj->color = glm::vec4(glm::vec3(objectColour) * 0.62f, 1.0f);
         obj->raycastTarget = false;
+        Image* face = UI::Create<Image>("face", obj->gameObject()->GetComponent<RectTransform>(), {62, 62});
+        face->sprite = objectSprite;
+        face->color = glm::min(objectColour * 1.12f, glm::vec4(1.0f));
+        face->raycastTarget = false;
         RectTransform* rt = obj->gameObject()->GetComponent<RectTransform>();
         rt->SetLocalPosition(glm::vec2(spawnPosition));
         auto* mover = obj->gameObject()->AddComponent<Move2DObjectToUI>();

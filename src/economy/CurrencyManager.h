@@ -30,6 +30,23 @@ public:
     int multiplier = 1;
     bool _canPlayHaptic = true;
     glm::vec4 objectColour{1, 0.85f, 0.1f, 1};
+    // A flying object: its face over a darker back of the same colour.
+    std::string objectSprite = "icon_coin";
+    std::string objectBackSprite = "circle";
+
+    // A wallet on a screen that covers the HUD (the result screen): while its
+    // target is shown, objects fly there, on that screen's layer in front of
+    // its panel, and its label counts with the HUD's.
+    struct Wallet {
+        Ref<RectTransform> parent;  // the flights' layer; the target is its child
+        Ref<RectTransform> target;
+        Ref<Text> label;
+        Ref<GameObject> icon;  // pulses on each landing
+    };
+    void SetOverlayWallet(const Wallet& wallet);
+    const Wallet& overlayWallet() const { return _overlay; }
+    // The wallet flights go to now: the overlay while it is shown, else the HUD's.
+    bool FliesToOverlay() const;
 
     void Awake() override;
     void Start() override;
@@ -64,6 +81,8 @@ private:
     void RefreshLabel();
     std::string _loadedKey;
     void PulseIcon();
+    static void Pulse(GameObject* icon, float peak);
+    Wallet _overlay;
     void Burst(const glm::vec3& spawnPosition, int64_t value, int maxObjects);
     int64_t _inFlight = 0;  // credited but not yet landed on the counter
     int _flying = 0;

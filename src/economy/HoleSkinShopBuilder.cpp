@@ -1,6 +1,7 @@
 #include "economy/HoleSkinShopBuilder.h"
 
 #include <string>
+#include <utility>
 
 #include "economy/ShopManager.h"
 #include "platform/core/GameObject.h"
@@ -28,6 +29,7 @@ constexpr glm::vec4 kCardFace{0.97f, 0.97f, 1.0f, 1};
 constexpr glm::vec4 kOutline{0.3f, 1.0f, 0.45f, 1};
 constexpr glm::vec4 kGreen{0.22f, 0.8f, 0.35f, 1};
 constexpr glm::vec4 kClose{0.95f, 0.3f, 0.35f, 1};
+constexpr glm::vec4 kOpening{0.03f, 0.03f, 0.08f, 0.95f};
 constexpr float kCard = 300, kGap = 28;
 
 // `mark` names a pictogram drawn at the band's left ("" for none).
@@ -70,6 +72,8 @@ void Card(ShopManager& shop, int index, RectTransform* grid) {
     picture->sprite = item.itemSprite;
     picture->raycastTarget = false;
     item.itemImage = picture;
+    // The skin's colour is its rim: the middle stays a dark opening.
+    Pictogram(name + "Opening", RectOf(picture), "circle", {80, 80}, kOpening, {0.5f, 0.5f}, {0, 0});
     Text* perk = Label(name + "Perk", rt, "", {280, 40}, 28, {0.5f, 1}, {0, -20});
     perk->color = {0.2f, 0.2f, 0.3f, 1};
     item.perkText = perk;
@@ -86,7 +90,14 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     ShopManager* s = &shop;
     // The start screen's button.
     Button* open = CardButtonKey("holeSkinShop", canvas, {190, 150}, {0.62f, 0.35f, 0.95f, 1}, "shop.skins", {0, 0.5f},
-                                 {115, 80}, 40, 0);
+                                 {115, 80}, 26, 0);
+    // A hole in its rim over the caption, which moves to the button's foot.
+    if (Text* caption = open->gameObject()->GetComponentInChildren<Text>()) {
+        RectOf(caption)->sizeDelta.y = 50;
+        RectOf(caption)->anchoredPosition = {0, -44};
+    }
+    Pictogram("holeSkinShopRim", RectOf(open), "circle", {92, 92}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 18});
+    Pictogram("holeSkinShopOpening", RectOf(open), "circle", {64, 64}, {0.05f, 0.03f, 0.14f, 1}, {0.5f, 0.5f}, {0, 18});
     open->onClick.Add(s, [s] { s->OpenShop(); });
     Image* badge = Panel("holeSkinShopNewTag", RectOf(open), {120, 50}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-10, -10});
     badge->raycastTarget = false;
@@ -115,8 +126,9 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     Text* gems = Label("shopGemBalance", RectOf(balance), "", {280, 90}, 48, {0.5f, 0.5f}, {0, 0});
     gems->spriteAsset = "gems";
     shop._gemBalanceText = gems;
-    Button* close = MakeButtonKey("shopCloseButton", root, {120, 120}, kClose, "shop.close", {1, 1}, {-90, -115});
+    Button* close = MakeButton("shopCloseButton", root, {120, 120}, kClose, "", {1, 1}, {-90, -115});
     close->GetComponent<Image>()->sprite = "circle";
+    Pictogram("shopCloseMark", RectOf(close), "icon_close", {64, 64}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 0});
     close->onClick.Add(s, [s] { s->CloseShop(); });
 
     // Tabs, each with its colour; the cover marks the open one.
@@ -207,14 +219,18 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     shop._swipeDistance = 760;
     Image* picture = Panel("_itemSprite", sv, {520, 520}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 260});
     picture->raycastTarget = false;
+    Pictogram("_itemSpriteOpening", RectOf(picture), "circle", {240, 240}, kOpening, {0.5f, 0.5f}, {0, 0});
     shop._itemSprite = picture;
     shop._itemName = Label("singleItemName", sv, "", {900, 110}, 80, {0.5f, 0.5f}, {0, 620});
     shop._itemPerk = Label("singleItemPerk", sv, "", {900, 70}, 44, {0.5f, 0.5f}, {0, -60});
-    Button* prev = MakeButton("singlePreviousButton", sv, {150, 150}, {1, 1, 1, 0.9f}, "<", {0, 0.5f}, {110, 260});
+    Button* prev = MakeButton("singlePreviousButton", sv, {150, 150}, {1, 1, 1, 0.9f}, "", {0, 0.5f}, {110, 260});
     prev->GetComponent<Image>()->sprite = "circle";
     prev->onClick.Add(s, [s] { s->ShowPrevious(); });
-    Button* next = MakeButton("singleNextButton", sv, {150, 150}, {1, 1, 1, 0.9f}, ">", {1, 0.5f}, {-110, 260});
+    Button* next = MakeButton("singleNextButton", sv, {150, 150}, {1, 1, 1, 0.9f}, "", {1, 0.5f}, {-110, 260});
     next->GetComponent<Image>()->sprite = "circle";
+    for (auto [b, icon] : {std::pair{prev, "icon_previous"}, std::pair{next, "icon_next"}})
+        Pictogram(b->gameObject()->name + "Mark", RectOf(b), icon, {76, 76}, {0.15f, 0.2f, 0.35f, 1}, {0.5f, 0.5f},
+                  {0, 0});
     next->onClick.Add(s, [s] { s->ShowNext(); });
     shop._previousButton = prev->gameObject();
     shop._nextButton = next->gameObject();
@@ -227,6 +243,7 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     Button* levelLocked =
         CardButton("singleLevelLockedButton", sv, {700, 160}, {0.3f, 0.32f, 0.45f, 1}, " ", {0.5f, 0.5f}, at, 50, 0);
     shop._levelUnlockLabel = levelLocked->gameObject()->GetComponentInChildren<Text>();
+    Pictogram("singleLevelLockedMark", RectOf(levelLocked), "icon_lock", {72, 72}, {1, 1, 1, 0.9f}, {0, 0.5f}, {70, 0});
     levelLocked->onClick.Add(s, [s] { s->Shake(s->_currentItemIndex); });
     Button* currency =
         CardButton("singleCurrencyButton", sv, {560, 160}, {0.2f, 0.55f, 0.95f, 1}, " ", {0.5f, 0.5f}, at, 60, 0);

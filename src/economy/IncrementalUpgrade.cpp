@@ -88,6 +88,18 @@ void IncrementalUpgrade::ShowPrice() {
     SetActive(adText, false);
     if (Text* t = upgradeCostText.get()) t->gameObject()->SetActive(true);
     SetVideoCover(false);
+    ShowAffordability();
+}
+
+void IncrementalUpgrade::ShowAffordability() {
+    Text* cost = upgradeCostText.get();
+    const bool priced = cost && cost->gameObject()->activeSelf() && upgradeLevel < N() && !(isOnboarding && isFree);
+    const bool affordable = priced && (isFree || CanAfford(NextCostCoins()));
+    const bool outOfReach = priced && !affordable;
+    if (cost) cost->color = outOfReach ? glm::vec4(1, 0.45f, 0.42f, 1) : glm::vec4(1);
+    if (Image* band = priceBand.get())
+        band->color = affordable ? glm::vec4(1, 1, 1, 0.3f) : glm::vec4(0, 0, 0, outOfReach ? 0.45f : 0.22f);
+    SetActive(lockMark, outOfReach);
 }
 
 void IncrementalUpgrade::StopRVReveal() {
@@ -111,6 +123,7 @@ Routine IncrementalUpgrade::ShowRVUpgrades() {
         SetActive(adText, true);
         if (Text* t = upgradeCostText.get()) t->gameObject()->SetActive(false);
         SetVideoCover(true);
+        ShowAffordability();
         const bool level0 = GameManager::gm && GameManager::gm->run.isLevel0;
         if (!level0 && !hasSuggestedRV) {
             GameAnalytics::RewardedVideoSuggested("Upgrade_" + upgradeName);
@@ -198,6 +211,7 @@ void IncrementalUpgrade::UpdateVisuals() {
     float alpha = 1.0f;
     if (isRvUpgrade) alpha = RvUpgradeUsed() && OncePerAttempt() ? 0.01f : 0.39f;
     SetGreyOverlay(!clickable, alpha);
+    ShowAffordability();
 }
 
 void IncrementalUpgrade::Tapped() {

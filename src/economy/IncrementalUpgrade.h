@@ -12,6 +12,7 @@
 
 namespace gp {
 
+class Image;
 class Text;
 class RVLoadingOverlay;
 
@@ -29,6 +30,10 @@ public:
     Ref<RVLoadingOverlay> rvLoadingOverlay;
     Ref<GameObject> upgradeVFX;    // switched on at every upgrade
     Ref<GameObject> _greyOverlay;  // its first child's image carries the cover's alpha
+    // The price's band and a lock beside the price: bright while the next
+    // step is affordable, dark with a red price and the lock while it is not.
+    Ref<Image> priceBand;
+    Ref<GameObject> lockMark;
     Ref<GameObject> buttonObject;  // what the shake rotates
     std::string KEY_UPGRADE_LEVEL;
     UpgradeSO data;
@@ -70,6 +75,7 @@ private:
     int N() const { return static_cast<int>(data.upgradeInfo.size()); }
     bool CanAfford(int64_t price) const;
     void SetGreyOverlay(bool shown, float childAlpha);
+    void ShowAffordability();
     void ShowPrice();
     void SetVideoCover(bool on);
     void StartRVReveal();

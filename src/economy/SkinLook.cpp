@@ -68,7 +68,8 @@ void SkinFillAnimator::Apply(double t) {
         o->shaftColor = c;
         o->rimColor = material.rim;
     }
-    if (MeshRenderer* d = disc.get()) d->material.color = c;
+    // A stand reads as a hole too: its disc is the dark the hole falls into.
+    if (MeshRenderer* d = disc.get()) d->material.color = glm::vec4(HoleOpening::VoidColour(glm::vec3(c)), c.a);
 }
 
 void SkinFillAnimator::Update() {

@@ -22,7 +22,7 @@ const glm::vec4 kTimeGreen{0.14f, 0.76f, 0.45f, 1};
 const glm::vec4 kPowerOrange{1, 0.45f, 0.22f, 1};
 
 void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTransform* panel, float x,
-                   const std::string& headerKey, glm::vec4 colour) {
+                   const std::string& headerKey, glm::vec4 colour, const char* icon) {
     Button* b = CardButton(name, panel, {300, 360}, colour, "", {0.5f, 0.5f}, {x, 0});
     RectTransform* rt = RectOf(b);
     if (!track) return;
@@ -30,7 +30,9 @@ void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTrans
     // Until the track's first refresh the header reads without its level.
     track->headerText = LabelKey(name + "Header", rt, headerKey, {280, 60}, 40, {0.5f, 1}, {0, -48});
     track->headerText->SetKey(headerKey, {""});
-    track->upgradeValueText = Label(name + "Value", rt, "", {280, 90}, 72, {0.5f, 0.5f}, {0, 30});
+    // What the track raises, drawn beside its gain.
+    Pictogram(name + "Icon", rt, icon, {70, 70}, {1, 1, 1, 0.95f}, {0.5f, 0.5f}, {-98, 30});
+    track->upgradeValueText = Label(name + "Value", rt, "", {200, 90}, 72, {0.5f, 0.5f}, {34, 30});
     track->upgradeLevelText = LabelKey(name + "Level", rt, "upgrade.level", {280, 50}, 34, {0.5f, 0.5f}, {0, -38});
     track->upgradeLevelText->SetKey("upgrade.level", {"1"});
     track->upgradeLevelText->color = {1, 1, 1, 0.8f};
@@ -38,10 +40,16 @@ void UpgradeButton(IncrementalUpgrade* track, const std::string& name, RectTrans
     Image* band = Panel(name + "PriceBand", rt, {276, 84}, {0, 0, 0, 0.22f}, {0.5f, 0}, {0, 54});
     band->sprite = kRounded;
     band->raycastTarget = false;
-    track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {0, 54});
+    track->priceBand = band;
+    Image* lock =
+        Pictogram(name + "Lock", RectOf(band), "icon_lock", {44, 44}, {1, 0.45f, 0.42f, 1}, {0, 0.5f}, {34, 0});
+    lock->gameObject()->SetActive(false);
+    track->lockMark = lock->gameObject();
+    track->upgradeCostText = Label(name + "Cost", rt, "", {280, 70}, 48, {0.5f, 0}, {14, 54});
     // Shown instead of the price while the track is offered for a video.
-    Text* ad = LabelKey(name + "AdText", rt, "upgrade.video", {280, 70}, 44, {0.5f, 0}, {30, 54});
-    VideoMark(name + "AdVideo", RectOf(ad), 56, {1, 1, 1, 1}, colour, {0, 0.5f}, {40, 0});
+    // The word in the band's room right of the play mark.
+    Text* ad = LabelKey(name + "AdText", rt, "upgrade.video", {190, 70}, 40, {0.5f, 0}, {44, 54});
+    VideoMark(name + "AdVideo", RectOf(ad), 56, {1, 1, 1, 1}, colour, {0, 0.5f}, {-40, 0});
     ad->gameObject()->SetActive(false);
     track->adText = ad->gameObject();
     track->rvLoadingOverlay = CoverWhileNoVideo(b, name + "Loading");
@@ -67,9 +75,9 @@ UpgradePanelRefs BuildUpgradePanel(RectTransform* canvas, IncrementalUpgrade* si
     // Along the foot, above the banner advert.
     RectTransform* upgrades = Place(UI::CreateElement("upgradePanel", canvas, {1000, 380}), {0.5f, 0}, {0, 330});
     refs.upgradePanel = upgrades->gameObject();
-    UpgradeButton(size, "sizeUpgrade", upgrades, -330, "upgrade.size", kSizeBlue);
-    UpgradeButton(time, "timerUpgrade", upgrades, 0, "upgrade.time", kTimeGreen);
-    UpgradeButton(power, "powerUpgrade", upgrades, 330, "upgrade.power", kPowerOrange);
+    UpgradeButton(size, "sizeUpgrade", upgrades, -330, "upgrade.size", kSizeBlue, "icon_size");
+    UpgradeButton(time, "timerUpgrade", upgrades, 0, "upgrade.time", kTimeGreen, "icon_time");
+    UpgradeButton(power, "powerUpgrade", upgrades, 330, "upgrade.power", kPowerOrange, "icon_power");
     UIScreen* screen = MakeScreen(upgrades->gameObject(), ScreenSlot::UpgradePanel, false);
     screen->buttons = {"sizeUpgrade", "timerUpgrade", "powerUpgrade"};
     return refs;

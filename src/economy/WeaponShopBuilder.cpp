@@ -58,7 +58,16 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
         shop.skinSets.push_back(MakeSet(kinds[static_cast<size_t>(r)], r));
 
     Button* open = CardButtonKey("weaponShop", canvas, {200, 150}, {1, 0.55f, 0.2f, 1}, "shop.weapons", {0, 0.5f},
-                                 {120, -100}, 34, 0);  // under the skins button; the powerups hold the right side
+                                 {120, -100}, 30, 0);  // under the skins button; the powerups hold the right side
+    // A weapon's picture over the caption, which moves to the button's foot.
+    if (Text* caption = open->gameObject()->GetComponentInChildren<Text>()) {
+        RectOf(caption)->sizeDelta.y = 50;
+        RectOf(caption)->anchoredPosition = {0, -44};
+    }
+    std::string shown = "icon_shop";
+    for (const WeaponShopKind& k : kinds)
+        if (!k.picture.empty()) shown = k.picture;  // the strongest kind with a picture
+    Pictogram("weaponShopPicture", RectOf(open), shown, {120, 120}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 18});
     open->onClick.Add(s, [s] { s->OpenShop(); });
     MakeScreen(open->gameObject(), ScreenSlot::StartScreen, false)->buttons = {"weaponShop"};
     shop._shopButton = open->gameObject();
@@ -74,9 +83,10 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
     Text* gems = Label("weaponShopGemBalance", RectOf(balance), "", {280, 90}, 48, {0.5f, 0.5f}, {0, 0});
     gems->spriteAsset = "gems";
     shop._gemBalanceText = gems;
-    Button* close = MakeButtonKey("weaponShopCloseButton", root, {120, 120}, {0.95f, 0.3f, 0.35f, 1}, "shop.close",
-                                  {1, 1}, {-90, -150});
+    Button* close =
+        MakeButton("weaponShopCloseButton", root, {120, 120}, {0.95f, 0.3f, 0.35f, 1}, "", {1, 1}, {-90, -150});
     close->GetComponent<Image>()->sprite = "circle";
+    Pictogram("weaponShopCloseMark", RectOf(close), "icon_close", {64, 64}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 0});
     close->onClick.Add(s, [s] { s->CloseShop(); });
 
     RectTransform* view = UI::CreateElement("weaponShopContent", root, {1040, 1180});
@@ -114,9 +124,13 @@ void BuildWeaponShop(WeaponsShop& shop, RectTransform* canvas, const std::vector
             item.activeOutline = outline->gameObject();
             Button* b = MakeButton(cardName, list, {kCard, kCard}, {0.95f, 0.95f, 1, 1}, "", {0, 1}, at);
             b->GetComponent<Image>()->sprite = kRounded;
-            Image* pic = Panel(cardName + "Image", RectOf(b), {150, 150}, {1, 1, 1, 0}, {0.5f, 0.5f}, {0, 20});
+            Image* pic = Panel(cardName + "Image", RectOf(b), {190, 190}, {1, 1, 1, 0}, {0.5f, 0.5f}, {0, 26});
             pic->raycastTarget = false;
             item.itemImage = pic;
+            Image* lock = Pictogram(cardName + "Lock", RectOf(b), "icon_lock", {72, 72}, {0.55f, 0.58f, 0.7f, 1},
+                                    {0.5f, 0}, {0, 50});
+            lock->gameObject()->SetActive(false);
+            item.lockMark = lock->gameObject();
             Image* banner =
                 Panel(cardName + "Banner", RectOf(b), {210, 56}, {0.2f, 0.5f, 0.95f, 0.95f}, {0.5f, 0}, {0, 34});
             banner->sprite = kRounded;

@@ -27,6 +27,7 @@ namespace gp {
 
 namespace {
 int g_loadedSets = 0;
+constexpr glm::vec4 kSilhouette{0.05f, 0.06f, 0.12f, 1};
 bool RealisticIsDefault() {
     return ABTest::instance && ABTest::instance->WeaponSkinRealisticIsDefault();
 }
@@ -206,7 +207,8 @@ void WeaponsShop::InitSetForLevel(int s, bool isAvailable) {
     set._isUnlocked = isAvailable;
     for (int i = 0; i < static_cast<int>(set.setItems.size()); ++i) {
         WeaponShopItem& item = set.setItems[static_cast<size_t>(i)];
-        if (Image* img = item.itemImage.get()) img->color = isAvailable ? img->color : glm::vec4(0, 0, 0, 1);
+        if (Image* img = item.itemImage.get()) img->color = isAvailable ? img->color : kSilhouette;
+        Show(item.lockMark, !isAvailable);
         Show(item.bannerHolder, isAvailable && !item.data.isUnlocked);
         Show(item.activeOutline, isAvailable && i == set.activeItemIndex);
     }
@@ -353,8 +355,12 @@ void WeaponsShop::SetWeaponSprites(int index) {
             continue;
         }
         const SpriteSet::Sprite& sp = from->sprites[static_cast<size_t>(index)];
-        img->sprite = sp.sprite;
-        img->color = set._isUnlocked ? sp.colour : glm::vec4(0, 0, 0, 1);
+        // The weapon's own picture in the card's look; a kind not reached yet
+        // shows as a silhouette.
+        const std::string picture = pictureOf ? pictureOf(index, c) : std::string();
+        img->sprite = picture.empty() ? sp.sprite : picture;
+        const glm::vec4 lit = picture.empty() ? sp.colour : glm::vec4(1.0f);
+        img->color = set._isUnlocked ? lit : kSilhouette;
     }
 }
 

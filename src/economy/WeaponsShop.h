@@ -3,6 +3,7 @@
 // realistic, crazy), each card unlocking like a hole skin, the chosen one
 // worn by every weapon of that kind. Card pictures are loaded only while the
 // shop is open.
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ struct WeaponShopItem {
     ShopItemData data;
     bool _isTemporarilyGemBased = false;  // a video card sold for 3 gems instead
     Ref<GameObject> card, activeOutline, bannerHolder, bannerVideoMark;
+    Ref<GameObject> lockMark;  // over the card while its kind is not reached
     Ref<Image> itemImage;
     Ref<Text> bannerText;
 };
@@ -73,6 +75,10 @@ class WeaponsShop : public Component {
 public:
     static constexpr int kGemPriceOfVideoCard = 3;
     std::vector<WeaponSkinSet> skinSets;
+    // The picture ("model:" sprite) of a set's kind in the look of a card,
+    // asked for when the shop shows its cards; empty, or unset: the sprite
+    // set's plain card stands in.
+    std::function<std::string(int set, int card)> pictureOf;
     ShopSavedData _shopSavedData;
     int64_t _rvCoinsValue = 2;
     std::string KEY_SHOP_DATA = "WeaponShopData";

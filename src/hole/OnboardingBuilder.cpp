@@ -18,16 +18,18 @@ namespace gp {
 using namespace uibuild;
 using namespace palette;
 
+void HandPicture(const std::string& name, RectTransform* hand, float size) {
+    // The white hand on a dark outline, readable on the dimmer and on the street.
+    Quiet(Panel(name + "Outline", hand, {size, size}, {0.08f, 0.1f, 0.2f, 0.9f}, {0.5f, 0.5f}, {0, 0}))->sprite =
+        "icon_hand_outline";
+    Quiet(Panel(name + "Picture", hand, {size, size}, kInk, {0.5f, 0.5f}, {0, 0}))->sprite = "icon_hand";
+}
+
 RectTransform* BuildPointingHand(const char* name, RectTransform* parent, glm::vec2 offset) {
-    RectTransform* hand = Place(UI::CreateElement(name, parent, {140, 200}), {0.5f, 0.5f}, offset);
-    // A finger pointing down from a palm, in the white of the interface.
-    Image* palm = Panel(std::string(name) + "Palm", hand, {120, 110}, kInk, {0.5f, 0.5f}, {0, 40});
-    palm->sprite = kRounded;
-    Image* finger = Panel(std::string(name) + "Finger", hand, {46, 120}, kInk, {0.5f, 0.5f}, {-20, -40});
-    finger->sprite = kRounded;
-    Image* tip = Panel(std::string(name) + "Tip", hand, {46, 46}, {0.98f, 0.5f, 0.16f, 1}, {0.5f, 0.5f}, {-20, -92});
-    tip->sprite = "circle";
-    for (Image* i : {palm, finger, tip}) i->raycastTarget = false;
+    RectTransform* hand = Place(UI::CreateElement(name, parent, {180, 180}), {0.5f, 0.5f}, offset);
+    // The index finger points down, its tip lit in the accent colour.
+    HandPicture(name, hand, 180);
+    Quiet(Panel(std::string(name) + "Tip", hand, {30, 30}, kRibbon, {0.5f, 0.5f}, {-20, -66}))->sprite = "circle";
     // Bobs towards what it points at, for as long as it lives.
     DOAnchorPosY(*hand, offset.y - 40, 0.45f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
     hand->gameObject()->SetActive(false);

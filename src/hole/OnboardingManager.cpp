@@ -86,6 +86,12 @@ void OnboardingManager::CheckForOnboarding() {
     if (step < static_cast<int>(upgradeButtons.size())) {
         IncrementalUpgrade* track = upgradeButtons[static_cast<size_t>(step)].get();
         if (!track) return;
+        // A purchase checks again while this step is already offered: point
+        // at it again, without a second start or a restarted step timer.
+        if (_freeStep == step) {
+            PointAt(step, true);
+            return;
+        }
         tutorialStep = track->upgradeName;
         GameAnalytics::Design("Tutorial:" + tutorialStep + ":Started", SecondsSinceFirstLaunch());
         CancelInvoke("StepDuration");

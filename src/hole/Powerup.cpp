@@ -148,29 +148,44 @@ void Powerup::Shake() {
     });
 }
 
+glm::vec3 Powerup::PointIn(const RectTransform& layer, const RectTransform& element) {
+    glm::vec2 local(0);
+    if (!layer.ScreenToLocal(element.ScreenCenter(), local)) return glm::vec3(0);
+    return glm::vec3(local, 0);
+}
+
 void Powerup::PowerUpWonVisual(const glm::vec3& spawnPosition, int amountToAdd) {
     RectTransform* parent = _2DObjectParent.get();
     RectTransform* target = visualTarget.get();
     if (!parent || !target) return;
+    // The button's place now, in the layer's frame: buttons move with their panel.
+    const glm::vec3 to = PointIn(*parent, *target);
     for (int i = 0; i < amountToAdd; ++i) {
-        RectTransform* icon = UI::CreateElement("powerupWonVisual", parent, {120, 120});
-        Image* img = icon->gameObject()->AddComponent<Image>();
-        img->sprite = visualSprite.empty() ? "circle" : visualSprite;
-        img->raycastTarget = false;
-        icon->transform().localPosition = spawnPosition;
+        RectTransform* icon = UI::CreateElement("powerupWonVisual", parent, {130, 130});
+        Image* disc = icon->gameObject()->AddComponent<Image>();
+        disc->sprite = "circle";
+        disc->raycastTarget = false;
+        Image* mark = UI::Create<Image>("powerupWonVisualMark", icon, {86, 86});
+        mark->sprite = visualSprite.empty() ? "circle" : visualSprite;
+        mark->color = visualColour;
+        mark->raycastTarget = false;
+        icon->SetLocalPosition(glm::vec2(spawnPosition));
         auto* mover = icon->gameObject()->AddComponent<Move2DObjectToUI>();
         if (GameObject* fake = fakeButtonVisual.get()) {
+            DOKill(fake->transform);
             fake->SetActive(true);
             fake->transform.localScale = glm::vec3(1);
         }
+        ++_iconsFlown;
         Ref<Powerup> self = this;
         Ref<GameObject> iconRef = icon->gameObject();
         mover->SetTarget(
-            target->transform().localPosition, true,
+            to, true,
             [self, iconRef] {
-                SetActive(iconRef, false);
+                if (GameObject* g = iconRef.get()) GameObject::Destroy(g);
                 Powerup* p = self.get();
                 if (!p) return;
+                ++p->_iconsLanded;
                 if (p->_canPlayHaptic) {
                     Haptics::Play(HapticPreset::LightImpact);
                     p->_canPlayHaptic = false;

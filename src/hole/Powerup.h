@@ -32,11 +32,21 @@ public:
     int powerupsOwned = 0;
     bool isUpgradeUsed = false;
     bool isOnboarding = false;
-    // The won-powerup animation: an icon flying from where it was won to the button.
+    // The won-powerup animation: an icon (the pictogram `visualSprite` in
+    // `visualColour` on a white disc) flying in the layer `_2DObjectParent`
+    // from where it was won to `visualTarget`, the button; `fakeButtonVisual`
+    // pops at the button while it flies and shrinks away when it lands.
     std::string visualSprite;
+    glm::vec4 visualColour{1, 1, 1, 1};
     Ref<RectTransform> _2DObjectParent, visualTarget;
     Ref<GameObject> fakeButtonVisual;
     bool _canPlayHaptic = true;
+    // Where `element`'s centre lies in `layer`'s frame: a spawn position for
+    // PowerUpWonVisual from any element on screen.
+    static glm::vec3 PointIn(const RectTransform& layer, const RectTransform& element);
+    // Icons flown and landed since the scene began (the flights in the air are the difference).
+    int iconsFlown() const { return _iconsFlown; }
+    int iconsLanded() const { return _iconsLanded; }
 
     void Awake() override;
     void Start() override;
@@ -52,6 +62,7 @@ public:
 private:
     void UpdateOwnedPopwerupVisuals();
     void MarkTaken();
+    int _iconsFlown = 0, _iconsLanded = 0;
 };
 
 }  // namespace gp

@@ -11,12 +11,22 @@ namespace gp {
 class PlayerController;
 class MeshRenderer;
 
-// On the hole's magnetVFX object: shown while the magnet is on.
+// On the hole's magnetVFX object, shown while the magnet is on: a faint
+// boundary at the magnet's reach, ripples that run in from it to the hole's
+// rim (the pull), and a glow hugging the rim.
 class MagnetRing : public Component {
 public:
+    static constexpr int kRipples = 3;
+    // Seconds a ripple takes from the reach to the rim.
+    static constexpr float kRippleSeconds = 1.2f;
     Ref<PlayerController> hole;
-    Ref<MeshRenderer> disc, rim;
+    Ref<MeshRenderer> boundary, glow;
+    Ref<MeshRenderer> ripples[kRipples];
     void Update() override;
+    // Radius, 0..1 from the rim (0) to the reach (1), and opacity of ripple
+    // `i` at `phase` (0..1 of one ripple's run).
+    static float RippleAt(float phase, int i);
+    static float RippleAlpha(float at);
 
 private:
     float _phase = 0;

@@ -135,6 +135,7 @@ void HandFollow::Update() {
     if (!down) return;
     RectTransform* parent = h->parentRect();
     glm::vec2 local;
+    h->followsLayoutDirection = false;  // it is where the finger is
     if (parent && parent->ScreenToLocal(Input::mousePosition(), local)) h->anchoredPosition = local;
 }
 

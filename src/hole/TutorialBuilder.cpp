@@ -1,5 +1,6 @@
 #include "hole/TutorialBuilder.h"
 
+#include "hole/OnboardingBuilder.h"
 #include "hole/Tutorial.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
@@ -15,7 +16,7 @@ namespace gp {
 using namespace uibuild;
 using namespace palette;
 
-GameObject* BuildTutorialCanvas(RectTransform* canvas) {
+GameObject* BuildTutorialCanvas(RectTransform* canvas, const std::function<std::string(int)>& weaponPicture) {
     RectTransform* root = Place(UI::CreateElement("_tutorialCanvas", canvas, {1080, 1920}), {0.5f, 0.5f}, {0, 0});
     // The demonstration: a card high on the screen, clear of the play area's centre.
     Image* card = Card("tutorialDemoCard", root, {900, 420}, kCard, {0.5f, 1}, {0, -560}, 0);
@@ -30,9 +31,11 @@ GameObject* BuildTutorialCanvas(RectTransform* canvas) {
     auto* tutorial = root->gameObject()->AddComponent<Tutorial>();
     const glm::vec4 colours[] = {{0.95f, 0.75f, 0.2f, 1}, {0.9f, 0.3f, 0.25f, 1}, {0.4f, 0.8f, 0.4f, 1}};
     for (int i = 0; i < 3; ++i) {
-        Image* w = Panel("tutorialDemoWeapon" + std::to_string(i), lane, {54, 34}, colours[i], {0.5f, 0.5f},
-                         {-90.0f - 80.0f * static_cast<float>(i), 8});
-        w->sprite = kRounded;
+        const std::string picture = weaponPicture ? weaponPicture(i) : std::string();
+        Image* w = Panel(
+            "tutorialDemoWeapon" + std::to_string(i), lane, picture.empty() ? glm::vec2(54, 34) : glm::vec2(76, 76),
+            picture.empty() ? colours[i] : glm::vec4(1), {0.5f, 0.5f}, {-90.0f - 80.0f * static_cast<float>(i), 8});
+        w->sprite = picture.empty() ? std::string(kRounded) : picture;
         w->raycastTarget = false;
         tutorial->weapons.emplace_back(RectOf(w));
     }
@@ -60,12 +63,11 @@ GameObject* BuildTutorialCanvas(RectTransform* canvas) {
     tutorial->progressBarText = Label("tutorialDemoBarText", stage, "0", {120, 60}, 48, {0.5f, 0}, {320, 70});
 
     // The hand under the finger.
-    RectTransform* hand = Place(UI::CreateElement("handFollow", root, {120, 160}), {0.5f, 0.5f}, {0, 0});
-    Image* palm = Panel("handFollowPalm", hand, {110, 100}, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {10, -30});
-    palm->sprite = kRounded;
-    Image* finger = Panel("handFollowFinger", hand, {40, 90}, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {-18, 30});
-    finger->sprite = kRounded;
-    palm->raycastTarget = finger->raycastTarget = false;
+    RectTransform* hand = Place(UI::CreateElement("handFollow", root, {160, 160}), {0.5f, 0.5f}, {0, 0});
+    // Turned over, so the finger points up at the touch from below it.
+    RectTransform* turned = Place(UI::CreateElement("handFollowTurned", hand, {160, 160}), {0.5f, 0.5f}, {0, -60});
+    turned->transform().SetLocalEulerAngles({0, 0, 180});
+    HandPicture("handFollow", turned, 160);
     hand->gameObject()->SetActive(false);
     root->gameObject()->AddComponent<HandFollow>()->hand = hand;
     root->gameObject()->SetActive(false);

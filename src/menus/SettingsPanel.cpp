@@ -136,48 +136,6 @@ void SettingsPanel::NewLanguageSelected(int languageIndex) {
     if (LocalizationManager* texts = LocalizationManager::Instance) texts->UpdateLanguage(languageIndex);
 }
 
-void MirrorForRightToLeft::Start() {
-    Apply();
-    if (LocalizationManager* texts = LocalizationManager::Instance)
-        texts->OnLanguageChanged.Add(this, [this] { Apply(); });
-}
-
-void MirrorForRightToLeft::Apply() {
-    const bool rtl = LanguageOf(Texts::CurrentLanguage()).rightToLeft;
-    RectTransform* rt = GetComponent<RectTransform>();
-    if (rtl == _mirrored || !rt) return;
-    _mirrored = rtl;
-    const float min = rt->anchorMin.x, max = rt->anchorMax.x;
-    rt->anchorMin.x = 1.0f - max;
-    rt->anchorMax.x = 1.0f - min;
-    rt->pivot.x = 1.0f - rt->pivot.x;
-    rt->anchoredPosition.x = -rt->anchoredPosition.x;
-    if (gp::Text* t = GetComponent<gp::Text>()) {
-        switch (t->alignment) {
-            case TextAlignment::Left:
-                t->alignment = TextAlignment::Right;
-                break;
-            case TextAlignment::Right:
-                t->alignment = TextAlignment::Left;
-                break;
-            case TextAlignment::TopLeft:
-                t->alignment = TextAlignment::TopRight;
-                break;
-            case TextAlignment::TopRight:
-                t->alignment = TextAlignment::TopLeft;
-                break;
-            case TextAlignment::BottomLeft:
-                t->alignment = TextAlignment::BottomRight;
-                break;
-            case TextAlignment::BottomRight:
-                t->alignment = TextAlignment::BottomLeft;
-                break;
-            default:
-                break;
-        }
-    }
-}
-
 void AutoscrollDropdown::Start() {
     if (Dropdown* d = target.get()) d->onShow.Add(this, [this] { Scroll(); });
 }

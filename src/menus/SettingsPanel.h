@@ -50,18 +50,6 @@ private:
     void ApplySettings(bool animate);
 };
 
-// Mirrors its element left for right while the texts are in a right-to-left
-// language: anchors, pivot, position and a label's alignment, so a row reads
-// from the right, its label first. Follows every change of language.
-class MirrorForRightToLeft : public Component {
-public:
-    void Start() override;
-    void Apply();
-
-private:
-    bool _mirrored = false;
-};
-
 // On the language drop-down: an opened list scrolls to the chosen language.
 class AutoscrollDropdown : public Component {
 public:

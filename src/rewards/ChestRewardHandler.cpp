@@ -1,10 +1,12 @@
 #include "rewards/ChestRewardHandler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Shortcuts.h"
@@ -41,16 +43,24 @@ void ChestKey::EnableActiveKey(bool value, bool scale) const {
 }
 
 void ChestKey::PlayCollectedParticle() const {
-    Show(_collectParticle, true);
+    GameObject* glow = _collectParticle.get();
+    if (!glow) return;
+    // A ring of light swells out of the slot and fades as the key lands.
+    glow->SetActive(true);
+    DOKill(glow->transform);
+    glow->transform.localScale = glm::vec3(0.6f);
+    DOScale(glow->transform, 1.8f, 0.45f).SetEase(Ease::OutQuad);
+    if (Image* i = glow->GetComponent<Image>()) {
+        i->color.a = 0.8f;
+        Ref<GameObject> ref = glow;
+        DOFade(*i, 0.0f, 0.45f).OnComplete([ref] { Show(ref, false); });
+    }
 }
 
 void ChestRewardItem::ShowRewardData(const RewardData& data) {
     rewardData = data;
     opened = true;
-    if (Image* i = _collectItemIcon.get()) {
-        i->sprite = PrizeSprite(data);
-        i->color = PrizeColour(data);
-    }
+    if (Image* i = _collectItemIcon.get()) ShowPrizeIcon(*i, data);
     if (Text* t = _collectedItemAmountText.get()) {
         if (data.rewardType == RewardType::Skin || data.rewardType == RewardType::SkinTrial)
             ShowPrizeCaption(*t, data);
@@ -82,7 +92,7 @@ void ChestRewardHandler::Start() {
     OnCollectReward.Add(this, [this](const RewardData& d) { GrantReward(d); });
 }
 
-void ChestRewardHandler::CollectKey(const glm::vec3&) {
+void ChestRewardHandler::CollectKey(const glm::vec3& position) {
     if (_keyCollected) return;
     canOpenPanel = false;
     _keyCollected = true;
@@ -124,18 +134,34 @@ void ChestRewardHandler::CollectKey(const glm::vec3&) {
         land();
         return;
     }
-    // The key flies in from the middle of the row's canvas to its slot.
-    Image* flying = UI::Create<Image>("flyingKey", holderRt, {80, 80});
-    flying->sprite = "card";
-    flying->color = {1, 0.85f, 0.2f, 1};
+    // The key flies from where the hole swallowed it to its slot.
+    Image* flying = UI::Create<Image>("flyingKey", holderRt, {96, 96});
+    flying->sprite = "icon_key_outline";
+    flying->color = {0.35f, 0.2f, 0.05f, 0.9f};
     flying->raycastTarget = false;
+    Image* face = UI::Create<Image>("flyingKeyFace", flying->GetComponent<RectTransform>(), {96, 96});
+    face->sprite = "icon_key";
+    face->color = {1, 0.82f, 0.15f, 1};
+    face->raycastTarget = false;
     RectTransform* frt = flying->GetComponent<RectTransform>();
-    frt->anchoredPosition = {0, -500};
+    frt->anchoredPosition = KeyStartIn(*holderRt, position);
+    _keyFlightStart = frt->anchoredPosition;
     Ref<GameObject> fly = flying->gameObject();
     DOAnchorPos(*frt, targetRt->anchoredPosition, 0.8f).SetLink(LifeToken()).OnComplete([fly, land] {
         if (GameObject* g = fly.get()) GameObject::Destroy(g);
         land();
     });
+}
+
+glm::vec2 ChestRewardHandler::KeyStartIn(const RectTransform& row, const glm::vec3& world) {
+    // Below the row's canvas when the point cannot be seen (no camera, behind it).
+    const glm::vec2 fallback{0, -500};
+    Camera* cam = Camera::main();
+    if (!cam) return fallback;
+    const glm::vec3 screen = cam->WorldToScreenPoint(world);
+    glm::vec2 local;
+    if (screen.z <= 0 || !row.ScreenToLocal(glm::vec2(screen), local)) return fallback;
+    return local;
 }
 
 int ChestRewardHandler::GetCollectedKeys() const {
@@ -178,8 +204,11 @@ void ChestRewardHandler::ShowChestRewardPanel() {
     }
     const bool best = ABTest::instance && ABTest::instance->chestBestPrizeIsPowerUp;
     if (best)
-        if (Image* i = bestPrizeIcon.get())
-            i->color = PrizeColour({RotatePowerup() == 1 ? RewardType::TimerPowerUp : RewardType::MagnetPowerUp, 1});
+        if (Image* i = bestPrizeIcon.get()) {
+            const RewardData prize{RotatePowerup() == 1 ? RewardType::TimerPowerUp : RewardType::MagnetPowerUp, 1};
+            i->sprite = PrizeSprite(prize);
+            i->color = PrizeColour(prize);
+        }
     OpenPanelNow();
 }
 
@@ -236,6 +265,8 @@ void ChestRewardHandler::GiveRewardOnClick(int index) {
         prize.rewardType = RewardType::TimerPowerUp;
     const RewardData data = prize;
     item.ShowRewardData(data);
+    _lastOpenedSlot = index;
+    if (Button* b = item.button.get()) PlayOpenBurst(*b->GetComponent<RectTransform>());
     for (auto* row : {&_chestKeysWhileCollectingKeys, &_chestKeysWhileCollectingRewards}) {
         const int pos = static_cast<int>(row->size()) - 1 - _collectedRewardsCount;
         if (pos >= 0) (*row)[static_cast<size_t>(pos)].EnableActiveKey(false, false);
@@ -247,8 +278,40 @@ void ChestRewardHandler::GiveRewardOnClick(int index) {
               " of amount " + std::to_string(data.rewardAmount));
 }
 
+void ChestRewardHandler::PlayOpenBurst(RectTransform& slot) {
+    // Sparks thrown out of the opened chest: evenly spread, a little uneven in
+    // reach and size, so no two look alike and no random draw is spent.
+    constexpr int kSparks = 14;
+    for (int i = 0; i < kSparks; ++i) {
+        const float a = 6.2831853f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) / kSparks;
+        const float reach = 150.0f + 45.0f * static_cast<float>((i * 7) % 4);
+        const float side = 22.0f + 8.0f * static_cast<float>((i * 5) % 3);
+        Image* spark = UI::Create<Image>("chestSpark", &slot, {side, side});
+        spark->sprite = i % 2 ? "star" : "circle";
+        spark->color = i % 3 ? glm::vec4(1, 0.85f, 0.25f, 1) : glm::vec4(1, 1, 0.9f, 1);
+        spark->raycastTarget = false;
+        RectTransform* rt = spark->GetComponent<RectTransform>();
+        rt->anchoredPosition = {0, 20};
+        DOAnchorPos(*rt, glm::vec2(std::cos(a), std::sin(a)) * reach + glm::vec2(0, 20), 0.55f)
+            .SetEase(Ease::OutQuad)
+            .SetLink(LifeToken());
+        DOScale(spark->gameObject()->transform, 0.0f, 0.6f).SetEase(Ease::InQuad).SetLink(LifeToken());
+        GameObject::Destroy(spark->gameObject(), 0.65f);
+        ++_sparksThrown;
+    }
+    // The opened slot pops.
+    DOKill(slot.gameObject()->transform);
+    slot.gameObject()->transform.localScale = glm::vec3(1);
+    DOPunchScale(slot.gameObject()->transform, {0.12f, 0.12f, 0}, 0.3f, 6).SetLink(LifeToken());
+}
+
 void ChestRewardHandler::GrantReward(const RewardData& data) {
-    GrantPrize(data, "Treasure chest");
+    // A powerup flies from the slot it was found in to its button.
+    const RectTransform* from = nullptr;
+    if (_lastOpenedSlot >= 0 && _lastOpenedSlot < static_cast<int>(_chestRewardItems.size()))
+        if (Button* b = _chestRewardItems[static_cast<size_t>(_lastOpenedSlot)].button.get())
+            from = b->GetComponent<RectTransform>();
+    GrantPrize(data, "Treasure chest", from);
     if (data.rewardType == RewardType::MagnetPowerUp) SetRotatePowerup(1);
     if (data.rewardType == RewardType::TimerPowerUp) SetRotatePowerup(0);
     Invoke("ChestPrizeShown", 1.0f, [this] {

@@ -12,6 +12,7 @@
 namespace gp {
 
 class Button;
+class RectTransform;
 class Image;
 class Text;
 
@@ -68,11 +69,21 @@ public:
     void GrantReward(const RewardData& data);
     void EnableRewardItemButtons(bool value);
     bool IsPanelOpen() const;
+    // Sparks thrown since the scene began (each opening throws a burst).
+    int sparksThrown() const { return _sparksThrown; }
+    // Where the last collected key began its flight, in the key row's frame.
+    glm::vec2 keyFlightStart() const { return _keyFlightStart; }
+    // A world point (the swallowed key) in `row`'s frame, through the main camera.
+    static glm::vec2 KeyStartIn(const RectTransform& row, const glm::vec3& world);
 
 private:
     void OpenPanelNow();
+    void PlayOpenBurst(RectTransform& slot);
+    int _sparksThrown = 0;
+    glm::vec2 _keyFlightStart{0, 0};
     bool _keyCollected = false;
     bool _started = false;
+    int _lastOpenedSlot = -1;
 };
 
 }  // namespace gp

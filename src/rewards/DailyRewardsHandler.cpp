@@ -10,6 +10,7 @@
 #include "platform/storage/DateTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIScreen.h"
 #include "services/SaveManager.h"
@@ -168,7 +169,8 @@ bool DailyRewardsHandler::ClaimCurrentReward() {
     InitItem(item);
     // The prize and the claim are written in the same frame, so the save
     // flushed after it holds both or neither.
-    GrantPrize(item.shown, "Daily reward");
+    GameObject* card = item.card.get();
+    GrantPrize(item.shown, "Daily reward", card ? card->GetComponent<RectTransform>() : nullptr);
     SetAlert(false);
     SetClaimed(true);
     SaveManager::SaveBool(KEY_COLLECTED_TODAY, true);
@@ -222,10 +224,7 @@ void DailyRewardsHandler::SetClaimed(bool claimed) {
 // The cards show what the state above says.
 void DailyRewardsHandler::Refresh() {
     for (DailyRewardItem& d : _rewardItems) {
-        if (Image* icon = d._icon.get()) {
-            icon->sprite = PrizeSprite(d.shown);
-            icon->color = PrizeColour(d.shown);
-        }
+        if (Image* icon = d._icon.get()) ShowPrizeIcon(*icon, d.shown);
         if (Text* t = d._amountText.get()) ShowPrizeCaption(*t, d.shown);
         Show(d._tick, d.collected);
         Show(d._activeImage, d.active || d.collectedCurrent);

@@ -29,10 +29,11 @@ using namespace uibuild;
 using namespace palette;
 
 // A start-screen button with its badge; both hidden until the level start shows them.
-Button* HomeButton(const std::string& name, RectTransform* canvas, const std::string& key, glm::vec4 colour,
-                   glm::vec2 anchor, glm::vec2 offset, Ref<GameObject>* badgeOut) {
+Button* HomeButton(const std::string& name, RectTransform* canvas, const std::string& key, const char* pictogram,
+                   glm::vec4 colour, glm::vec2 anchor, glm::vec2 offset, Ref<GameObject>* badgeOut) {
     Button* b = MakeButtonKey(name, canvas, {150, 150}, colour, key, anchor, offset);
     b->GetComponent<Image>()->sprite = "card";
+    PictureOnButton(b, pictogram, kInk);
     if (badgeOut) {
         Image* badge = Quiet(Panel(name + "Alert", RectOf(b), {44, 44}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-8, -8}));
         badge->sprite = "circle";
@@ -54,7 +55,8 @@ void JoinStartScreen(GameManager& gm, const std::string& name) {
 RectTransform* Popup(const std::string& name, ScreenSlot slot, const std::string& titleKey, glm::vec2 size,
                      RectTransform** canvasOut) {
     RectTransform* canvas = UI::CreateCanvas(name, SortingOrder(slot));
-    Panel(name + "Backdrop", canvas, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    // A deep dimmer: the popup, not the street behind it, holds the eye.
+    Panel(name + "Backdrop", canvas, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.86f}, {0.5f, 0.5f}, {0, 0});
     Image* card = Quiet(Card(name + "Card", canvas, size, kCard, {0.5f, 0.5f}, {0, 0}));
     RectTransform* rt = RectOf(card);
     Text* title = LabelKey(name + "Title", rt, titleKey, {size.x - 60, 120}, 72, {0.5f, 1}, {0, -80});
@@ -71,8 +73,8 @@ void BuildDailyRewards(GameManager& gm, RectTransform* hudCanvas) {
     h->_rewardItems = DailyRewardsHandler::DefaultDays();
 
     Ref<GameObject> alert;
-    Button* open =
-        HomeButton("dailyRewardButton", hudCanvas, "daily.button", {1, 0.55f, 0.25f, 1}, {0, 0.5f}, {110, 440}, &alert);
+    Button* open = HomeButton("dailyRewardButton", hudCanvas, "daily.button", "icon_calendar", {1, 0.55f, 0.25f, 1},
+                              {0, 0.5f}, {110, 440}, &alert);
     open->onClick.Add(h, [h] { h->OnOpenRewardPanelButtonClicked(); });
     h->openButton = open->gameObject();
     h->_newRewardAlert = alert;
@@ -106,9 +108,9 @@ void BuildDailyRewards(GameManager& gm, RectTransform* hudCanvas) {
         icon->sprite = "circle";
         Text* amount = Label(name + "Amount", rt, "", {w, 50}, 38, {0.5f, 0}, {0, 36});
         amount->color = {0.2f, 0.22f, 0.35f, 1};
-        Image* tick = Quiet(Panel(name + "Tick", rt, {46, 46}, kGreen, {1, 1}, {-27, -27}));
+        Image* tick = Quiet(Panel(name + "Tick", rt, {56, 56}, kGreen, {1, 1}, {-30, -30}));
         tick->sprite = "circle";
-        LabelKey(name + "TickMark", RectOf(tick), "common.ok", {46, 46}, 20, {0.5f, 0.5f}, {0, 0});
+        Quiet(Panel(name + "TickMark", RectOf(tick), {34, 34}, kInk, {0.5f, 0.5f}, {0, 0}))->sprite = "icon_check";
         tick->gameObject()->SetActive(false);
         DailyRewardItem& item = h->_rewardItems[static_cast<size_t>(i)];
         item.card = day->gameObject();
@@ -167,8 +169,8 @@ void BuildFortuneWheel(GameManager& gm, RectTransform* hudCanvas) {
     w->BuildWheel();
 
     Ref<GameObject> alert;
-    Button* open =
-        HomeButton("fortuneWheelButton", hudCanvas, "wheel.button", {0.6f, 0.35f, 1, 1}, {0, 0.5f}, {110, 620}, &alert);
+    Button* open = HomeButton("fortuneWheelButton", hudCanvas, "wheel.button", "icon_wheel", {0.6f, 0.35f, 1, 1},
+                              {0, 0.5f}, {110, 620}, &alert);
     open->onClick.Add(w, [w] { w->FortuneWheelClicked(); });
     gm.fortuneWheelButton = open->gameObject();
     w->openButton = open->gameObject();
@@ -207,9 +209,9 @@ void BuildFortuneWheel(GameManager& gm, RectTransform* hudCanvas) {
         pivot->gameObject()->transform.SetLocalEulerAngles({0, 0, -static_cast<float>(w->pieceAngle * i)});
         RectTransform* box = UI::CreateElement(name + "Content", pivot, content);
         Place(box, {0.5f, 0.5f}, {0, radius * 0.6f});
-        Image* icon = Quiet(Panel(name + "Icon", box, {content.x * 0.7f, content.x * 0.7f},
-                                  PrizeColour({p.rewardType, p.Amount}), {0.5f, 0.5f}, {0, content.y * 0.18f}));
-        icon->sprite = PrizeSprite({p.rewardType, p.Amount});
+        Image* icon = Quiet(Panel(name + "Icon", box, {content.x * 0.7f, content.x * 0.7f}, {1, 1, 1, 1}, {0.5f, 0.5f},
+                                  {0, content.y * 0.18f}));
+        ShowPrizeIcon(*icon, {p.rewardType, p.Amount});
         const bool skin = p.rewardType == RewardType::Skin || p.rewardType == RewardType::SkinTrial;
         // Square boxes: a turned text is laid out in the width it covers on screen.
         Text* label = LabelKey(name + "Label", box, p.Label, {170, 170}, 26, {0.5f, 0.5f}, {0, -content.y * 0.2f});
@@ -274,12 +276,20 @@ std::vector<ChestKey> KeyRow(const std::string& name, RectTransform* parent, glm
         Image* slot = Quiet(Panel(name + "Slot" + std::to_string(i), row, {80, 80}, {0.1f, 0.12f, 0.25f, 0.8f},
                                   {0.5f, 0.5f}, {(static_cast<float>(i) - (count - 1) / 2.0f) * 90, 0}));
         slot->sprite = "card";
-        Image* key = Quiet(
-            Panel(name + "Key" + std::to_string(i), RectOf(slot), {56, 56}, {1, 0.85f, 0.2f, 1}, {0.5f, 0.5f}, {0, 0}));
-        key->sprite = "circle";
+        // The empty slot shows the key's shadow; a held key lights up over it.
+        Quiet(Panel(name + "Empty" + std::to_string(i), RectOf(slot), {60, 60}, {1, 1, 1, 0.18f}, {0.5f, 0.5f}, {0, 0}))
+            ->sprite = "icon_key";
+        Image* key = Quiet(Panel(name + "Key" + std::to_string(i), RectOf(slot), {64, 64}, {1, 0.82f, 0.15f, 1},
+                                 {0.5f, 0.5f}, {0, 0}));
+        key->sprite = "icon_key";
         key->gameObject()->SetActive(false);
+        Image* glow = Quiet(Panel(name + "Glow" + std::to_string(i), RectOf(slot), {80, 80}, {1, 0.9f, 0.4f, 0.8f},
+                                  {0.5f, 0.5f}, {0, 0}));
+        glow->sprite = "circle";
+        glow->gameObject()->SetActive(false);
         ChestKey k;
         k._activeKeyIcon = key->gameObject();
+        k._collectParticle = glow->gameObject();
         keys.push_back(k);
     }
     if (rowOut) *rowOut = row;
@@ -313,15 +323,19 @@ void BuildTreasureChest(GameManager& gm, RectTransform* hudCanvas) {
     for (int i = 0; i < h->_totalKeyCount; ++i) {
         const std::string name = "chestSlot" + std::to_string(i);
         const float x = (static_cast<float>(i) - (h->_totalKeyCount - 1) / 2.0f) * 290;
-        Button* slot = MakeButton(name, card, {250, 300}, {0.55f, 0.33f, 0.18f, 1}, "", {0.5f, 0.5f}, {x, 60});
+        Button* slot = MakeButton(name, card, {250, 300}, {0.24f, 0.3f, 0.58f, 1}, "", {0.5f, 0.5f}, {x, 60});
         slot->GetComponent<Image>()->sprite = "card";
         RectTransform* rt = RectOf(slot);
-        Image* closed = Quiet(Panel(name + "Closed", rt, {200, 150}, kGold, {0.5f, 0.5f}, {0, -20}));
-        closed->sprite = "card";
-        Quiet(Panel(name + "Lid", RectOf(closed), {210, 40}, {0.45f, 0.25f, 0.12f, 1}, {0.5f, 1}, {0, -10}));
+        // A closed chest: the pictogram in wood on a gold outline, wobbling now and then.
+        RectTransform* closed = Place(UI::CreateElement(name + "Closed", rt, {210, 210}), {0.5f, 0.5f}, {0, 0});
+        Quiet(Panel(name + "ChestOutline", closed, {210, 210}, kGold, {0.5f, 0.5f}, {0, 0}))->sprite =
+            "icon_chest_outline";
+        Quiet(Panel(name + "Chest", closed, {210, 210}, {0.62f, 0.36f, 0.16f, 1}, {0.5f, 0.5f}, {0, 0}))->sprite =
+            "icon_chest";
+        closed->gameObject()->AddComponent<TreasureChestAnimator>();
         Image* open = Quiet(Panel(name + "Open", rt, {230, 280}, {0.98f, 0.95f, 0.85f, 1}, {0.5f, 0.5f}, {0, 0}));
         open->sprite = "card";
-        Image* icon = Quiet(Panel(name + "Icon", RectOf(open), {120, 120}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 30}));
+        Image* icon = Quiet(Panel(name + "Icon", RectOf(open), {130, 130}, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 30}));
         icon->sprite = "circle";
         Text* amount = Label(name + "Amount", RectOf(open), "", {220, 60}, 44, {0.5f, 0}, {0, 50});
         amount->color = {0.2f, 0.22f, 0.35f, 1};
@@ -345,7 +359,7 @@ void BuildTreasureChest(GameManager& gm, RectTransform* hudCanvas) {
     blocker->gameObject()->SetActive(false);
     h->_touchBlocker = blocker->gameObject();
     Image* best = Quiet(Panel("chestBestPrize", card, {120, 120}, {1, 1, 1, 1}, {1, 1}, {-90, -90}));
-    best->sprite = "circle";
+    best->sprite = "icon_magnet";
     best->gameObject()->SetActive(false);
     h->bestPrizeVisualGo = best->gameObject();
     h->bestPrizeIcon = best;

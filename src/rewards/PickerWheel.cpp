@@ -13,6 +13,7 @@
 #include "platform/text/TextTable.h"
 #include "platform/tween/Shortcuts.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIScreen.h"
 #include "services/AudioManager.h"
@@ -210,7 +211,9 @@ void PickerWheel::GrantWheelReward(const WheelPiece& piece) {
     Log::Info(std::string("Reward received: ") + RewardTypeName(piece.rewardType));
     Log::Info("Reward received: " + std::to_string(piece.Amount));
     Show(touchBlocker, true);
-    GrantPrize({piece.rewardType, piece.Amount}, "Fortune wheel");
+    GameObject* wheel = wheelCircle.get();
+    GrantPrize({piece.rewardType, piece.Amount}, "Fortune wheel",
+               wheel ? wheel->GetComponent<RectTransform>() : nullptr);
     if (Text* t = prizeLabel.get()) {
         t->gameObject()->SetActive(true);
         ShowPrizeCaption(*t, {piece.rewardType, piece.Amount});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/CurrencyManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -222,7 +223,27 @@ void BuildSkinClaimPanel(WinPanel& win, RectTransform* screen) {
     win.claimPanel = panel->gameObject();
 }
 
-ResultScreenRefs BuildResultScreen() {
+// The wallet over the result screen, where the HUD's sits: a bright pill
+// with a gold (or cyan) rim that the burst flies into. Its label counts with
+// the HUD's; the pill pulses as each coin lands.
+void BuildWallet(const std::string& name, RectTransform* card, glm::vec2 at, glm::vec4 rim, const char* back,
+                 const char* icon, CurrencyManager* currency) {
+    constexpr glm::vec2 kSize{270, 96};
+    RectTransform* root = Place(UI::CreateElement(name, card, kSize), {1, 1}, at);
+    Card(name + "Rim", root, kSize + glm::vec2(10), rim, {0.5f, 0.5f}, {0, 0}, 8)->raycastTarget = false;
+    Card(name + "Back", root, kSize, {0.12f, 0.15f, 0.34f, 1}, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
+    Image* disc = Panel(name + "Icon", root, {72, 72}, glm::vec4(glm::vec3(rim) * 0.62f, 1), {0, 0.5f}, {48, 0});
+    disc->sprite = back;
+    disc->raycastTarget = false;
+    Image* face = Panel(name + "IconFace", RectOf(disc), {58, 58}, rim, {0.5f, 0.5f}, {0, 0});
+    face->sprite = icon;
+    face->raycastTarget = false;
+    Text* label = Label(name + "Text", root, "0", {170, 90}, 56, {1, 0.5f}, {-100, 0});
+    label->alignment = TextAlignment::Right;
+    if (currency) currency->SetOverlayWallet({card, root, label, root->gameObject()});
+}
+
+ResultScreenRefs BuildResultScreen(CurrencyManager* coins, CurrencyManager* gems) {
     ResultScreenRefs refs;
     RectTransform* result = UI::CreateCanvas("winCanvas", SortingOrder(ScreenSlot::Result));
     refs.winCanvas = result->gameObject();
@@ -289,6 +310,7 @@ ResultScreenRefs BuildResultScreen() {
     win->moneyEarnedTransform = earnings;
     win->moneyEarnedText = Label("moneyEarnedText", earnings, "", {600, 90}, 66, {0.5f, 0.5f}, {0, 0});
     win->gemsEarnedText = Label("gemsEarnedText", earnings, "", {600, 90}, 66, {0.5f, 0.5f}, {0, -40});
+    win->gemsEarnedText->spriteAsset = "gems";
     win->gemsEarnedText->gameObject()->SetActive(false);
     BuildSkinCard(*win, card);
     GameObject* confetti = UI::CreateElement("confettiFx", result, {10, 10})->gameObject();
@@ -333,6 +355,7 @@ ResultScreenRefs BuildResultScreen() {
     bar->rewardValue = Label("rewardValue", RectOf(valuePill), "", {420, 100}, 64, {0.5f, 0.5f}, {0, 0});
     GameObject* gemBadge =
         Label("gemReward", barRoot, "+1 <sprite=0>", {200, 80}, 52, {0.5f, 0.5f}, {300, -20})->gameObject();
+    gemBadge->GetComponent<Text>()->spriteAsset = "gems";
     gemBadge->SetActive(false);
     bar->gemReward = gemBadge;
     Button* claim =
@@ -352,6 +375,8 @@ ResultScreenRefs BuildResultScreen() {
     bar->touchBlocker = blocker->gameObject();
     barRoot->gameObject()->SetActive(false);
     BuildSkinClaimPanel(*win, card);
+    BuildWallet("resultCoinWallet", card, {-160, -80}, kGold, "circle", "icon_coin", coins);
+    BuildWallet("resultGemWallet", card, {-450, -80}, {0.35f, 0.85f, 1, 1}, "gem", "gem", gems);
     win->rewardMultiplier = bar;
     UIScreen* screen = MakeScreen(card->gameObject(), ScreenSlot::Result, true);
     screen->videoButton = "claimButton";

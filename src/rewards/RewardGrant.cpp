@@ -5,9 +5,14 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/ShopManager.h"
+#include "hole/Powerup.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturate.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
 #include "rewards/RewardData.h"
 #include "services/GameAnalytics.h"
 #include "services/SaveManager.h"
@@ -21,7 +26,15 @@ void AddOwnedPowerups(const std::string& placement, int count) {
     SaveManager::SaveInt(key, static_cast<int32_t>(std::clamp<int64_t>(owned, 0, INT32_MAX)));
 }
 
-bool GrantPrize(const RewardData& prize, const std::string& source) {
+namespace {
+Powerup* PowerupButtonFor(RewardType t) {
+    GameManager* gm = GameManager::gm;
+    if (!gm) return nullptr;
+    return t == RewardType::MagnetPowerUp ? gm->powerups.magnetPowerup.get() : gm->powerups.timerPowerup.get();
+}
+}  // namespace
+
+bool GrantPrize(const RewardData& prize, const std::string& source, const RectTransform* from) {
     GameManager* gm = GameManager::gm;
     const int amount = prize.rewardAmount;
     bool granted = false;
@@ -52,8 +65,17 @@ bool GrantPrize(const RewardData& prize, const std::string& source) {
         case RewardType::MagnetPowerUp:
         case RewardType::TimerPowerUp:
             if (amount > 0) {
-                AddOwnedPowerups(prize.rewardType == RewardType::MagnetPowerUp ? kMagnetPlacement : kTimerPlacement,
-                                 amount);
+                Powerup* button = PowerupButtonFor(prize.rewardType);
+                if (button) {
+                    // The button saves the charges and shows its new count at once.
+                    button->UpdateOwnedCount(amount);
+                    RectTransform* layer = button->_2DObjectParent.get();
+                    if (from && layer && button->gameObject()->activeInHierarchy())
+                        button->PowerUpWonVisual(Powerup::PointIn(*layer, *from), 1);
+                } else {
+                    AddOwnedPowerups(prize.rewardType == RewardType::MagnetPowerUp ? kMagnetPlacement : kTimerPlacement,
+                                     amount);
+                }
                 granted = true;
             }
             break;
@@ -71,19 +93,30 @@ std::string PrizeSprite(const RewardData& prize) {
         std::string icon = shop ? shop->FetchSkinIcon(prize.rewardAmount) : std::string();
         if (!icon.empty()) return icon;
     }
-    return "circle";
+    switch (prize.rewardType) {
+        case RewardType::Coins:
+            return "icon_coin";
+        case RewardType::Gems:
+            return "icon_gem";
+        case RewardType::MagnetPowerUp:
+            return "icon_magnet";
+        case RewardType::TimerPowerUp:
+            return "icon_timer";
+        default:
+            return "circle";
+    }
 }
 
 glm::vec4 PrizeColour(const RewardData& prize) {
     switch (prize.rewardType) {
         case RewardType::Coins:
-            return {1, 0.8f, 0.15f, 1};
+            return {1, 0.78f, 0.1f, 1};
         case RewardType::Gems:
             return {0.3f, 0.75f, 1, 1};
         case RewardType::MagnetPowerUp:
-            return {0.95f, 0.25f, 0.3f, 1};
+            return {0.35f, 0.6f, 1, 1};
         case RewardType::TimerPowerUp:
-            return {0.35f, 0.85f, 0.4f, 1};
+            return {0.25f, 0.8f, 0.4f, 1};
         case RewardType::Skin:
         case RewardType::SkinTrial: {
             GameManager* gm = GameManager::gm;
@@ -93,6 +126,24 @@ glm::vec4 PrizeColour(const RewardData& prize) {
         }
     }
     return {1, 1, 1, 1};
+}
+
+void ShowPrizeIcon(Image& icon, const RewardData& prize) {
+    icon.sprite = PrizeSprite(prize);
+    icon.color = PrizeColour(prize);
+    // A skin reads as what it is: a hole inside a rim of the skin's colour.
+    const bool skin = prize.rewardType == RewardType::Skin || prize.rewardType == RewardType::SkinTrial;
+    Transform* found = icon.gameObject()->transform.Find("prizeHole");
+    GameObject* hole = found ? found->gameObject() : nullptr;
+    if (!hole && skin) {
+        RectTransform* rt = icon.GetComponent<RectTransform>();
+        Image* h = UI::Create<Image>("prizeHole", rt, rt->sizeDelta * 0.62f);
+        h->sprite = "circle";
+        h->color = {0.04f, 0.04f, 0.09f, 1};
+        h->raycastTarget = false;
+        hole = h->gameObject();
+    }
+    if (hole) hole->SetActive(skin);
 }
 
 void ShowPrizeCaption(Text& label, const RewardData& prize) {

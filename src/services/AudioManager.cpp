@@ -1,14 +1,15 @@
 #include "services/AudioManager.h"
-#include "platform/core/PersistentInstance.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/PersistentInstance.h"
 #include "platform/core/StaticReset.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/scene/Prefabs.h"
 #include "platform/storage/SaveFile.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Selectable.h"
 #include "services/SaveManager.h"
 
 namespace gp {
@@ -50,7 +51,10 @@ AudioManager::~AudioManager() {
 
 void AudioManager::OnDestroy() {
     _musicFade.Kill();
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        Selectable::onAnyPress = nullptr;
+    }
 }
 
 void AudioManager::WarnOnce(const std::string& message) {
@@ -59,6 +63,9 @@ void AudioManager::WarnOnce(const std::string& message) {
 
 void AudioManager::Awake() {
     if (!ClaimPersistentInstance(instance, this, markPersistent, destroySelf)) return;
+    Selectable::onAnyPress = [] {
+        if (AudioManager* m = instance) m->PlayUiClick();
+    };
     audioDict.clear();
     for (const AudioData& d : audioData) {
         if (!audioDict.emplace(d.type, d.clip).second)
@@ -120,6 +127,15 @@ void AudioManager::PlayAudio(AudioType type, int weaponIndex) {
         CancelInvoke("ResetPitch");
         Invoke("ResetPitch", pitchResetDelay, [this] { ResetPitch(); });
     }
+}
+
+void AudioManager::PlayUiClick() {
+    if (!_isSoundEnabled || !uiClick) return;
+    if (!_clickEmitter) {
+        GameObject* go = GameObject::Create("UiClickEmitter", &transform());
+        _clickEmitter = go->AddComponent<AudioSource>();
+    }
+    _clickEmitter->PlayOneShot(uiClick, uiClickVolume);
 }
 
 AudioSource* AudioManager::FallbackEmitter() {

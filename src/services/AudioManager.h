@@ -54,6 +54,8 @@ public:
     Ref<AudioSource> bgMusicSource;
     AudioClipPtr bgMusicGameplay;
     AudioClipPtr bgMusicBoss;
+    AudioClipPtr uiClick;  // every button press
+    float uiClickVolume = 0.5f;
     std::vector<AudioData> audioData;
     std::vector<WeaponAudioData> weaponAudioData;  // by weapon row
     float itemCollectionDelay = 0.05f;             // not read
@@ -80,6 +82,9 @@ public:
     void ToggleMusicStatus(bool status);
     void ResetPitch();
     void ResetCanPlayFlag();
+    // The press click of every button (the UI toolkit calls it), on its own
+    // emitter: no pooled object per press.
+    void PlayUiClick();
 
     bool IsSoundEnabled() const { return _isSoundEnabled; }
     bool IsMusicEnabled() const { return _isMusicEnabled; }
@@ -99,6 +104,7 @@ private:
     // fades returns to this, not to the faded level.
     float _musicRestVolume = 1.0f;
     Ref<AudioSource> _fallbackEmitter;  // used when no pool serves emitters
+    Ref<AudioSource> _clickEmitter;
     std::set<std::string> _warned;
 };
 

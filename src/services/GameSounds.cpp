@@ -512,6 +512,7 @@ void GameSounds::Configure(AudioManager& m, const std::vector<WeaponSound>& weap
             w.audioClipData.push_back({explosions[static_cast<size_t>(ws.explosion)], ws.explosionVolume});
         w.playDelay = ws.delay;  // a rumble takes longer to die away than a blip
     }
+    m.uiClick = uiClick;
     m.bgMusicGameplay = musicGameplay;
     m.bgMusicBoss = musicBoss;
     if (AudioSource* music = m.bgMusicSource.get()) {

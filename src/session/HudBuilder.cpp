@@ -176,6 +176,8 @@ HudRefs BuildHud(GameManager& gm) {
         gems->_currencyTarget = gemPill;
         gems->_2DObjectParent = canvas;
         gems->objectColour = {0.3f, 0.9f, 1, 1};
+        gems->objectSprite = "gem";
+        gems->objectBackSprite = "gem";
     }
 
     // In-run buttons.

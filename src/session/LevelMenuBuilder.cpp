@@ -43,6 +43,7 @@ void BuildLevelMenu(GameManager& gm, RectTransform* hudCanvas) {
     Button* open = MakeButtonKey("levelMenuButton", hudCanvas, {150, 150}, {0.3f, 0.55f, 1, 1}, "levels.button",
                                  {1, 0.5f}, {-140, 440});
     open->GetComponent<Image>()->sprite = "card";
+    PictureOnButton(open, "icon_levels", palette::kInk);
     open->onClick.Add(menu, [menu] { menu->OpenLevelMenu(true); });
     open->gameObject()->SetActive(false);
     gm.levelMenuButton = open->gameObject();
@@ -67,7 +68,7 @@ void BuildLevelMenu(GameManager& gm, RectTransform* hudCanvas) {
 
     // The menu: a card with a vertical list in a scroll view.
     RectTransform* canvas = UI::CreateCanvas("levelMenuPanel", SortingOrder(ScreenSlot::LevelMenu));
-    Panel("levelMenuBackdrop", canvas, {1080, 1920}, {0, 0, 0, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    Panel("levelMenuBackdrop", canvas, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.86f}, {0.5f, 0.5f}, {0, 0});
     Image* cardImage = Quiet(Card("levelMenuCard", canvas, {900, 1500}, kCard, {0.5f, 0.5f}, {0, 0}));
     RectTransform* card = RectOf(cardImage);
     Text* title = LabelKey("levelMenuTitle", card, "levels.title", {800, 110}, 72, {0.5f, 1}, {0, -80});
@@ -119,9 +120,8 @@ void BuildLevelMenu(GameManager& gm, RectTransform* hudCanvas) {
         item.bonusIcon = bonus->gameObject();
         Image* lock = Quiet(Panel(name + "Lock", rt, {360, 200}, {0.05f, 0.06f, 0.12f, 0.6f}, {0.5f, 0.5f}, {0, 0}));
         lock->sprite = "card";
-        Image* padlock =
-            Quiet(Panel(name + "LockIcon", RectOf(lock), {70, 80}, {0.85f, 0.85f, 0.9f, 1}, {0.5f, 0.5f}, {0, 20}));
-        padlock->sprite = "card";
+        Pictogram(name + "LockIcon", RectOf(lock), "icon_lock", {96, 96}, {0.85f, 0.85f, 0.9f, 1}, {0.5f, 0.5f},
+                  {0, 20});
         item._overlay = lock->gameObject();
         const int index = n - 1;
         b->onClick.Add(menu, [menu, index] { menu->LevelItemClicked(index); });

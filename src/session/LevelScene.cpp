@@ -59,6 +59,7 @@
 #include "session/SettingsPanelBuilder.h"
 #include "session/TemplateLibrary.h"
 #include "session/UIManager.h"
+#include "session/WeaponPicture.h"
 
 namespace gp {
 
@@ -196,11 +197,15 @@ void BuildLevelScene(Scene&) {
         auto* weapons = GameObject::Create("weaponShopManager", &meta->transform)->AddComponent<WeaponsShop>();
         std::vector<WeaponShopKind> kinds;
         for (int i = 0; i < WeaponKinds::Count(); ++i) kinds.push_back({WeaponKinds::Row(i).name, i + 1});
+        if (!kinds.empty()) kinds.back().picture = WeaponPictureSprite(WeaponKinds::Row(WeaponKinds::Count() - 1));
+        weapons->pictureOf = [](int set, int card) {
+            return set < WeaponKinds::Count() ? WeaponPictureSprite(WeaponKinds::Row(set), card) : std::string();
+        };
         BuildWeaponShop(*weapons, hud.canvas.get(), kinds);
         gm->weaponShopManager = weapons;
         gm->weaponShop = weapons->_shopButton;
     }
-    ResultScreenRefs result = BuildResultScreen();
+    ResultScreenRefs result = BuildResultScreen(coins, gems);
     gm->winPanel = result.winPanel;
     gm->winCanvas = result.winCanvas;
     gm->confettiFx = result.confettiFx;
@@ -226,7 +231,8 @@ void BuildLevelScene(Scene&) {
     if (OnboardingManager* o = gm->onboardingManager.get()) BuildOnboarding(*gm, *o, hud.canvas.get());
     gm->powerups = BuildPowerups(*gm, hud.canvas.get());
     gm->powerupPanel = gm->powerups.powerupPanel;
-    gm->_tutorialCanvas = BuildTutorialCanvas(hud.canvas.get());
+    gm->_tutorialCanvas =
+        BuildTutorialCanvas(hud.canvas.get(), [](int i) { return WeaponPictureSprite(WeaponKinds::Row(i)); });
     BossArena arena = BuildBossArena(*gm);
     gm->bossBattleManager = arena.battle;
     gm->skipEndOfLevelButton = arena.skipEndOfLevelButton;

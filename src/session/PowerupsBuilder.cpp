@@ -6,6 +6,7 @@
 #include "hole/Powerup.h"
 #include "hole/PowerupVisuals.h"
 #include "platform/core/GameObject.h"
+#include "platform/tween/Shortcuts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -29,14 +30,21 @@ constexpr glm::vec4 kTimerColour{0.25f, 0.8f, 0.4f, 1};
 constexpr glm::vec4 kMagnetColour{0.35f, 0.6f, 1, 1};
 constexpr glm::vec4 kSpeedColour{1, 0.55f, 0.2f, 1};
 
-Powerup* PowerupButton(GameManager& gm, RectTransform* panel, const char* name, const char* placement, const char* key,
-                       const char* mark, glm::vec4 colour, float y) {
+// The powerup's pictogram in its colour on a white disc.
+Image* PowerupIcon(const std::string& name, RectTransform* parent, const char* pictogram, glm::vec4 colour, float size,
+                   glm::vec2 offset) {
+    Image* disc = Quiet(Panel(name, parent, {size, size}, {1, 1, 1, 0.95f}, {0.5f, 0.5f}, offset));
+    disc->sprite = "circle";
+    Image* mark = Quiet(Panel(name + "Mark", RectOf(disc), {size * 0.66f, size * 0.66f}, colour, {0.5f, 0.5f}, {0, 0}));
+    mark->sprite = pictogram;
+    return disc;
+}
+
+Powerup* PowerupButton(GameManager& gm, RectTransform* panel, RectTransform* layer, const char* name,
+                       const char* placement, const char* key, const char* pictogram, glm::vec4 colour, float y) {
     Button* b = CardButton(name, panel, {190, 190}, colour, "", {0.5f, 0.5f}, {0, y}, 60, 0);
     RectTransform* rt = RectOf(b);
-    Image* icon = Panel(std::string(name) + "Icon", rt, {96, 96}, {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {0, 22});
-    icon->sprite = "circle";
-    icon->raycastTarget = false;
-    Label(std::string(name) + "Mark", RectOf(icon), mark, {96, 96}, 58, {0.5f, 0.5f}, {0, 0})->color = colour;
+    PowerupIcon(std::string(name) + "Icon", rt, pictogram, colour, 100, {0, 22});
     LabelKey(std::string(name) + "Label", rt, key, {190, 56}, 36, {0.5f, 0}, {0, 30});
     // The cover first, so a shown button refreshes after it.
     RVLoadingOverlay* cover = CoverWhileNoVideo(b);
@@ -60,12 +68,20 @@ Powerup* PowerupButton(GameManager& gm, RectTransform* panel, const char* name, 
         ->color = {0.2f, 0.1f, 0, 1};
     free->gameObject()->SetActive(false);
     p->freeText = free->gameObject();
-    // Taken: a dim cover with the word on it.
-    Image* taken = Panel(std::string(name) + "Taken", rt, {190, 190}, {0, 0, 0, 0.55f}, {0.5f, 0.5f}, {0, 0});
+    // Taken: a light gold glow over the face, the pictogram still in sight,
+    // and a green "ON" tab with a tick where the price was.
+    Image* taken =
+        Quiet(Panel(std::string(name) + "Taken", rt, {190, 190}, {1, 0.9f, 0.4f, 0.22f}, {0.5f, 0.5f}, {0, 0}));
     taken->sprite = kRounded;
-    taken->raycastTarget = false;
-    LabelKey(std::string(name) + "TakenText", RectOf(taken), "powerup.on", {190, 70}, 50, {0.5f, 0.5f}, {0, 0})->color =
-        kGold;
+    Image* tab = Quiet(Panel(std::string(name) + "TakenTab", RectOf(taken), {118, 50}, kGreen, {0, 1}, {57, -29}));
+    tab->sprite = kRounded;
+    LabelKey(std::string(name) + "TakenText", RectOf(tab), "powerup.on", {110, 50}, 28, {0.5f, 0.5f}, {0, 0});
+    // A tick on the pictogram's disc.
+    Image* tick =
+        Quiet(Panel(std::string(name) + "TakenTick", RectOf(taken), {46, 46}, kGreen, {0.5f, 0.5f}, {38, -6}));
+    tick->sprite = "circle";
+    Quiet(Panel(std::string(name) + "TakenTickMark", RectOf(tick), {28, 28}, kInk, {0.5f, 0.5f}, {0, 0}))->sprite =
+        "icon_check";
     taken->gameObject()->SetActive(false);
     p->buttonOverlay = taken->gameObject();
     p->rvLoadingOverlay = cover;
@@ -75,8 +91,16 @@ Powerup* PowerupButton(GameManager& gm, RectTransform* panel, const char* name, 
         if (a && !a->canBeClicked) return;
         p->PowerupClicked();
     });
-    p->_2DObjectParent = panel;
+    // A won charge flies in over every popup and lands with a flash on the button.
+    p->_2DObjectParent = layer;
     p->visualTarget = rt;
+    p->visualSprite = pictogram;
+    p->visualColour = colour;
+    Image* flash =
+        Quiet(Panel(std::string(name) + "WonFlash", rt, {230, 230}, {1, 0.95f, 0.6f, 0.55f}, {0.5f, 0.5f}, {0, 0}));
+    flash->sprite = "circle";
+    flash->gameObject()->SetActive(false);
+    p->fakeButtonVisual = flash->gameObject();
     (void)gm;
     return p;
 }
@@ -88,9 +112,14 @@ PowerupRefs BuildPowerups(GameManager& gm, RectTransform* canvas) {
     auto flow = [g]() -> LevelPowerups* { return g->powerupFlow.get(); };
     // A column on the right of the start screen, clear of the upgrade cards.
     RectTransform* panel = Place(UI::CreateElement("powerupPanel", canvas, {210, 640}), {1, 0.5f}, {-125, -120});
-    Powerup* timer = PowerupButton(gm, panel, "timerPowerup", "Timer", "powerup.timer", "+", kTimerColour, 215);
-    Powerup* magnet = PowerupButton(gm, panel, "magnetPowerup", "Magnet", "powerup.magnet", "U", kMagnetColour, 0);
-    Powerup* speed = PowerupButton(gm, panel, "speedPowerup", "Speed", "powerup.speed", ">>", kSpeedColour, -215);
+    // The layer won charges fly in: over the chest and the wheel that pay them.
+    RectTransform* layer = UI::CreateCanvas("powerupWonLayer", SortingOrder(ScreenSlot::ChestPanel) + 2);
+    Powerup* timer =
+        PowerupButton(gm, panel, layer, "timerPowerup", "Timer", "powerup.timer", "icon_timer", kTimerColour, 215);
+    Powerup* magnet =
+        PowerupButton(gm, panel, layer, "magnetPowerup", "Magnet", "powerup.magnet", "icon_magnet", kMagnetColour, 0);
+    Powerup* speed =
+        PowerupButton(gm, panel, layer, "speedPowerup", "Speed", "powerup.speed", "icon_speed", kSpeedColour, -215);
     timer->callback.Add(g, [flow] {
         if (LevelPowerups* f = flow()) f->Powerup_Timer();
     });
@@ -120,7 +149,12 @@ PowerupRefs BuildPowerups(GameManager& gm, RectTransform* canvas) {
         o->powerupPanel = panel->gameObject();
         o->magnetPowerup = magnet;
         RectTransform* hand = BuildPointingHand("powerupOverlayPanelHand", panel, {-190, 0});
+        // Turned to point right at the magnet, mirrored so the thumb stays on top.
         hand->transform().localRotation = glm::quat(glm::vec3(0, 0, glm::radians(90.0f)));
+        hand->transform().localScale = {-1, 1, 1};
+        // ... and bobs towards it.
+        DOKill(*hand);
+        DOAnchorPosX(*hand, -160, 0.45f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
         o->powerupOverlayPanelHand = hand;
     }
 
@@ -143,17 +177,16 @@ PowerupRefs BuildPowerups(GameManager& gm, RectTransform* canvas) {
     const struct {
         const char* name;
         const char* key;
-        const char* mark;
+        const char* pictogram;
         glm::vec4 colour;
         float x;
-    } icons[] = {{"comboTimer", "powerup.timer", "+", kTimerColour, -260},
-                 {"comboMagnet", "powerup.magnet", "U", kMagnetColour, 0},
-                 {"comboSpeed", "powerup.speed", ">>", kSpeedColour, 260}};
+    } icons[] = {{"comboTimer", "powerup.timer", "icon_timer", kTimerColour, -260},
+                 {"comboMagnet", "powerup.magnet", "icon_magnet", kMagnetColour, 0},
+                 {"comboSpeed", "powerup.speed", "icon_speed", kSpeedColour, 260}};
     for (const auto& i : icons) {
-        Image* c = Panel(i.name, popup, {200, 200}, i.colour, {0.5f, 0.5f}, {i.x, 40});
-        c->sprite = "circle";
-        c->raycastTarget = false;
-        Label(std::string(i.name) + "Mark", RectOf(c), i.mark, {200, 200}, 100, {0.5f, 0.5f}, {0, 0});
+        Image* ring = Quiet(Panel(std::string(i.name) + "Ring", popup, {216, 216}, i.colour, {0.5f, 0.5f}, {i.x, 40}));
+        ring->sprite = "circle";
+        PowerupIcon(i.name, RectOf(ring), i.pictogram, i.colour, 190, {0, 0});
         LabelKey(std::string(i.name) + "Label", popup, i.key, {240, 60}, 40, {0.5f, 0.5f}, {i.x, -100});
     }
     Button* get =

@@ -23,7 +23,7 @@ ReviveRefs BuildRevive(GameManager& gm) {
     GameManager* g = &gm;
     auto revive = [g]() -> LevelRevive* { return g->revive.get(); };
     RectTransform* panel = UI::CreateCanvas("revivePanel", SortingOrder(ScreenSlot::Revive));
-    Panel("reviveBackground", panel, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.7f}, {0.5f, 0.5f}, {0, 0});
+    Panel("reviveBackground", panel, {1080, 1920}, {0.02f, 0.03f, 0.1f, 0.8f}, {0.5f, 0.5f}, {0, 0});
     RectTransform* card = UI::CreateElement("reviveCard", panel, {880, 900});
     Card("reviveCardBack", card, {880, 900}, kCard, {0.5f, 0.5f}, {0, 0}, 14)->raycastTarget = false;
     Image* ribbon = Card("reviveRibbon", card, {960, 160}, kRibbon, {0.5f, 0.5f}, {0, 400}, 12);

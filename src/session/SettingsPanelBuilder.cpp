@@ -1,6 +1,8 @@
 // The settings panel's layout: a gear at the top right, and a card sliding in
 // from the left edge with three switches, the privacy and link buttons and
 // the language list (made last so its open list draws over the buttons).
+// In a right-to-left language all of it is mirrored: gear top left, the card
+// from the right edge.
 #include "session/SettingsPanelBuilder.h"
 
 #include "menus/SettingsPanel.h"
@@ -22,15 +24,13 @@ using namespace palette;
 
 constexpr float kPanelWidth = 760, kPanelHeight = 1000;
 
-// A label on the left of a row and a switch on its right; the switch is a
-// button whose knob slides.
+// A label on the left of a row and a switch on its right (the other way
+// round in a right-to-left language); the switch is a button whose knob slides.
 Button* SwitchRow(const std::string& name, RectTransform* panel, const std::string& key, float y, Ref<Image>& bg,
                   Ref<RectTransform>& knob) {
     Text* label = LabelKey(name + "Label", panel, key, {420, 90}, 48, {0, 1}, {250, y});
     label->alignment = TextAlignment::Left;
     Button* b = MakeButton(name, panel, {170, 84}, kGreen, "", {1, 1}, {-130, y});
-    label->gameObject()->AddComponent<MirrorForRightToLeft>();
-    b->gameObject()->AddComponent<MirrorForRightToLeft>();
     b->GetComponent<Image>()->sprite = kRounded;
     bg = b->GetComponent<Image>();
     Image* k = Panel(name + "Handle", RectOf(b), {70, 70}, kInk, {0.5f, 0.5f}, {40, 0});
@@ -48,13 +48,12 @@ SettingsPanel* BuildSettingsPanel(GameManager& gm, RectTransform* canvas) {
     auto* settings = holder->gameObject()->AddComponent<SettingsPanel>();
     gm.settingsButton = holder->gameObject();
 
-    // The gear: a cog of points round a hub; it turns as the panel moves.
+    // The gear on a round light button; it turns as the panel moves.
     // Top right, where the in-run restart button sits once play starts.
-    Button* gear = MakeButton("settingsButton", holder, {120, 120}, {0.85f, 0.88f, 0.95f, 1}, "", {1, 1}, {-90, -330});
-    gear->GetComponent<Image>()->sprite = "star";
-    Image* hub = Panel("settingsButtonMark", RectOf(gear), {52, 52}, kPill, {0.5f, 0.5f}, {0, 0});
-    hub->sprite = "circle";
-    hub->raycastTarget = false;
+    Button* gear = MakeButton("settingsButton", holder, {120, 120}, {0.92f, 0.94f, 1, 0.95f}, "", {1, 1}, {-90, -330});
+    gear->GetComponent<Image>()->sprite = "circle";
+    Pictogram("settingsButtonMark", RectOf(gear), "icon_settings", {84, 84}, {0.15f, 0.2f, 0.35f, 1}, {0.5f, 0.5f},
+              {0, 0});
     gear->onClick.Add(settings, [settings] { settings->ToggleSettingsPanel(); });
     settings->_settingsButton = RectOf(gear);
 
@@ -67,7 +66,7 @@ SettingsPanel* BuildSettingsPanel(GameManager& gm, RectTransform* canvas) {
     LabelKey("settingsTitle", panel, "settings.title", {560, 100}, 64, {0.5f, 1}, {-40, -75});
     Button* close = MakeButton("settingsCloseButton", panel, {96, 96}, {0.95f, 0.3f, 0.35f, 1}, "", {1, 1}, {-65, -70});
     close->GetComponent<Image>()->sprite = "circle";
-    Label("settingsCloseButtonMark", RectOf(close), "X", {96, 96}, 52, {0.5f, 0.5f}, {0, 0});
+    Pictogram("settingsCloseButtonMark", RectOf(close), "icon_close", {52, 52}, kInk, {0.5f, 0.5f}, {0, 0});
     close->onClick.Add(settings, [settings] { settings->ToggleSettingsPanel(); });
 
     SwitchRow("soundToggle", panel, "settings.sound", -200, settings->_soundBg, settings->_soundToggleHandle)
@@ -87,10 +86,8 @@ SettingsPanel* BuildSettingsPanel(GameManager& gm, RectTransform* canvas) {
 
     Text* languageLabel = LabelKey("languageLabel", panel, "settings.language", {300, 90}, 44, {0, 1}, {190, -570});
     languageLabel->alignment = TextAlignment::Left;
-    languageLabel->gameObject()->AddComponent<MirrorForRightToLeft>();
     Image* box = Panel("languageDropdown", panel, {380, 90}, kInk, {1, 1}, {-230, -570});
     box->sprite = kRounded;
-    box->gameObject()->AddComponent<MirrorForRightToLeft>();
     auto* dropdown = box->gameObject()->AddComponent<Dropdown>();
     dropdown->itemHeight = 76;
     dropdown->maxVisibleItems = 6;

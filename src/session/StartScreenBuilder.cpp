@@ -39,6 +39,7 @@ void BuildStartScreenButtons(GameManager& gm, RectTransform* canvas, StartScreen
     // The chest: opened with three keys found in levels; its badge says a chest is ready.
     Button* chest = MakeButtonKey("chestRewardButton", canvas, {150, 150}, kGold, "offer.chest", {0, 0.5f}, {110, 260});
     chest->GetComponent<Image>()->sprite = "card";
+    PictureOnButton(chest, "icon_chest", {0.45f, 0.25f, 0.1f, 1});
     Image* badge =
         Panel("chestRewardButtonNewTag", RectOf(chest), {120, 50}, {0.95f, 0.2f, 0.3f, 1}, {1, 1}, {-10, -10});
     badge->raycastTarget = false;

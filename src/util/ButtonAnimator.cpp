@@ -39,6 +39,7 @@ void ButtonAnimator::RegisterWithButton() {
     _button = GetComponent<Button>();
     Button* b = _button.get();
     if (!b) return;
+    b->squeezeOnPress = false;  // this squeeze after the click replaces the toolkit's
     Ref<ButtonAnimator> self(this);
     _listenerId = b->onClick.Add(this, [self] {
         if (ButtonAnimator* a = self.get()) a->OnPress();

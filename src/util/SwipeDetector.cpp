@@ -1,6 +1,7 @@
 #include "util/SwipeDetector.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
 
 namespace gp {
 
@@ -14,13 +15,9 @@ void SwipeDetector::BeginDrag(const PointerEventData& data) {
 void SwipeDetector::EndDrag(const PointerEventData& data) {
     if (!dragStarted) return;
     dragStarted = false;
-    if (data.position.x < pos) {
-        Log::Info("Swiped left");
-        onSwipeLeft.Invoke();
-    } else {
-        Log::Info("Swiped right");
-        onSwipeRight.Invoke();
-    }
+    const bool left = data.position.x < pos;
+    Log::Info(left ? "Swiped left" : "Swiped right");
+    (left != RectTransform::RightToLeft() ? onSwipeLeft : onSwipeRight).Invoke();
 }
 
 }  // namespace gp

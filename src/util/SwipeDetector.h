@@ -2,7 +2,8 @@
 // Turns a horizontal drag on the skin shop's swipe area into a page turn:
 // ending left of where the drag started swipes left, anything else (an end
 // without horizontal movement too) swipes right. The shop listens to the two
-// events.
+// events. The pages follow the reading direction, so in a right-to-left
+// language the two swap: "left" is always towards where a line starts.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/ui/EventHandlers.h"

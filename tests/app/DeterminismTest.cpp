@@ -59,11 +59,11 @@ const char* const kTutorialScript =
     "2.0 down 0.5 0.6\n2.6 move 0.7 0.6\n3.4 move 0.7 0.4\n4.2 move 0.3 0.4\n5.0 up 0.3 0.4\n";
 
 const Row kRows[] = {
-    {"bot, tutorial", 1, true, "", 0, true, 40, 0x127d8c207b9a946cull},
-    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0xf66e3ea232e43f8bull},
-    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0xc18c6110aef5a3d9ull},
-    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x6a484a75745b4944ull},
-    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0x20e714e4be64cd75ull},
+    {"bot, tutorial", 1, true, "", 0, true, 40, 0x4c52b797c3855cd0ull},
+    {"bot, level 2, videos fill", 1, true, "", 1, true, 45, 0x1c3dd9f2d4d8fc59ull},
+    {"bot, level 2, no videos", 1, true, "", 1, false, 45, 0x8217ddee60f9e491ull},
+    {"bot, level 5, videos fill", 3, true, "", 4, true, 45, 0x525172397aac849dull},
+    {"input script, tutorial", 1, false, kTutorialScript, 0, true, 6, 0xa2f789f28925659aull},
 };
 
 uint64_t Play(const Row& row, unsigned long long seed) {

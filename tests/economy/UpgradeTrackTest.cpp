@@ -9,6 +9,7 @@
 #include "economy/IncrementalUpgrade.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/SaveFile.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ScreenStack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIScreen.h"
@@ -95,7 +96,11 @@ TEST(UpgradeTrack, AnUnaffordableTrackOffersItsVideoAfterTheDelay) {
         EXPECT_FALSE(size->clickable);
         EXPECT_TRUE(h.IsShown("sizeUpgradeGreyOverlay"));
         EXPECT_FALSE(h.IsShown("sizeUpgradeAdText"));
+        // Out of reach: the price in red beside a lock.
+        EXPECT_TRUE(h.IsShown("sizeUpgradeLock"));
+        EXPECT_GT(size->upgradeCostText->color.r, size->upgradeCostText->color.g + 0.3f);
         h.StepSeconds(8.2);
+        EXPECT_FALSE(h.IsShown("sizeUpgradeLock")) << "the video offer is no lock";
         EXPECT_TRUE(size->rvShown);
         EXPECT_TRUE(size->clickable);
         EXPECT_TRUE(h.IsShown("sizeUpgradeAdText"));
@@ -129,10 +134,14 @@ TEST(UpgradeTrack, OneVideoPerAttemptLeavesTheOthersAtMax) {
         EXPECT_TRUE(h.IsShown(std::string(name) + "GreyOverlay")) << name;
     }
     EXPECT_FALSE(gm->sizeUpgrade->clickable);
-    // Coins still buy.
+    EXPECT_TRUE(h.IsShown("sizeUpgradeLock"));
+    // Coins still buy, and the card says so: a bright band, a white price.
     gm->coinManager->UpdateCurrency(1000000, true, false, false);
     h.Step(2);
     EXPECT_TRUE(gm->sizeUpgrade->clickable);
+    EXPECT_FALSE(h.IsShown("sizeUpgradeLock"));
+    EXPECT_EQ(gm->sizeUpgrade->upgradeCostText->color, glm::vec4(1));
+    EXPECT_GT(gm->sizeUpgrade->priceBand->color.r, 0.5f);
 }
 
 TEST(UpgradeTrack, TheLastLevelReadsMaxAndIgnoresTaps) {

@@ -105,6 +105,14 @@ TEST(Onboarding, FreeStepsOfEveryTrackThenTheFullStartScreen) {
         EXPECT_EQ(h.Save().GetInt("Onboarding").value_or(0), ++done);
         EXPECT_NE(h.FindEvent(std::string("Tutorial:") + s[1] + ":Completed"), nullptr);
     }
+    // Each step starts and completes once, although every purchase checks again.
+    for (auto& s : steps)
+        for (const char* phase : {":Started", ":Completed"}) {
+            const std::string name = std::string("Tutorial:") + s[1] + phase;
+            int n = 0;
+            for (const AnalyticsEvent& e : h.Events()) n += e.name == name;
+            EXPECT_EQ(n, 1) << name;
+        }
     EXPECT_FALSE(h.IsShown("onboardingOverlayPanel"));
     EXPECT_TRUE(gm->onboardingManager->IsOnboardingDone());
     EXPECT_EQ(gm->sizeUpgrade->GetLevel(), 2);
@@ -163,4 +171,31 @@ TEST(Onboarding, ForcedUpgradeComesOnTheTunedSessionAndCountsOncePerSession) {
     h.TapScreen(0.5f, 0.3f);
     ASSERT_TRUE(h.StepUntil([gm] { return gm->run.started; }, 2));
     EXPECT_FALSE(h.IsShown("onboardingOverlayPanel"));
+}
+
+// A fresh install played by the bot, nothing preset: past the tutorial and
+// the onboarding the daily rewards start and the trial-skin pickup appears
+// in a level, as a new player meets them.
+TEST(Onboarding, AFreshInstallPlayedByTheBotMeetsTheDailyRewardsAndTheTrialSkin) {
+    HarnessOptions o;
+    o.bot = true;
+    GameHarness h(o);
+    h.Boot();
+    bool dailyStarted = false;
+    int pickupLevel = -1;
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            GameManager* g = GameManager::gm;
+            if (!g) return false;
+            if (DailyRewardsHandler* d = g->dailyRewardHandler.get()) dailyStarted |= d->initialised;
+            GameObject* pickup = g->trialSkin.get();
+            if (!pickup || !pickup->activeInHierarchy()) return false;
+            pickupLevel = h.Save().GetInt("level").value_or(-1);
+            return true;
+        },
+        1200))
+        << "no trial-skin pickup in twenty minutes of play";
+    EXPECT_TRUE(dailyStarted);
+    EXPECT_EQ(h.Save().GetInt("Onboarding").value_or(0), 3);
+    EXPECT_GT(pickupLevel, 0);
 }

@@ -139,6 +139,21 @@ TEST(LanguageFiles, EveryLanguageHasEveryKeyTranslated) {
 
 namespace {
 
+// The words of a text, split at spaces and line breaks.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\n') {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return out;
+}
+
 struct ShownLabel {
     std::string name, key;
     std::vector<std::string> args;
@@ -228,6 +243,18 @@ TEST(LanguageFiles, EveryTranslationFitsItsLabel) {
             // may pass the box by a little, a third of a line either side.
             bool wide = layout.size.x > label.size.x + 1.0f;
             bool tall = layout.size.y > label.size.y + 0.6f * label.fontSize;
+            // The layout breaks a word too wide for the box inside it
+            // ("RULET / A"); where words are spaced, that is a word too wide.
+            std::string brokenWord;
+            if (l.code != LanguageCode::Japanese && l.code != LanguageCode::Chinese)
+                for (const std::string& word : Words(RichText::Strip(Texts::Format(*pattern, args), "@"))) {
+                    TextStyle oneLine = style;
+                    oneLine.maxWidth = 0;
+                    if (Shape(fonts, word, oneLine).size.x > label.size.x + 1.0f) brokenWord = word;
+                }
+            if (!brokenWord.empty())
+                ADD_FAILURE() << l.file << " '" << label.key << "' on " << label.name << " (" << label.size.x
+                              << " wide, " << label.fontSize << " px) breaks the word '" << brokenWord << "'";
             if (wide || tall) {
                 TextStyle oneLine = style;
                 oneLine.maxWidth = 0;

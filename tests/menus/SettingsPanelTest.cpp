@@ -6,10 +6,12 @@
 #include "menus/LocalizationManager.h"
 #include "menus/SettingsPanel.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/publisher/Haptics.h"
 #include "platform/publisher/Privacy.h"
 #include "platform/text/TextTable.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIFind.h"
 #include "platform/ui/UIScreen.h"
 #include "services/AudioManager.h"
 #include "services/SaveManager.h"
@@ -70,6 +73,21 @@ TextTable Table(const std::string& file) {
     TextTable t;
     EXPECT_TRUE(t.Parse(ReadFile(std::string(GULPORA_ASSET_DIR) + "/lang/" + file)));
     return t;
+}
+
+// Swipes the open language list, a finger's stroke at a time (dy > 0 pulls
+// it down), until the finger can land on `item`: its centre inside the list.
+bool SwipeListTo(GameHarness& h, Dropdown* d, const std::string& item, float dy) {
+    for (int stroke = 0; stroke < 8; ++stroke) {
+        GameObject* go = h.Find(item);
+        if (!go) return false;
+        if (d->scrollView()->GetComponent<RectTransform>()->ContainsScreenPoint(
+                go->GetComponent<RectTransform>()->ScreenCenter()))
+            return true;
+        if (!h.Drag("Viewport", 0, dy)) return false;
+        h.StepSeconds(0.5);  // the list coasts to a stop
+    }
+    return false;
 }
 
 // Past the tutorial and the upgrade lessons, whose screens cover the home screen.
@@ -138,6 +156,31 @@ TEST(SettingsPanel, SwitchesTakeEffectAtOnceAndSurviveARelaunchWithNothingHeard)
     EXPECT_EQ(most, 0u);
 }
 
+// Every button press clicks, the moment the finger lands; with the sound
+// switched off no press makes a sound.
+TEST(SettingsPanel, EveryButtonPressClicksUntilTheSoundIsSwitchedOff) {
+    GameHarness h;
+    PastTheTutorial(h);
+    ASSERT_TRUE(h.BootToStartScreen());
+    DeclinePopups(h);
+    auto press = [&h](const std::string& name) {
+        UIElement e = UIFind::ByName(name);
+        h.game().input()->QueuePointerDown(e.screenCenter.x, e.screenCenter.y);
+        h.Step();
+        GameObject* emitter = h.Find("UiClickEmitter");
+        const bool clicked = emitter && emitter->GetComponent<AudioSource>()->isPlaying();
+        h.game().input()->QueuePointerUp(e.screenCenter.x, e.screenCenter.y);
+        h.StepSeconds(0.6);
+        return clicked;
+    };
+    EXPECT_TRUE(press("settingsButton"));
+    ASSERT_TRUE(h.IsShown("soundToggle"));
+    EXPECT_TRUE(press("soundToggle"));  // still on as the finger lands
+    ASSERT_FALSE(AudioManager::instance->IsSoundEnabled());
+    EXPECT_FALSE(press("musicToggle"));
+    EXPECT_FALSE(press("settingsCloseButton"));
+}
+
 TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIsKept) {
     GameHarness h;
     PastTheTutorial(h);
@@ -151,9 +194,10 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     EXPECT_EQ(d->options[9], "עברית");  // each language by its own name
     ASSERT_NE(d->scrollView(), nullptr);
     // Hebrew is below the fold: the finger scrolls the list there first.
-    GameObject* hebrew = h.Find("Item 9: עברית");
-    ASSERT_NE(hebrew, nullptr);
-    d->scrollView()->ScrollToShow(hebrew->GetComponent<RectTransform>());
+    ASSERT_FALSE(d->scrollView()->GetComponent<RectTransform>()->ContainsScreenPoint(
+        h.Find("Item 9: עברית")->GetComponent<RectTransform>()->ScreenCenter()));
+    ASSERT_TRUE(SwipeListTo(h, d, "Item 9: עברית", -0.08f));
+    EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::English);  // a drag picks nothing
     ASSERT_TRUE(h.Tap("Item 9: עברית"));
     h.Step(2);  // down, then up: the switch lands on the up frame
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::Hebrew);
@@ -162,7 +206,7 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     // The rows read from the right: the label there, the switch on the left.
     gp::Text* soundLabel = h.Find("soundToggleLabel")->GetComponent<gp::Text>();
     RectTransform* soundSwitch = h.Find("soundToggle")->GetComponent<RectTransform>();
-    EXPECT_EQ(soundLabel->alignment, TextAlignment::Right);
+    EXPECT_EQ(soundLabel->shownAlignment(), TextAlignment::Right);
     EXPECT_GT(soundLabel->rectTransform()->GetWorldCorners()[0].x, soundSwitch->GetWorldCorners()[2].x);
 
     // Opened again, the list shows the chosen language.
@@ -170,12 +214,12 @@ TEST(SettingsPanel, TheLanguageListSwitchesEveryTextInTheNextFrameAndTheChoiceIs
     h.Step(2);
     ASSERT_NE(d->scrollbar(), nullptr);
     EXPECT_NEAR(d->scrollbar()->value(), 1.0f - 9.0f / 16.0f, 1e-4f);
-    d->scrollView()->ScrollToShow(h.Find("Item 4: 日本語")->GetComponent<RectTransform>());
+    ASSERT_TRUE(SwipeListTo(h, d, "Item 4: 日本語", 0.08f));
     ASSERT_TRUE(h.Tap("Item 4: 日本語"));
     h.Step(2);
     EXPECT_EQ(Texts::CurrentLanguage(), LanguageCode::Japanese);
     ExpectEveryLabelIn(Table("Japanese.xml"), "Japanese");
-    EXPECT_EQ(soundLabel->alignment, TextAlignment::Left);
+    EXPECT_EQ(soundLabel->shownAlignment(), TextAlignment::Left);
     EXPECT_LT(soundLabel->rectTransform()->GetWorldCorners()[2].x, soundSwitch->GetWorldCorners()[0].x);
 
     ASSERT_TRUE(h.BootToStartScreen());  // a relaunch on the same save

@@ -8,18 +8,23 @@
 #include "economy/CurrencyManager.h"
 #include "economy/ShopManager.h"
 #include "hole/PlayerController.h"
+#include "hole/Powerup.h"
 #include "hole/SuckableItem.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/DateTime.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/SaveFile.h"
+#include "platform/ui/RectTransform.h"
 #include "rewards/ChestRewardHandler.h"
 #include "rewards/DailyRewardsHandler.h"
 #include "rewards/PickerWheel.h"
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "support/GameHarness.h"
+#include "util/Move2DObjectToUI.h"
 
 using namespace gp;
 using namespace std::chrono_literals;
@@ -336,13 +341,14 @@ TEST(FortuneWheel, OneFreeSpinADayByTaps) {
 }
 
 namespace {
-// The hole swallows the level's key pickup, as in play.
-void SwallowKey(GameManager& gm) {
+// The hole swallows the level's key pickup, as in play; `at` is where it went in.
+void SwallowKey(GameManager& gm, glm::vec3* at = nullptr) {
     ASSERT_TRUE(gm.treasureKey);
     SuckableItem* item = gm.treasureKey->GetComponent<SuckableItem>();
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(item->Colliders.empty());
     item->body->transform().localPosition.y = -0.1f;
+    if (at) *at = item->Colliders[0]->gameObject()->transform.position();
     gm.pc->OnTriggerExit(*item->Colliders[0]);
 }
 nlohmann::json WithKeys(int level, int keys) {
@@ -386,8 +392,20 @@ TEST(TreasureChest, KeysFromThreeLevelsOpenItAndEachPrizeLandsOnce) {
     for (int key = 1; key <= 3; ++key) {
         GameManager* gm = BootAt(h, WithKeys(level, key - 1));
         ASSERT_NE(gm, nullptr);
-        SwallowKey(*gm);
+        glm::vec3 keyAt(0);
+        SwallowKey(*gm, &keyAt);
         EXPECT_EQ(h.Save().GetInt("RewardChestCollectedKey"), key);
+        // The key's flight begins on screen where the key was swallowed.
+        const glm::vec3 seen = Camera::main()->WorldToScreenPoint(keyAt);
+        RectTransform* row = gm->chestRewardHandler->_visualKeyHolder->GetComponent<RectTransform>();
+        const glm::vec2 start = row->LocalToScreen(gm->chestRewardHandler->keyFlightStart());
+        EXPECT_LT(glm::distance(start, glm::vec2(seen)), 2.0f) << "level " << level;
+        // It lands in its slot with a flash of light that fades.
+        const std::string slot = "chestKeyRowKey" + std::to_string(key - 1);
+        ASSERT_TRUE(h.StepUntil([&h, &slot] { return h.IsShown(slot); }, 2)) << slot;
+        EXPECT_TRUE(h.IsShown("chestKeyRowGlow" + std::to_string(key - 1)));
+        h.StepSeconds(0.6);
+        EXPECT_FALSE(h.IsShown("chestKeyRowGlow" + std::to_string(key - 1)));
         // The attempt that found a key cannot open the chest.
         gm->chestRewardHandler->ShowChestRewardPanel();
         EXPECT_FALSE(gm->chestRewardHandler->IsPanelOpen());
@@ -416,6 +434,76 @@ TEST(TreasureChest, KeysFromThreeLevelsOpenItAndEachPrizeLandsOnce) {
     }
     h.StepSeconds(0.5);
     EXPECT_FALSE(h.IsShown("chestRewardPanel")) << "the panel closes after the last prize";
+}
+
+// A powerup found in the chest lands on its button: the badge counts it at
+// once, one icon flies from the opened chest over the panel to the button,
+// flashes there and is gone; the opened chest throws sparks that go too.
+TEST(TreasureChest, PowerupPrizeFliesToItsButton) {
+    HarnessOptions o;
+    o.tuning = {{"I_TREASURE_CHEST_KEY_FREQUENCY", 1}};
+    GameHarness h(o);
+    nlohmann::json save = WithKeys(2, 3);
+    save["PowerupsOwned_Magnet"] = Int(1);
+    GameManager* gm = BootAt(h, save);
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(h.IsShown("magnetPowerup"));
+    ChestRewardHandler* chest = gm->chestRewardHandler.get();
+    Powerup* magnet = gm->powerups.magnetPowerup.get();
+    Press(h, "chestRewardButton");
+    chest->_rewardListToUse = {{RewardType::MagnetPowerUp, 2}, {RewardType::Coins, 50}, {RewardType::Gems, 5}};
+    ASSERT_TRUE(h.Tap("chestSlot2"));
+    h.Step(8);  // the button's press delay
+    EXPECT_EQ(h.Text("magnetPowerupOwnedText"), "x3") << "counted at once";
+    EXPECT_EQ(h.Save().GetInt("PowerupsOwned_Magnet"), 3);
+    EXPECT_EQ(magnet->iconsFlown(), 1) << "one icon for the prize, whatever its amount";
+    EXPECT_GT(chest->sparksThrown(), 0);
+    GameObject* icon = h.Find("powerupWonVisual");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->activeInHierarchy());
+    EXPECT_TRUE(h.IsShown("magnetPowerupWonFlash"));
+    // The icon starts over the opened chest.
+    RectTransform* iconRt = icon->GetComponent<RectTransform>();
+    const glm::vec2 slotAt = h.Find("chestSlot2")->GetComponent<RectTransform>()->ScreenCenter();
+    EXPECT_LT(glm::distance(iconRt->ScreenCenter(), slotAt), 260.0f);
+    // ... and ends on the button.
+    const glm::vec2 buttonAt = h.Find("magnetPowerup")->GetComponent<RectTransform>()->ScreenCenter();
+    const glm::vec3 to = icon->GetComponent<Move2DObjectToUI>()->target();
+    EXPECT_LT(glm::distance(iconRt->parentRect()->LocalToScreen(glm::vec2(to)), buttonAt), 2.0f);
+    ASSERT_TRUE(h.StepUntil([magnet] { return magnet->iconsLanded() == 1; }, 3));
+    h.StepSeconds(0.6);
+    EXPECT_EQ(h.Find("powerupWonVisual"), nullptr) << "gone once landed";
+    EXPECT_FALSE(h.IsShown("magnetPowerupWonFlash"));
+    EXPECT_EQ(h.Find("chestSpark"), nullptr) << "the sparks fade away";
+    EXPECT_EQ(h.Text("magnetPowerupOwnedText"), "x3");
+}
+
+// The wheel's powerup prize lands the same way, flying from the wheel.
+TEST(FortuneWheel, APowerupPrizeFliesToItsButton) {
+    HarnessOptions o;
+    o.now = kStart;
+    GameHarness h(o);
+    GameManager* gm = BootAt(h, Returning(2));
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(h.IsShown("magnetPowerup"));
+    PickerWheel* w = h.Find("fortuneWheel")->GetComponent<PickerWheel>();
+    int magnet = -1;
+    for (WheelPiece& p : w->wheelPieces) {
+        if (p.rewardType == RewardType::MagnetPowerUp && magnet < 0) magnet = p.Index;
+        p.Chance = p.rewardType == RewardType::MagnetPowerUp && p.Index == magnet ? 100.0f : 0.0f;
+    }
+    ASSERT_GE(magnet, 0);
+    ASSERT_TRUE(w->BuildWheel());
+    Press(h, "fortuneWheelButton");
+    Press(h, "wheelSpinButton");
+    Powerup* button = gm->powerups.magnetPowerup.get();
+    ASSERT_TRUE(h.StepUntil([w] { return !w->IsSpinning(); }, w->spinDuration + 2));
+    EXPECT_EQ(w->lastWinner, magnet);
+    EXPECT_EQ(h.Save().GetInt("PowerupsOwned_Magnet").value_or(0), w->wheelPieces[static_cast<size_t>(magnet)].Amount);
+    EXPECT_EQ(button->iconsFlown(), 1);
+    ASSERT_TRUE(h.StepUntil([button] { return button->iconsLanded() == 1; }, 3));
+    EXPECT_EQ(h.Text("magnetPowerupOwnedText"),
+              "x" + std::to_string(w->wheelPieces[static_cast<size_t>(magnet)].Amount));
 }
 
 // A short prize list starts again from its top instead of reading past it;

@@ -1,6 +1,7 @@
 // The result screen, the multiplier bar and the coin pay-out, through the real game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -211,6 +212,53 @@ TEST(RewardFlow, QuittingWhileCoinsFlyKeepsTheWholeBurst) {
     EXPECT_EQ(coins->DisplayedCurrency(), before);  // the counter (hidden on the tutorial) waits for the coins
     h.Relaunch();
     EXPECT_EQ(Coins(h), before + 45);
+}
+
+// On the result screen the pay-out flies on the screen's own layer, in front
+// of its panel, into the screen's wallet, whose figure counts up landing by
+// landing with the HUD's; elsewhere the coins fly to the HUD's counter.
+TEST(RewardFlow, OnTheResultScreenTheBurstFliesInFrontOfThePanelIntoItsWallet) {
+    HarnessOptions o;
+    o.adsFill = false;
+    GameHarness h(o);
+    LoseLevelAt(h, 0.37f);
+    GameManager* gm = GameManager::gm;
+    CurrencyManager* coins = gm->coinManager.get();
+    GameObject* card = gm->winPanel->panel.get();
+    ASSERT_TRUE(h.StepUntil([&] { return Active(h, "noThanksButton"); }, 3));
+    ASSERT_TRUE(h.IsShown("resultCoinWallet"));
+    const int64_t before = coins->DisplayedCurrency();
+    EXPECT_EQ(h.Text("resultCoinWalletText"), std::to_string(before));
+    ASSERT_TRUE(h.Tap("noThanksButton"));
+    ASSERT_TRUE(h.StepUntil([&] { return coins->FlyingObjects() > 0; }, 2));
+    const int dial = card->transform.Find("rewardMultiplier")->GetSiblingIndex();
+    int flying = 0;
+    for (Transform* c : card->transform.children())
+        if (c->gameObject()->name == "coinManager_flying") {
+            ++flying;
+            EXPECT_GT(c->GetSiblingIndex(), dial) << "drawn after the panel's parts";
+        }
+    EXPECT_EQ(flying, coins->FlyingObjects());
+    std::vector<int64_t> shown{before};
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            const int64_t now = std::stoll(h.Text("resultCoinWalletText"));
+            EXPECT_EQ(h.Text("coinCounterText"), h.Text("resultCoinWalletText"));
+            if (now != shown.back()) shown.push_back(now);
+            return coins->FlyingObjects() == 0;
+        },
+        3));
+    EXPECT_GE(shown.size(), 4u) << "counts up as the coins land";
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), Coins(h));
+
+    Ref<GameManager> old(gm);
+    ASSERT_TRUE(h.StepUntil([&] { return !old.get() && h.AtStartScreen(); }, 10));
+    GameManager::gm->coinManager->SpawnCoins2D(glm::vec3(0), 5);
+    h.Step();
+    GameObject* one = h.Find("coinManager_flying");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->transform.parent()->gameObject()->name, "LevelCanvas");
 }
 
 TEST(CurrencyBurst, SplitsTheValueOverAtMostTheMaximumOfObjects) {

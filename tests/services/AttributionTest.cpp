@@ -12,6 +12,7 @@
 #include "platform/storage/PrefStore.h"
 #include "services/AdvertController.h"
 #include "services/AttributionTracker.h"
+#include "services/SaveManager.h"
 #include "support/GameHarness.h"
 
 using namespace gp;
@@ -120,4 +121,64 @@ TEST(Attribution, EveryAdvertShownWritesOneRevenueEvent) {
     h.StepUntil([] { return !Ads::current->IsAdvertOpen(); }, 60);
     EXPECT_GE(impressions, 3);
     EXPECT_EQ(revenueEvents() - before, impressions);
+}
+
+// Three launches of the bot-played game on day 0, day 1 and day 7 of a
+// clock set from the command line (`--now`), on one save: the retention day
+// counts launch days, the session count rises once per absence, the daily
+// login counters once per claimed day, and a run of five minutes reports it
+// when the game closes.
+TEST(Attribution, ARealRunOnDaysZeroOneAndSevenCountsLaunchDaysSessionsAndLogins) {
+    const DateTime day0 = *DateText::ParseUtcIso("2026-03-01T00:00:00Z");
+    HarnessOptions o;
+    o.bot = true;
+    GameHarness h(o);
+    const struct {
+        int day, hour;          // of the launch
+        double seconds;         // of bot play
+        const char* retention;  // the "Retention_D…" sent, or nullptr
+        int retentionDay;
+        const char* session;      // the "Session:…:Started" sent, or nullptr
+        int logins;               // "DailyLoginCount" and "TotalLoginCount" after the day's claim
+        const char* sessionTime;  // sent as the game closes, or nullptr
+    } launches[] = {
+        {0, 10, 310, nullptr, 0, nullptr, 1, "Session_time_5"},
+        // The next reward waits a whole day after the last claim: day 1's
+        // launch is late enough in the day.
+        {1, 16, 40, "Retention_D1", 1, "Session:1:Started", 2, nullptr},
+        {7, 9, 40, nullptr, 2, "Session:2:Started", 3, nullptr},  // only the third launch day
+    };
+    for (const auto& l : launches) {
+        SCOPED_TRACE("day " + std::to_string(l.day));
+        h.options().now = day0 + Ticks(kTicksPerDay * l.day + kTicksPerDay / 24 * l.hour);
+        h.Boot();
+        h.StepSeconds(l.seconds);
+        std::vector<std::string> retention, sessions;
+        for (const AnalyticsEvent& e : h.Events()) {
+            if (e.type == "attribution" && e.name.rfind("Retention_D", 0) == 0) retention.push_back(e.name);
+            if (e.type == "design" && e.name.rfind("Session:", 0) == 0) sessions.push_back(e.name);
+        }
+        EXPECT_EQ(retention, l.retention ? std::vector<std::string>{l.retention} : std::vector<std::string>{});
+        EXPECT_EQ(sessions, l.session ? std::vector<std::string>{l.session} : std::vector<std::string>{});
+        if (l.session) {  // the time away: the calendar gap less the last run
+            const double away = h.FindEvent(l.session)->value.value_or(0);
+            const double gap = l.day == 1 ? 30 * 3600.0 : (6 * 24 - 7) * 3600.0;
+            EXPECT_GT(away, gap - 400);
+            EXPECT_LT(away, gap);
+        }
+        EXPECT_EQ(PrefStore::current->GetInt(AttributionTracker::KEY_RETENTION_DAY), l.retentionDay);
+        EXPECT_EQ(PrefStore::current->GetString(AttributionTracker::KEY_LAST_DATE_TIME, ""),
+                  std::to_string(DateText::DayStamp(*h.options().now)));
+        EXPECT_EQ(SaveManager::LoadInt("DailyLoginCount", 0), l.logins);
+        EXPECT_EQ(SaveManager::LoadInt("TotalLoginCount", 0), l.logins);
+        // Closing the game reports the session length (the run's own events
+        // end with the quit, so they are read through the tracker).
+        const size_t before = Attributions(h).size();
+        h.game().Focus(false);
+        std::vector<std::string> closing = Attributions(h);
+        closing.erase(closing.begin(), closing.begin() + static_cast<long>(before));
+        EXPECT_EQ(closing, l.sessionTime ? std::vector<std::string>{l.sessionTime} : std::vector<std::string>{});
+        h.game().Focus(true);
+        h.Quit();
+    }
 }

@@ -64,8 +64,12 @@ TEST(Pictures, WeaponsShowTheirModelsAndPictogramsTheirShapes) {
     ASSERT_TRUE(h.BootToStartScreen());
     Screen::SetSize(kW, kH);
     GameManager* gm = GameManager::gm;
-    const std::vector<std::string> icons = {"icon_restart", "icon_video", "icon_settings", "icon_shop", "icon_lock",
-                                            "icon_key",     "icon_chest", "icon_gem",      "icon_coin", "icon_zoom"};
+    const std::vector<std::string> icons = {
+        "icon_restart", "icon_video",    "icon_settings", "icon_shop",     "icon_lock",  "icon_key",
+        "icon_chest",   "icon_gem",      "icon_coin",     "icon_zoom",     "icon_close", "icon_size",
+        "icon_time",    "icon_power",    "icon_next",     "icon_previous", "icon_timer", "icon_magnet",
+        "icon_speed",   "icon_wheel",    "icon_calendar", "icon_levels",   "icon_hand",  "icon_check",
+        "icon_heart"};
     // The weapon bar over everything, and a strip of every pictogram on black.
     RectTransform* strip = UI::CreateCanvas("pictogramStrip", 30000);
     gm->weaponsPanel->transform.SetParent(&strip->transform(), false);
@@ -75,7 +79,8 @@ TEST(Pictures, WeaponsShowTheirModelsAndPictogramsTheirShapes) {
     for (size_t i = 0; i < icons.size(); ++i) {
         Image* back = UI::Create<Image>("pictogramBack" + std::to_string(i), strip, {96, 96});
         back->color = {0, 0, 0, 1};
-        back->rectTransform()->anchoredPosition = {-450.0f + 100.0f * static_cast<float>(i), 500};
+        back->rectTransform()->anchoredPosition = {-450.0f + 100.0f * static_cast<float>(i % 10),
+                                                   500.0f - 110.0f * static_cast<float>(i / 10)};
         Image* mark = UI::Create<Image>("pictogram" + std::to_string(i), back->rectTransform(), {96, 96});
         mark->sprite = icons[i];
         marks.push_back(mark->rectTransform());

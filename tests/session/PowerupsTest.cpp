@@ -11,6 +11,7 @@
 #include "hole/PowerupVisuals.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/storage/SaveFile.h"
 #include "session/GameManager.h"
 #include "session/LevelPowerups.h"
@@ -109,6 +110,24 @@ TEST(Powerups, EachPowerupForAVideoShowsItsEffectAndEvent) {
     EXPECT_EQ(h.Save().GetString("PowerupStatus").value_or("x"), "");
     h.StepSeconds(0.5);
     EXPECT_GT(gm->powerups.speedPowerupVFX->liveDiscs(), 0);
+
+    // The magnet's field: ripples inside its reach, outside the rim, running in.
+    MagnetRing* field = gm->pc->magnetVFX->GetComponent<MagnetRing>();
+    ASSERT_NE(field, nullptr);
+    auto radius = [](const Ref<MeshRenderer>& r) { return r->transform().lossyScale().x * 0.5f; };
+    const float reach = radius(field->boundary);
+    const float rim = gm->pc->visuals->transform.lossyScale().x * 0.5f;
+    EXPECT_GT(reach, rim * 1.1f);
+    float was[MagnetRing::kRipples];
+    for (int i = 0; i < MagnetRing::kRipples; ++i) {
+        was[i] = radius(field->ripples[i]);
+        EXPECT_GE(was[i], rim * 0.99f) << i;
+        EXPECT_LE(was[i], reach * 1.01f) << i;
+    }
+    h.Step(6);
+    int inward = 0;
+    for (int i = 0; i < MagnetRing::kRipples; ++i) inward += radius(field->ripples[i]) < was[i];
+    EXPECT_GE(inward, MagnetRing::kRipples - 1) << "the field pulls in (one ripple may start over)";
 }
 
 TEST(Powerups, AChargeIsSpentWithoutAVideo) {

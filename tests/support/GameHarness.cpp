@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,35 @@ void GameHarness::TapScreen(float x, float y) {
     _game->input()->QueuePointerDown(px, py);
     _game->input()->QueuePointerUp(px, py);
     Step(2);
+}
+
+bool GameHarness::Drag(const std::string& name, float dx, float dy, int frames) {
+    if (!UIFind::ByName(name)) return false;
+    std::string why = UIFind::WhyNotTappable(name);
+    if (!why.empty()) {
+        ADD_FAILURE() << "Drag(\"" << name << "\"): " << why;
+        return false;
+    }
+    glm::vec2 c = UIFind::ByName(name).screenCenter;
+    DragScreen(c.x / static_cast<float>(Screen::width()), 1.0f - c.y / static_cast<float>(Screen::height()), dx, dy,
+               frames);
+    return true;
+}
+
+void GameHarness::DragScreen(float x, float y, float dx, float dy, int frames) {
+    const glm::vec2 size(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const glm::vec2 from(x * size.x, (1.0f - y) * size.y), by(dx * size.x, -dy * size.y);
+    Input& input = *_game->input();
+    input.QueuePointerDown(from.x, from.y);
+    Step();
+    frames = std::max(frames, 1);
+    for (int i = 1; i <= frames; ++i) {
+        const glm::vec2 at = from + by * (static_cast<float>(i) / static_cast<float>(frames));
+        input.QueuePointerMove(at.x, at.y);
+        Step();
+    }
+    input.QueuePointerUp(from.x + by.x, from.y + by.y);
+    Step();
 }
 
 const std::vector<AnalyticsEvent>& GameHarness::Events() const { return _game->analytics()->Events(); }

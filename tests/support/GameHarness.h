@@ -74,6 +74,14 @@ public:
     uint64_t StateHash() const;
     // Press and release a screen point, x and y in 0..1 from the top-left.
     void TapScreen(float x, float y);
+    // A finger put down on the centre of the element `name`, moved by
+    // (dx, dy) in fractions of the screen (dy > 0 is down) over `frames`
+    // frames, and lifted there: a drag or a swipe through the same input
+    // path as a tap. False, as for Tap, when the element cannot take the
+    // finger; then nothing is pressed.
+    bool Drag(const std::string& name, float dx, float dy, int frames = 12);
+    // The same from a screen point (0..1 from the top-left).
+    void DragScreen(float x, float y, float dx, float dy, int frames = 12);
 
     const std::vector<AnalyticsEvent>& Events() const;
     const AnalyticsEvent* FindEvent(const std::string& namePrefix) const;

@@ -8,7 +8,10 @@
 namespace gp {
 
 void Joystick::Start() {
+    // The base and knob go where the finger is, in the screen's directions.
+    if (RectTransform* h = handle.get()) h->followsLayoutDirection = false;
     if (RectTransform* bg = background.get()) {
+        bg->followsLayoutDirection = false;
         _restPosition = bg->anchoredPosition;
         _restKnown = true;
         if (_type != JoystickType::Fixed) bg->gameObject()->SetActive(false);

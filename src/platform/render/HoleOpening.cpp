@@ -18,6 +18,29 @@ int g_renderers = 0;
 GP_ON_SHUTDOWN({ g_holes.Clear(); });
 }  // namespace
 
+namespace {
+constexpr glm::vec3 kNight{0.02f, 0.02f, 0.05f};
+constexpr glm::vec3 kStone{0.36f, 0.37f, 0.42f};
+// The fill's hue at full strength (its brightest channel 1); none for black.
+glm::vec3 HueOf(glm::vec3 c, float& strength) {
+    c = glm::clamp(c, 0.0f, 1.0f);
+    strength = std::max({c.r, c.g, c.b});
+    return strength > 1e-3f ? c / strength : glm::vec3(0.0f);
+}
+}  // namespace
+
+glm::vec3 HoleOpening::VoidColour(glm::vec3 fill) {
+    float strength = 0;
+    const glm::vec3 hue = HueOf(fill, strength);
+    return glm::mix(kNight, hue * std::min(strength, 0.14f), 0.7f);
+}
+
+glm::vec3 HoleOpening::WallColour(glm::vec3 fill) {
+    float strength = 0;
+    const glm::vec3 hue = HueOf(fill, strength);
+    return glm::mix(hue * std::clamp(strength, 0.3f, 0.55f), kStone, 0.35f);
+}
+
 const std::vector<HoleOpening*>& HoleOpening::All() { return g_holes.items(); }
 HoleOpening::~HoleOpening() { g_holes.Remove(this); }
 void HoleOpening::OnEnable() { g_holes.Add(this); }

@@ -38,6 +38,13 @@ public:
     glm::vec4 shaftColor{0.03f, 0.03f, 0.06f, 1.0f};
     float shaftDepth = 8.0f;  // world units
 
+    // What a skin's fill colour becomes where the hole is drawn: the void
+    // keeps only a hint of the fill's hue and stays dark whatever the fill (a
+    // pale or white one too); the walls carry the colour at a mid tone from
+    // the lip down into that dark.
+    static glm::vec3 VoidColour(glm::vec3 fill);
+    static glm::vec3 WallColour(glm::vec3 fill);
+
     static const std::vector<HoleOpening*>& All();
     // Counted by the scene renderers that are up; headless runs have none
     // and keep no looks.

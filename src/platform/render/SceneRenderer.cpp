@@ -380,15 +380,16 @@ void SceneRenderer::CollectHoles(const glm::mat4& view) {
         _holeDiscs.push_back(glm::scale(at, {d, 1.0f, d}));
         float depth = (view * glm::vec4(c, 1.0f)).z;
 
-        // The walls start a dim grey at the lip and fall into the fill's dark.
+        // The walls take the skin's colour at the lip and fall into a void
+        // that stays dark with every skin.
         Material wall;
-        wall.color = glm::mix(h->shaftColor, glm::vec4(0.36f, 0.37f, 0.42f, 1.0f), 0.6f);
+        wall.color = glm::vec4(HoleOpening::WallColour(glm::vec3(h->shaftColor)), 1.0f);
         _batchList.Add(shaft, wall, glm::scale(at, {d, std::max(h->shaftDepth, 0.1f), d}), depth);
 
         // The ring reaches a little inside the cut, covering its stencil edge.
         float outer = h->radius * (1.0f + std::clamp(h->rimWidth, 0.01f, 1.0f));
         _rings.push_back({glm::vec4(c.x, c.z, h->radius * 0.985f, outer), h->rimColor, c.y + 0.012f});
-        _sinkColor = glm::vec3(h->shaftColor);
+        _sinkColor = HoleOpening::VoidColour(glm::vec3(h->shaftColor));
         widest = std::max(widest, h->radius);
 
         for (const SinkingLook& s : h->sinking()) {

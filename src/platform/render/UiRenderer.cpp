@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/constants.hpp>
 #include <iterator>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/render/ModelIconAtlas.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/TextDrawer.h"
@@ -78,6 +80,10 @@ float Star(vec2 p, float r, float rf) {
 }
 
 float Ring(vec2 p, float r, float w) { return abs(length(p) - r) - w; }
+float Segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a, ba = b - a;
+    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
+}
 float Box(vec2 p, vec2 c, vec2 b) { return RoundBox(p - c, b, 0.0); }
 float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
     vec2 e0 = b - a, e1 = c - b, e2 = a - c, v0 = p - a, v1 = p - b, v2 = p - c;
@@ -154,6 +160,91 @@ float Icon(int id, vec2 p) {
         float handle = RoundBox(vec2(q.x + q.y, q.x - q.y) * 0.7071, vec2(0.12, 0.32), 0.08);
         return min(lens, handle);
     }
+    if (id == 10) {  // close: a cross of two rounded bars
+        vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.7071;
+        return min(RoundBox(q, vec2(0.78, 0.15), 0.12), RoundBox(q, vec2(0.15, 0.78), 0.12));
+    }
+    if (id == 11) {  // size: an opening with arrows pushing outward
+        vec2 q = abs(p);
+        return min(Ring(p, 0.34, 0.11), Triangle(q, vec2(0.95, 0.95), vec2(0.42, 0.86), vec2(0.86, 0.42)));
+    }
+    if (id == 12) {  // time: a stopwatch
+        vec2 c = vec2(0.0, -0.12);
+        float watch = Ring(p - c, 0.62, 0.1);
+        float hands = min(Box(p, c + vec2(0.0, 0.2), vec2(0.065, 0.26)), Box(p, c + vec2(0.15, 0.0), vec2(0.2, 0.065)));
+        float crown = min(Box(p, vec2(0.0, 0.78), vec2(0.18, 0.09)), Box(p, vec2(0.0, 0.62), vec2(0.07, 0.1)));
+        return min(watch, min(hands, crown));
+    }
+    if (id == 13) {  // power: a lightning bolt
+        return min(Triangle(p, vec2(0.32, 0.95), vec2(-0.52, -0.12), vec2(0.14, -0.12)),
+                   Triangle(p, vec2(-0.32, -0.95), vec2(0.52, 0.12), vec2(-0.14, 0.12)));
+    }
+    if (id == 14 || id == 15) {  // next / previous: a chevron
+        vec2 q = vec2(id == 14 ? p.x : -p.x, abs(p.y));
+        vec2 a = vec2(-0.28, 0.7), b = vec2(0.34, 0.0);
+        vec2 pa = q - a, ba = b - a;
+        float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+        return length(pa - ba * h) - 0.2;
+    }
+    if (id == 16) {  // timer: a stopwatch with its crown and one hand
+        vec2 c = p - vec2(0.0, -0.12);
+        float watch = min(Ring(c, 0.66, 0.12), min(Box(p, vec2(0.0, 0.8), vec2(0.16, 0.09)),
+                                                   Box(p, vec2(0.0, 0.63), vec2(0.06, 0.1))));
+        float hand = min(Segment(c, vec2(0.0), vec2(0.24, 0.3)) - 0.08, length(c) - 0.11);
+        return min(watch, hand);
+    }
+    if (id == 17) {  // magnet: a horseshoe, poles down, the tips cut off
+        float arc = max(Ring(p - vec2(0.0, 0.1), 0.45, 0.2), -(p.y - 0.1));
+        float legs = Box(vec2(abs(p.x), p.y), vec2(0.45, -0.3), vec2(0.2, 0.4));
+        return max(min(arc, legs), -(abs(p.y + 0.42) - 0.05));
+    }
+    if (id == 18) {  // speed: a lightning bolt
+        return min(Triangle(p, vec2(0.28, 0.95), vec2(-0.5, -0.12), vec2(0.14, -0.12)),
+                   Triangle(p, vec2(-0.14, 0.12), vec2(0.5, 0.12), vec2(-0.28, -0.95)));
+    }
+    if (id == 19) {  // wheel: rim, eight spokes, hub and the pointer on top
+        float a = atan(p.y, p.x);
+        float sector = 6.28318530718 / 8.0;
+        float ra = mod(a + sector * 0.5, sector) - sector * 0.5;
+        vec2 q = length(p) * vec2(cos(ra), sin(ra));
+        float wheel = min(Ring(p - vec2(0.0, -0.08), 0.78, 0.08), Box(q, vec2(0.4, 0.0), vec2(0.38, 0.045)));
+        wheel = min(wheel, length(p) - 0.16);
+        return min(wheel, Triangle(p, vec2(-0.2, 1.0), vec2(0.2, 1.0), vec2(0.0, 0.66)));
+    }
+    if (id == 20) {  // calendar: a page with its header, rings and day cells
+        float page = RoundBox(p - vec2(0.0, -0.1), vec2(0.8, 0.72), 0.14);
+        float band = abs(p.y - 0.3) - 0.05;
+        vec2 q = p - vec2(clamp(floor(p.x / 0.42 + 0.5), -1.0, 1.0) * 0.42, p.y < -0.24 ? -0.42 : -0.06);
+        float cells = Box(q, vec2(0.0), vec2(0.12, 0.1));
+        float rings = Box(vec2(abs(p.x), p.y), vec2(0.4, 0.7), vec2(0.07, 0.18));
+        return min(max(page, -min(band, cells)), rings);
+    }
+    if (id == 21) {  // levels: three rising steps and a star above the first
+        float steps = min(Box(p, vec2(-0.58, -0.62), vec2(0.22, 0.28)),
+                          min(Box(p, vec2(0.0, -0.44), vec2(0.22, 0.46)), Box(p, vec2(0.58, -0.26), vec2(0.22, 0.64))));
+        return min(steps, Star(p - vec2(-0.5, 0.3), 0.4, 0.45));
+    }
+    if (id == 22) {  // hand: cuff, round palm, curled knuckles, thumb, index finger pointing down
+        float palm = RoundBox(p - vec2(0.12, 0.22), vec2(0.44, 0.36), 0.3);
+        float knuckles = min(length(p - vec2(0.08, -0.12)) - 0.15,
+                             min(length(p - vec2(0.34, -0.1)) - 0.14, length(p - vec2(0.54, 0.0)) - 0.12));
+        float finger = RoundBox(p - vec2(-0.2, -0.42), vec2(0.14, 0.5), 0.14);
+        float thumb = Segment(p, vec2(-0.26, 0.12), vec2(-0.62, 0.4)) - 0.13;
+        float cuff = RoundBox(p - vec2(0.14, 0.84), vec2(0.42, 0.12), 0.05);
+        return min(min(min(palm, knuckles), min(finger, thumb)), cuff);
+    }
+    if (id == 23) {  // check mark
+        return min(Segment(p, vec2(-0.62, 0.02), vec2(-0.18, -0.46)), Segment(p, vec2(-0.18, -0.46), vec2(0.66, 0.5))) -
+               0.16;
+    }
+    if (id == 24) {  // heart
+        vec2 q = vec2(abs(p.x) / 1.5, p.y / 1.5 + 0.58);
+        float d;
+        if (q.y + q.x > 1.0) d = length(q - vec2(0.25, 0.75)) - 0.35355339;
+        else d = sqrt(min(dot(q - vec2(0.0, 1.0), q - vec2(0.0, 1.0)),
+                          dot(q - 0.5 * max(q.x + q.y, 0.0), q - 0.5 * max(q.x + q.y, 0.0)))) * sign(q.x - q.y);
+        return d * 1.5;
+    }
     return length(p) - 0.9;
 }
 
@@ -174,7 +265,7 @@ void main() {
     if (shape == 1) d = (length(vLocal / max(vHalf, vec2(1e-3))) - 1.0) * k;
     else if (shape == 2) d = Star(vLocal, k, 0.45);
     else if (shape == 3) d = (abs(vLocal.x) / max(vHalf.x, 1e-3) + abs(vLocal.y) / max(vHalf.y, 1e-3) - 1.0) * k * 0.7;
-    else if (shape == 4) d = Icon(int(vShape.z + 0.5), vLocal / max(k, 1e-3)) * k;
+    else if (shape == 4) d = (Icon(int(vShape.z + 0.5), vLocal / max(k, 1e-3)) - vShape.x) * k;
     else d = RoundBox(vLocal, vHalf, min(vShape.x, k));
     float a = clamp(0.5 - d, 0.0, 1.0);
     if (abs(vFill.w) < 7.0) {
@@ -189,6 +280,12 @@ void main() {
 )";
 
 bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+constexpr const char* kOutlineSuffix = "_outline";
+bool IconOutlined(const std::string& s) {
+    const size_t n = std::strlen(kOutlineSuffix);
+    return s.size() > n && s.compare(s.size() - n, n, kOutlineSuffix) == 0;
+}
 
 glm::vec2 Apply(const glm::mat3& m, glm::vec2 p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
 
@@ -244,10 +341,15 @@ UiShape ShapeForSprite(const std::string& sprite) {
 }
 
 int IconForSprite(const std::string& sprite) {
-    static const char* const kIcons[] = {"icon_restart", "icon_video", "icon_settings", "icon_shop", "icon_lock",
-                                         "icon_key",     "icon_chest", "icon_gem",      "icon_coin", "icon_zoom"};
+    static const char* const kIcons[] = {
+        "icon_restart", "icon_video",  "icon_settings", "icon_shop",  "icon_lock",     "icon_key",
+        "icon_chest",   "icon_gem",    "icon_coin",     "icon_zoom",  "icon_close",    "icon_size",
+        "icon_time",    "icon_power",  "icon_next",     "icon_previous", "icon_timer", "icon_magnet",
+        "icon_speed",   "icon_wheel",  "icon_calendar", "icon_levels", "icon_hand",    "icon_check",
+        "icon_heart"};
     std::string s;
     for (char ch : sprite) s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (IconOutlined(s)) s.resize(s.size() - std::strlen(kOutlineSuffix));
     for (int i = 0; i < static_cast<int>(std::size(kIcons)); ++i)
         if (s == kIcons[i]) return i;
     return -1;
@@ -316,7 +418,7 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
         glm::vec2 corners[4] = {Apply(toPx, rect.min()), Apply(toPx, {rect.x + rect.width, rect.y}),
                                 Apply(toPx, rect.max()), Apply(toPx, {rect.x, rect.y + rect.height})};
         TextDrawRequest req;
-        req.text = text->text;
+        req.text = text->shownText();
         req.richText = text->richText;
         req.min = req.max = corners[0];
         for (glm::vec2 c : corners) {
@@ -325,7 +427,7 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
         }
         req.fontSizePx = text->fontSize * f.scale * glm::length(glm::vec2(r.toCanvas[1]));
         req.color = color;
-        req.alignment = text->alignment;
+        req.alignment = text->shownAlignment();
         req.clip = f.clip;
         req.spriteAsset = text->spriteAsset;
         f.text->Draw(req);
@@ -346,13 +448,19 @@ void UiRenderer::DrawGraphic(Graphic* g, const RectTransform::Resolved& r, Frame
         } else {
             shape.y = static_cast<float>(ShapeForSprite(img->sprite));
         }
-        if (shape.y == static_cast<float>(UiShape::Icon)) shape.z = static_cast<float>(IconForSprite(img->sprite));
+        if (shape.y == static_cast<float>(UiShape::Icon)) {
+            shape.z = static_cast<float>(IconForSprite(img->sprite));
+            // An outline: the same pictogram grown, drawn behind the plain one.
+            if (IconOutlined(img->sprite)) shape.x = 0.14f;
+        }
         if (img->type == Image::Type::Filled) {
             float amount = img->fillAmount();
             if (amount <= 0.0f) return;
             if (img->fillMethod == Image::FillMethod::Horizontal) {
                 drawn.width = rect.width * amount;
-                if (img->fillOrigin == 1) drawn.x = rect.x + rect.width - drawn.width;
+                // A mirrored bar fills from the other side, as it reads.
+                const RectTransform* rt = img->gameObject()->GetComponent<RectTransform>();
+                if ((img->fillOrigin == 1) != (rt && rt->mirrored())) drawn.x = rect.x + rect.width - drawn.width;
             } else if (img->fillMethod == Image::FillMethod::Vertical) {
                 drawn.height = rect.height * amount;
                 if (img->fillOrigin == 1) drawn.y = rect.y + rect.height - drawn.height;
@@ -398,6 +506,13 @@ void UiRenderer::Walk(GameObject* go, const RectTransform::Resolved& parent, Fra
         Graphic* target = s->targetGraphic.get();
         if (!target) target = go->GetComponent<Graphic>();
         if (target) _tints.emplace_back(target, s->TintColor());
+        // The press squeeze: the control and everything on it, about its centre.
+        const float squeeze = s->PressScale(Time::unscaledTime());
+        if (squeeze != 1.0f) {
+            const glm::vec2 c = here.rect().center();
+            here.toCanvas = here.toCanvas * glm::mat3(glm::vec3(squeeze, 0, 0), glm::vec3(0, squeeze, 0),
+                                                      glm::vec3(c * (1.0f - squeeze), 1));
+        }
     }
     for (Graphic* g : go->GetComponents<Graphic>())
         if (g->isActiveAndEnabled()) DrawGraphic(g, here, f);

@@ -26,7 +26,10 @@ enum class UiShape { RoundedRect = 0, Circle = 1, Star = 2, Diamond = 3, Icon = 
 // Which procedural icon stands in for a sprite name ("coin", "star_full",
 // "gem"…); an empty or unknown name is a rounded rectangle.
 // "icon_*" names are pictograms drawn by code (restart, video, settings,
-// shop, lock, key, chest, gem, coin, zoom).
+// shop, lock, key, chest, gem, coin, zoom, close, size, time, power, next,
+// previous, timer, magnet, speed, wheel, calendar, levels, hand, check,
+// heart); "icon_NAME_outline" is the same pictogram grown, to draw behind it
+// as an outline.
 UiShape ShapeForSprite(const std::string& sprite);
 // The pictogram's index for an "icon_*" name; -1 for an unknown one, which
 // draws as a plain disc.

@@ -61,6 +61,7 @@ void Dropdown::Show() {
         viewport->StretchToParent();
         viewport->sizeDelta = {-barWidth, 0.0f};
         viewport->anchoredPosition = {-barWidth / 2, 0.0f};
+        viewport->followsLayoutDirection = true;  // the bar on the left in a right-to-left language
         viewport->gameObject()->AddComponent<RectMask2D>();
         viewport->gameObject()->AddComponent<Image>()->color = glm::vec4(0.0f);  // a drag anywhere scrolls
         RectTransform* content = UI::CreateElement("Content", viewport);
@@ -78,6 +79,7 @@ void Dropdown::Show() {
         bar->anchorMax = {1.0f, 1.0f};
         bar->pivot = {1.0f, 0.5f};
         bar->sizeDelta = {barWidth, 0.0f};
+        bar->followsLayoutDirection = true;
         bar->gameObject()->AddComponent<Image>()->color = itemColor * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
         RectTransform* area = UI::CreateElement("Sliding Area", bar);
         area->StretchToParent();

@@ -67,6 +67,7 @@ void GridLayoutGroup::LayoutNow() {
         float y = padding.top + offset.y + static_cast<float>(row) * (cellSize.y + spacing.y);
         RectTransform* k = kids[i];
         k->anchorMin = k->anchorMax = {0.0f, 1.0f};
+        k->followsLayoutDirection = true;  // the cells fill from where a line starts
         k->sizeDelta = cellSize;
         k->anchoredPosition = {x + k->pivot.x * cellSize.x, -(y + (1.0f - k->pivot.y) * cellSize.y)};
     }

@@ -1,10 +1,11 @@
 #include "platform/ui/RectTransform.h"
 
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/text/Language.h"
+#include "platform/text/TextTable.h"
 #include "platform/ui/Canvas.h"
 
 namespace gp {
@@ -34,35 +35,63 @@ glm::mat3 RectTransform::LocalMatrix(glm::vec2 pivotInParent) const {
     return m;
 }
 
+bool RectTransform::RightToLeft() {
+    return LanguageOf(Texts::CurrentLanguage()).rightToLeft;
+}
+
+bool RectTransform::mirrored() const {
+    return followsLayoutDirection && RightToLeft();
+}
+
+RectTransform::Layout RectTransform::layout() const {
+    Layout l{anchorMin, anchorMax, pivot, anchoredPosition};
+    if (mirrored()) {
+        l.anchorMin.x = 1.0f - anchorMax.x;
+        l.anchorMax.x = 1.0f - anchorMin.x;
+        l.pivot.x = 1.0f - pivot.x;
+        l.offset.x = -anchoredPosition.x;
+    }
+    return l;
+}
+
 namespace {
 struct Placement {
     glm::vec2 size;
     glm::vec2 anchorRef;  // in the parent's local frame
 };
 
-Placement Place(const RectTransform& r, const glm::vec2& parentSize, const glm::vec2& parentPivot) {
+Placement Place(const RectTransform::Layout& l, glm::vec2 sizeDelta, const glm::vec2& parentSize,
+                const glm::vec2& parentPivot) {
     glm::vec2 pmin = -parentPivot * parentSize;
-    glm::vec2 aMin = pmin + r.anchorMin * parentSize;
-    glm::vec2 aMax = pmin + r.anchorMax * parentSize;
+    glm::vec2 aMin = pmin + l.anchorMin * parentSize;
+    glm::vec2 aMax = pmin + l.anchorMax * parentSize;
     Placement p;
-    p.size = (aMax - aMin) + r.sizeDelta;
-    p.anchorRef = aMin + (aMax - aMin) * r.pivot;
+    p.size = (aMax - aMin) + sizeDelta;
+    p.anchorRef = aMin + (aMax - aMin) * l.pivot;
     return p;
+}
+
+// The parent's size and pivot as laid out now; none outside a parent.
+void ParentFrame(const RectTransform* pr, glm::vec2& size, glm::vec2& pivot) {
+    size = pr ? pr->size() : glm::vec2(0.0f);
+    pivot = pr ? pr->layout().pivot : glm::vec2(0.5f);
 }
 }  // namespace
 
 RectTransform::Resolved RectTransform::ResolveIn(const Resolved& parent) const {
     Resolved out;
-    out.pivot = pivot;
     if (Canvas* c = GetComponent<Canvas>(); c && c->isRootCanvas()) {
         // The root spans the screen; its own anchors and size are ignored.
+        out.pivot = pivot;
         out.size = c->size();
         out.toCanvas = Translate(pivot * out.size);
         return out;
     }
-    Placement p = Place(*this, parent.size, parent.pivot);
+    const Layout l = layout();
+    out.pivot = l.pivot;
+    Placement p = Place(l, sizeDelta, parent.size, parent.pivot);
     out.size = p.size;
-    out.toCanvas = parent.toCanvas * LocalMatrix(p.anchorRef + anchoredPosition);
+    out.toCanvas = parent.toCanvas * LocalMatrix(p.anchorRef + l.offset);
     return out;
 }
 
@@ -73,19 +102,18 @@ RectTransform::Resolved RectTransform::Resolve() const {
     return ResolveIn(parent);
 }
 
-// A resolved rect's local frame has its origin at the pivot.
-static Rect PivotRect(glm::vec2 size, glm::vec2 pivot) { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
-
 glm::vec2 RectTransform::localPosition() const {
-    const RectTransform* pr = parentRect();
-    glm::vec2 psize = pr ? pr->size() : glm::vec2(0.0f);
-    return Place(*this, psize, pr ? pr->pivot : glm::vec2(0.5f)).anchorRef + anchoredPosition;
+    glm::vec2 psize, ppivot;
+    ParentFrame(parentRect(), psize, ppivot);
+    const Layout l = layout();
+    return Place(l, sizeDelta, psize, ppivot).anchorRef + l.offset;
 }
 
 void RectTransform::SetLocalPosition(glm::vec2 local) {
-    const RectTransform* pr = parentRect();
-    glm::vec2 psize = pr ? pr->size() : glm::vec2(0.0f);
-    anchoredPosition = local - Place(*this, psize, pr ? pr->pivot : glm::vec2(0.5f)).anchorRef;
+    glm::vec2 psize, ppivot;
+    ParentFrame(parentRect(), psize, ppivot);
+    anchoredPosition = local - Place(layout(), sizeDelta, psize, ppivot).anchorRef;
+    if (mirrored()) anchoredPosition.x = -anchoredPosition.x;
 }
 
 glm::vec2 RectTransform::position() const { return Apply(Resolve().toCanvas, glm::vec2(0.0f)); }
@@ -103,7 +131,7 @@ void RectTransform::SetPosition(glm::vec2 canvasPoint) {
 
 std::array<glm::vec2, 4> RectTransform::GetWorldCorners() const {
     Resolved r = Resolve();
-    Rect lr = PivotRect(r.size, pivot);
+    Rect lr = r.rect();
     return {Apply(r.toCanvas, lr.min()), Apply(r.toCanvas, {lr.x, lr.y + lr.height}), Apply(r.toCanvas, lr.max()),
             Apply(r.toCanvas, {lr.x + lr.width, lr.y})};
 }
@@ -147,7 +175,7 @@ bool RectTransform::ScreenToLocal(glm::vec2 screenPx, glm::vec2& local) const {
 bool RectTransform::ContainsScreenPoint(glm::vec2 screenPx) const {
     glm::vec2 local;
     if (!ScreenToLocal(screenPx, local)) return false;
-    return PivotRect(size(), pivot).Contains(local);
+    return rect().Contains(local);
 }
 
 glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
@@ -156,7 +184,9 @@ glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
     return c ? c->CanvasToScreen(p) : p;
 }
 
-glm::vec2 RectTransform::ScreenCenter() const { return LocalToScreen(PivotRect(size(), pivot).center()); }
+glm::vec2 RectTransform::ScreenCenter() const {
+    return LocalToScreen(rect().center());
+}
 
 glm::vec2 RectTransform::ScreenDeltaToParent(glm::vec2 screenDelta) const {
     Canvas* c = rootCanvas();
@@ -166,7 +196,9 @@ glm::vec2 RectTransform::ScreenDeltaToParent(glm::vec2 screenDelta) const {
     glm::mat3 pm = pr->Resolve().toCanvas;
     glm::mat2 lin{glm::vec2(pm[0]), glm::vec2(pm[1])};
     if (std::fabs(glm::determinant(lin)) < 1e-12f) return glm::vec2(0.0f);
-    return glm::inverse(lin) * d;
+    glm::vec2 local = glm::inverse(lin) * d;
+    if (mirrored()) local.x = -local.x;  // the offset is kept in the left-to-right sense
+    return local;
 }
 
 }  // namespace gp

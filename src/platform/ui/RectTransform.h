@@ -32,6 +32,17 @@ public:
     glm::vec2 anchoredPosition{0.0f, 0.0f};  // pivot relative to the anchors' reference point
     glm::vec2 sizeDelta{100.0f, 100.0f};     // size beyond the anchored span
 
+    // Follows the layout direction: while the texts read right to left the
+    // element is laid out left for right inside its parent (anchors, pivot
+    // and offset mirrored). The fields above stay as authored, so code and
+    // tweens keep writing them in the left-to-right sense. The builders'
+    // Place sets it; a control that follows the finger leaves it off.
+    bool followsLayoutDirection = false;
+    // Laid out mirrored now.
+    bool mirrored() const;
+    // True while the texts read right to left.
+    static bool RightToLeft();
+
     // Local frame of the element: origin at its pivot, canvas units.
     struct Resolved {
         glm::mat3 toCanvas{1.0f};  // local point -> canvas point
@@ -67,6 +78,12 @@ public:
     // Converts a vector of screen pixels to this element's parent frame
     // (what a drag adds to anchoredPosition).
     glm::vec2 ScreenDeltaToParent(glm::vec2 screenDelta) const;
+
+    // Anchors, pivot and offset as laid out now (mirrored or as authored).
+    struct Layout {
+        glm::vec2 anchorMin, anchorMax, pivot, offset;
+    };
+    Layout layout() const;
 
 private:
     glm::mat3 LocalMatrix(glm::vec2 parentSizeAnchorRef) const;

@@ -79,7 +79,9 @@ void ScrollRect::MoveContent(glm::vec2 viewDelta) {
     glm::mat3 pm = c->parentRect() ? c->parentRect()->Resolve().toCanvas : glm::mat3(1.0f);
     glm::mat2 pl = Linear(pm);
     if (std::fabs(glm::determinant(pl)) < 1e-12f) return;
-    c->anchoredPosition += glm::inverse(pl) * canvasDelta;
+    glm::vec2 move = glm::inverse(pl) * canvasDelta;
+    if (c->mirrored()) move.x = -move.x;  // its offset is kept in the left-to-right sense
+    c->anchoredPosition += move;
 }
 
 glm::vec2 ScrollRect::NormalizedPositionToShow(const RectTransform* item) const {

@@ -81,6 +81,9 @@ void Slider::FollowPointer(const PointerEventData& data) {
     float length = axis == 0 ? r.width : r.height;
     if (length <= 0) return;
     float t = ((axis == 0 ? local.x - r.x : local.y - r.y)) / length;
+    // A fill laid out mirrored grows from the right: so does the value.
+    const RectTransform* shown = fillRect ? fillRect.get() : handleRect.get();
+    if (axis == 0 && shown && shown->mirrored()) t = 1.0f - t;
     SetNormalizedValue(Reversed(direction) ? 1.0f - t : t);
 }
 

@@ -17,6 +17,8 @@ public:
     Ref<RectTransform> handleRect;
     Direction direction = Direction::LeftToRight;
 
+    Slider() { pressFeedback = false; }  // dragged, not pressed
+
     float minValue() const { return _min; }
     float maxValue() const { return _max; }
     bool wholeNumbers() const { return _whole; }

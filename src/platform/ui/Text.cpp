@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/text/TextTable.h"
+#include "platform/ui/RectTransform.h"
 
 namespace gp {
 
@@ -234,6 +235,46 @@ std::vector<RichSpan> RichText::Spans(const std::string& raw) {
         }
     });
     return out;
+}
+
+}  // namespace gp
+
+namespace gp {
+
+TextAlignment Text::shownAlignment() const {
+    const RectTransform* rt = rectTransform();
+    if (!rt || !rt->mirrored()) return alignment;
+    switch (alignment) {
+        case TextAlignment::TopLeft:
+            return TextAlignment::TopRight;
+        case TextAlignment::TopRight:
+            return TextAlignment::TopLeft;
+        case TextAlignment::Left:
+            return TextAlignment::Right;
+        case TextAlignment::Right:
+            return TextAlignment::Left;
+        case TextAlignment::BottomLeft:
+            return TextAlignment::BottomRight;
+        case TextAlignment::BottomRight:
+            return TextAlignment::BottomLeft;
+        default:
+            return alignment;
+    }
+}
+
+}  // namespace gp
+
+namespace gp {
+
+const std::string& Text::shownText() const {
+    static const std::string kArrows[][2] = {{"<", ">"}, {"‹", "›"}, {"←", "→"}};
+    const RectTransform* rt = rectTransform();
+    if (!rt || !rt->mirrored()) return text;
+    for (const auto& pair : kArrows) {
+        if (text == pair[0]) return pair[1];
+        if (text == pair[1]) return pair[0];
+    }
+    return text;
 }
 
 }  // namespace gp

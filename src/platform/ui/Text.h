@@ -55,6 +55,13 @@ public:
     bool richText = true;
     std::string spriteAsset;  // the inline sprite set
 
+    // The alignment drawn: left and right swap while the label is laid out
+    // mirrored (see RectTransform::followsLayoutDirection).
+    TextAlignment shownAlignment() const;
+    // The text drawn: `text`, except that a lone arrow glyph ("<", ">", "‹",
+    // "›", "←", "→") is a pictogram and turns round while mirrored.
+    const std::string& shownText() const;
+
     std::string PlainText() const { return richText ? RichText::Strip(text) : text; }
     std::vector<TextLink> Links() const { return richText ? RichText::Links(text) : std::vector<TextLink>{}; }
 

@@ -10,6 +10,7 @@ namespace gp::uibuild {
 RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset) {
     rt->anchorMin = rt->anchorMax = anchor;
     rt->anchoredPosition = offset;
+    rt->followsLayoutDirection = true;
     return rt;
 }
 
@@ -68,6 +69,14 @@ Image* VideoMark(const std::string& name, RectTransform* parent, float size, glm
     return play;
 }
 
+Image* Pictogram(const std::string& name, RectTransform* parent, const std::string& sprite, glm::vec2 size,
+                 glm::vec4 ink, glm::vec2 anchor, glm::vec2 offset) {
+    Image* i = Panel(name, parent, size, ink, anchor, offset);
+    i->sprite = sprite;
+    i->raycastTarget = false;
+    return i;
+}
+
 Text* Label(const std::string& name, RectTransform* parent, const std::string& text, glm::vec2 size, float fontSize,
             glm::vec2 anchor, glm::vec2 offset) {
     Text* t = UI::Create<Text>(name, parent, size);
@@ -107,6 +116,24 @@ Button* MakeButtonKey(const std::string& name, RectTransform* parent, glm::vec2 
 void SetLayerRecursively(GameObject* go, int layer) {
     go->layer = layer;
     for (Transform* c : go->transform.children()) SetLayerRecursively(c->gameObject(), layer);
+}
+
+Image* PictureOnButton(Button* button, const std::string& sprite, glm::vec4 ink) {
+    RectTransform* rt = RectOf(button);
+    const glm::vec2 size = rt->sizeDelta;
+    const std::string name = button->gameObject()->name;
+    if (Transform* t = button->gameObject()->transform.Find(name + "Label")) {
+        if (Text* label = t->gameObject()->GetComponent<Text>()) {
+            label->fontSize = std::min(label->fontSize, size.y * 0.17f);
+            RectTransform* lr = RectOf(label);
+            lr->sizeDelta = {size.x - 8, size.y * 0.3f};
+            Place(lr, {0.5f, 0}, {0, size.y * 0.17f});
+        }
+    }
+    const float side = std::min(size.x, size.y) * 0.56f;
+    Image* mark = Quiet(Panel(name + "Picture", rt, {side, side}, ink, {0.5f, 1}, {0, -side * 0.5f - size.y * 0.08f}));
+    mark->sprite = sprite;
+    return mark;
 }
 
 Image* Quiet(Image* image) {

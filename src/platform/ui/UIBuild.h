@@ -12,7 +12,9 @@
 
 namespace gp::uibuild {
 
-// Anchored at a point of the parent (0..1), offset in canvas units.
+// Anchored at a point of the parent (0..1), offset in canvas units, in the
+// left-to-right sense: in a right-to-left language the element is laid out
+// mirrored (see RectTransform::followsLayoutDirection).
 RectTransform* Place(RectTransform* rt, glm::vec2 anchor, glm::vec2 offset);
 RectTransform* RectOf(Component* c);
 // A centred label that never takes a touch.
@@ -52,10 +54,16 @@ Button* CardButtonKey(const std::string& name, RectTransform* parent, glm::vec2 
 // it in `ink`, named `name` (the pictogram `name`+"Mark"); returns the disc.
 Image* VideoMark(const std::string& name, RectTransform* parent, float size, glm::vec4 disc, glm::vec4 ink,
                  glm::vec2 anchor, glm::vec2 offset);
+// A drawn picture ("icon_*", "model:NAME") that never takes a touch.
+Image* Pictogram(const std::string& name, RectTransform* parent, const std::string& sprite, glm::vec2 size,
+                 glm::vec4 ink, glm::vec2 anchor, glm::vec2 offset);
 // A button that plays a rewarded video: the caption beside a round play mark.
 Button* VideoButton(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                     const std::string& caption, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
 Button* VideoButtonKey(const std::string& name, RectTransform* parent, glm::vec2 size, glm::vec4 colour,
                        const std::string& key, glm::vec2 anchor, glm::vec2 offset, float fontSize = 64);
+// A square button's picture: the pictogram `sprite` in `ink` fills its upper
+// part and its caption (named its name + "Label") moves small to the bottom.
+Image* PictureOnButton(Button* button, const std::string& sprite, glm::vec4 ink);
 
 }  // namespace gp::uibuild

@@ -110,6 +110,35 @@ TEST(HoleDepth, WhatSinksDarkensAndShowsOnlyThroughTheOpening) {
     }
 }
 
+// A skin colours the walls from the lip down; the void stays dark with every
+// fill, a white one too.
+TEST(HoleDepth, EveryFillKeepsTheVoidDarkAndTintsTheWalls) {
+    NEED_GL(gl);
+    const float radius = 1.6f;
+    HoleScene scene(radius);
+    ASSERT_TRUE(scene.renderer->Init());
+    gl->target->Bind();
+    struct Case {
+        glm::vec4 fill;
+        int strong, weak;  // channels the wall shows more and less of; -1: not looked at
+    } cases[] = {{{1, 1, 1, 1}, -1, -1},
+                 {{1, 0.56f, 0.78f, 1}, 0, 2},
+                 {{0.04f, 0.23f, 0.35f, 1}, 2, 0},
+                 {{1, 0.76f, 0.1f, 1}, 0, 2},
+                 {{0.05f, 0.03f, 0.12f, 1}, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fill.r << "," << c.fill.g << "," << c.fill.b);
+        scene.hole->shaftColor = c.fill;
+        Frame f = scene.Draw();
+        glm::ivec2 mid = scene.OnScreen({0, 0, 0});
+        EXPECT_LT(Luma(f.At(mid.x, mid.y)), 40) << "the middle of the opening is dark";
+        if (c.strong < 0) continue;
+        glm::ivec2 lip = scene.OnScreen({0, -0.2f * radius, 0.99f * radius});  // the far wall, under the rim
+        glm::ivec3 w = f.At(lip.x, lip.y);
+        EXPECT_GT(w[c.strong], w[c.weak]) << "the wall takes the fill's hue";
+    }
+}
+
 TEST(HoleDepth, TheRimEdgeIsSmoothAtEverySize) {
     NEED_GL(gl);
     for (float radius : {0.9f, 2.5f}) {

@@ -152,6 +152,8 @@ TEST(TextBidi, HebrewKeepsSignsAndIconsWithTheirNumbers) {
         {"+450 <sprite=0>", "+450 \xEF\xBF\xBC"},
         {"x2 > x3", "x2 > x3"},
         {"5 > 3", "5 > 3"},
+        // A unit after the number: the number first from the right.
+        {"+2 ש׳", "׳ש +2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

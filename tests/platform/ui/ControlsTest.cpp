@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Time.h"
+#include "platform/text/TextTable.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/RectMask2D.h"
@@ -54,6 +56,22 @@ TEST_F(UIControls, SliderClampsRoundsAndDrivesItsFill) {
     slider->interactable = false;
     Tap(Px({-250, 0}));
     EXPECT_NEAR(slider->value(), 75.0f, 1e-3f);
+
+    // In a right-to-left language a fill that follows the layout direction
+    // grows from the right, and the pointer reads the value from there.
+    struct Restore {
+        ~Restore() { Texts::SetCurrent(nullptr, LanguageCode::English); }
+    } restore;
+    TextTable hebrew;
+    Texts::SetCurrent(&hebrew, LanguageCode::Hebrew);
+    fill->followsLayoutDirection = true;
+    fill->sizeDelta = {0, 0};
+    slider->interactable = true;
+    Tap(Px({250, 0}));
+    EXPECT_NEAR(slider->value(), 25.0f, 1e-3f);
+    auto corners = fill->GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, 40 + 750, 1e-3f);  // the track spans 40..1040
+    EXPECT_NEAR(corners[2].x, 1040, 1e-3f);
 }
 
 TEST_F(UIControls, TogglesFlipOnClickAndGroupsKeepOneOn) {
@@ -195,6 +213,53 @@ TEST_F(UIControls, GridLayoutPlacesCellsByConstraint) {
     EXPECT_EQ(grid->GridSize(), glm::ivec2(3, 2));
     EXPECT_EQ(topLeft(cells[1]), glm::vec2(220, 1420));
     EXPECT_EQ(topLeft(cells[4]), glm::vec2(220, 1310));
+}
+
+// Every press of a button clicks once and squeezes it: down while held, a
+// springy overshoot after the release, back to rest; a quick tap still shows
+// the squeeze. Disabled buttons and sliders neither click nor squeeze.
+TEST_F(UIControls, PressesClickOnceAndSqueezeThenSpringBack) {
+    RectTransform* canvas = UI::CreateCanvas("Canvas");
+    int clicks = 0, sounds = 0;
+    Selectable::onAnyPress = [&sounds] { ++sounds; };
+    Button* b = MakeButton("b", canvas, {0, 0}, &clicks);
+    auto now = [] { return Time::unscaledTime(); };
+
+    input->QueuePointerDown(Px({0, 0}).x, Px({0, 0}).y);
+    Frames(10);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_NEAR(b->PressScale(now()), 1.0f - Selectable::kSqueezeDepth, 1e-4f);  // held: at the deepest
+    input->QueuePointerUp(Px({0, 0}).x, Px({0, 0}).y);
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    float lowest = 1, highest = 1;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, b->PressScale(now()));
+        highest = std::max(highest, b->PressScale(now()));
+    }
+    EXPECT_LT(lowest, 0.96f);
+    EXPECT_GT(highest, 1.005f);  // springs past its size
+    EXPECT_EQ(b->PressScale(now()), 1.0f);
+
+    // A tap within one frame: the squeeze plays all the same.
+    Tap(Px({0, 0}));
+    EXPECT_EQ(sounds, 2);
+    lowest = b->PressScale(now());
+    for (int i = 0; i < 30; ++i, Frames(1)) lowest = std::min(lowest, b->PressScale(now()));
+    EXPECT_NEAR(lowest, 1.0f - Selectable::kSqueezeDepth, 0.01f);
+    EXPECT_EQ(b->PressScale(now()), 1.0f);
+
+    b->interactable = false;
+    Tap(Px({0, 0}));
+    RectTransform* track = Box("track", canvas, {0, 400}, {600, 40});
+    auto* slider = track->gameObject()->AddComponent<Slider>();
+    input->QueuePointerDown(Px({0, 400}).x, Px({0, 400}).y);
+    Frames(3);
+    EXPECT_EQ(slider->PressScale(now()), 1.0f);
+    EXPECT_EQ(b->PressScale(now()), 1.0f);
+    EXPECT_EQ(sounds, 2);
+    Selectable::onAnyPress = nullptr;
 }
 
 TEST(UIImage, FillAmountIsClamped) {

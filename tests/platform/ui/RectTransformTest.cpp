@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/text/TextTable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIBuild.h"
 #include "platform/ui/UIFixture.h"
 
 using namespace gp;
@@ -104,4 +107,73 @@ TEST_F(UIRectTransform, ScreenPointsConvertThroughTheCanvasScale) {
     auto* outside = loose->AddComponent<RectTransform>();
     EXPECT_EQ(outside->rootCanvas(), nullptr);
     EXPECT_FALSE(outside->ContainsScreenPoint({0, 0}));
+}
+
+// While the texts read right to left, an element that follows the layout
+// direction sits mirrored in its parent, is hit and dragged there, and keeps
+// its authored numbers; one that does not, and every element in English, stays.
+TEST_F(UIRectTransform, FollowersOfTheLayoutDirectionMirrorInARightToLeftLanguage) {
+    struct Restore {
+        ~Restore() { Texts::SetCurrent(nullptr, LanguageCode::English); }
+    } restore;
+    TextTable hebrew;
+    RectTransform* canvas = UI::CreateCanvas("Canvas");
+    // Off-centre on the canvas (x 100..900) so a mirror of the wrong parent shows.
+    RectTransform* panel = UI::CreateElement("panel", canvas, {800, 800});
+    panel->anchoredPosition = {-40, 0};
+    struct Case {
+        const char* what;
+        glm::vec2 anchorMin, anchorMax, pivot, pos, sizeDelta;
+        float minX, maxX;  // canvas x span laid out left to right
+    } cases[] = {
+        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 50}, 795, 895},
+        {"icon at the left edge", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {46, 0}, {64, 64}, 114, 178},
+        {"left strip", {0, 0}, {0.3f, 1}, {0, 0.5f}, {20, 0}, {0, 0}, 120, 360},
+        {"pivot bottom-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}, 500, 600},
+    };
+    for (const Case& c : cases) {
+        RectTransform* pair[2];
+        for (int i = 0; i < 2; ++i) {
+            RectTransform* rt = pair[i] = UI::CreateElement(c.what, panel);
+            rt->anchorMin = c.anchorMin;
+            rt->anchorMax = c.anchorMax;
+            rt->pivot = c.pivot;
+            rt->anchoredPosition = c.pos;
+            rt->sizeDelta = c.sizeDelta;
+            rt->followsLayoutDirection = i == 0;
+        }
+        const float mirroredMin = 100 + 900 - c.maxX, mirroredMax = 100 + 900 - c.minX;
+        for (LanguageCode lang : {LanguageCode::English, LanguageCode::Hebrew}) {
+            Texts::SetCurrent(&hebrew, lang);
+            const bool rtl = lang == LanguageCode::Hebrew;
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE(std::string(c.what) + (rtl ? " in Hebrew" : " in English") + (i ? ", fixed" : ""));
+                RectTransform* rt = pair[i];
+                const bool mirrored = rtl && i == 0;
+                EXPECT_EQ(rt->mirrored(), mirrored);
+                auto corners = rt->GetWorldCorners();
+                EXPECT_NEAR(corners[0].x, mirrored ? mirroredMin : c.minX, 1e-3f);
+                EXPECT_NEAR(corners[2].x, mirrored ? mirroredMax : c.maxX, 1e-3f);
+                EXPECT_TRUE(rt->ContainsScreenPoint(rt->ScreenCenter()));
+                EXPECT_NEAR(rt->ScreenCenter().x, (corners[0].x + corners[2].x) / 2, 1e-3f);
+                // Moving the pivot 7 units right and a drag of 7 pixels right:
+                // the stored offset moves left while mirrored.
+                const glm::vec2 before = rt->anchoredPosition;
+                rt->SetLocalPosition(rt->localPosition() + glm::vec2(7, 3));
+                ExpectNear(rt->anchoredPosition - before, {mirrored ? -7.0f : 7.0f, 3}, "moved");
+                ExpectNear(rt->ScreenDeltaToParent({7, 0}), {mirrored ? -7.0f : 7.0f, 0}, "drag");
+                rt->SetPosition(rt->position() + glm::vec2(-7, -3));
+                ExpectNear(rt->anchoredPosition, before, "moved back through canvas space");
+                EXPECT_EQ(rt->anchorMin, c.anchorMin);  // the authored numbers stay
+                EXPECT_EQ(rt->pivot, c.pivot);
+            }
+        }
+    }
+    // A left-aligned label in a mirrored row reads from the right.
+    Text* label = uibuild::Label("label", panel, "abc", {300, 80}, 40, {0, 0.5f}, {160, 0});
+    label->alignment = TextAlignment::Left;
+    Texts::SetCurrent(&hebrew, LanguageCode::Hebrew);
+    EXPECT_EQ(label->shownAlignment(), TextAlignment::Right);
+    Texts::SetCurrent(&hebrew, LanguageCode::Greek);
+    EXPECT_EQ(label->shownAlignment(), TextAlignment::Left);
 }
