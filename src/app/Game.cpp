@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Bot.h"
+#include "app/PageHost.h"
 #include "app/StateHash.h"
 #include "app/Version.h"
 #include "app/WindowHost.h"
@@ -179,6 +180,7 @@ BootStatus Game::Boot(std::string& error) {
         _lastFlush = now;
         if (_save) _save->FlushWhenDue();
         if (_prefs) _prefs->FlushWhenDue();
+        SaveDir::Persist();
     });
     _engine->beforeSceneActivation.Add([this] {
         if (!_config.headless) FlushStores();
@@ -193,8 +195,10 @@ BootStatus Game::Boot(std::string& error) {
 }
 
 void Game::FlushStores() {
+    const bool dirty = (_save && _save->Dirty()) || (_prefs && _prefs->Dirty());
     if (_save) _save->FlushIfDirty();
     if (_prefs) _prefs->FlushIfDirty();
+    if (dirty) SaveDir::Persist();
 }
 
 void Game::Frame(float unscaledDt) {
@@ -258,6 +262,7 @@ void Game::Quit() {
 }
 
 namespace {
+#ifndef __EMSCRIPTEN__
 volatile std::sig_atomic_t g_signalled = 0;
 void OnSignal(int) { g_signalled = 1; }
 
@@ -268,6 +273,9 @@ bool HasDisplay() {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
+#else
+constexpr int g_signalled = 0;  // a page has no signals: closing it is the quit
+#endif
 }  // namespace
 
 int RunGame(int argc, const char* const* argv) {
@@ -285,6 +293,7 @@ int RunGame(int argc, const char* const* argv) {
         std::printf("%s\n", VersionString());
         return 0;
     }
+#ifndef __EMSCRIPTEN__
     if (!config.headless) {
         if (!HasDisplay()) {
             std::fprintf(stderr,
@@ -293,16 +302,23 @@ int RunGame(int argc, const char* const* argv) {
             return 1;
         }
     }
+#endif
 
-    Game game(config);
+    // On the heap: in a browser page the game outlives this function.
+    auto owned = std::make_unique<Game>(config);
+    Game& game = *owned;
     std::string error;
     BootStatus status = game.Boot(error);
     if (status != BootStatus::Ok) {
         std::fprintf(stderr, "gulpora: %s\n", error.c_str());
         return status == BootStatus::BadUsage ? 2 : 1;
     }
+#ifdef __EMSCRIPTEN__
+    if (!config.headless) return PlayInPage(std::move(owned));
+#else
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+#endif
     if (!config.headless) {
         WindowHost host(game);
         if (!host.Open(error)) {

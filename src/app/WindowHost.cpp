@@ -76,15 +76,10 @@ void WindowHost::PumpEvents() {
         case WindowEventType::KeyDown: if (input) input->QueueKey(e.key, true); break;
         case WindowEventType::KeyUp: if (input) input->QueueKey(e.key, false); break;
         case WindowEventType::FocusLost:
-            _game.Focus(false);
-            if (!_paused) _game.Pause(true);
-            _paused = true;
+            FocusChanged(false);
             break;
         case WindowEventType::FocusGained:
-            // The first focus of a new window is no resume.
-            if (_paused) _game.Pause(false);
-            _paused = false;
-            _game.Focus(true);
+            FocusChanged(true);
             break;
         case WindowEventType::ToggleFullscreen: _window->ToggleFullscreen(); break;
         case WindowEventType::Close: _closed = true; break;
@@ -94,6 +89,24 @@ void WindowHost::PumpEvents() {
     }
     glm::ivec2 size = _window->drawableSize();
     Screen::SetSize(size.x, size.y);
+}
+
+void WindowHost::FocusChanged(bool focused) {
+    if (!focused) {
+        _game.Focus(false);
+        if (!_paused) _game.Pause(true);
+        _paused = true;
+        return;
+    }
+    // The first focus of a new window is no resume.
+    if (_paused) _game.Pause(false);
+    _paused = false;
+    _game.Focus(true);
+}
+
+void WindowHost::SetPageVisible(bool visible) {
+    if (visible == !_paused) return;  // the window's own focus events may have told it already
+    FocusChanged(visible);
 }
 
 float WindowHost::NextDelta() {

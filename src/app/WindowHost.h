@@ -25,9 +25,12 @@ public:
     bool Step();
     // Writes the --screenshot file, if one was asked for, from the last frame.
     bool WriteScreenshot();
+    // A browser page that is hidden gets no frames: it pauses (and saves) at once.
+    void SetPageVisible(bool visible);
 
 private:
     void PumpEvents();
+    void FocusChanged(bool focused);
     float NextDelta();
 
     Game& _game;

@@ -4,15 +4,14 @@
 // Latin layout with word wrap. Scripts the face lacks come out as boxes or
 // gaps. With no font at all it logs once and draws nothing.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
-
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/TextDrawer.h"
 

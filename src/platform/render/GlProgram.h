@@ -4,7 +4,7 @@
 // in front, so the same text serves WebGL 2, GL ES 3 and desktop core GL.
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 namespace gp {
 

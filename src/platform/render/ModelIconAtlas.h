@@ -5,12 +5,11 @@
 // during the UI pass and drawn into the atlas before the next frame, so a
 // new picture shows from its second frame on. Headless runs never render,
 // so they never pay for it.
-#include <epoxy/gl.h>
-
 #include <map>
 #include <set>
 #include <string>
 
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 
 namespace gp {

@@ -1,11 +1,10 @@
 #include "platform/render/PngWriter.h"
 
-#include <epoxy/gl.h>
-
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 
 namespace gp {
 

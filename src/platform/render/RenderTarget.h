@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 namespace gp {
 

@@ -4,13 +4,12 @@
 // shadows, then particles and trails as camera-facing quads. Reads the
 // components; never changes them.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
-
 #include "platform/render/Batching.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/TextureCache.h"
 

@@ -6,14 +6,13 @@
 // pages are uploaded when the atlas marks them dirty. Light text gets a
 // dark outline and a drop shadow so it reads over any ground.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
-
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/TextDrawer.h"
 #include "platform/text/TextLayout.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 namespace gp {
 

@@ -4,11 +4,10 @@
 // rectangles or simple procedural icons named by their sprite, filled
 // images cut horizontally, vertically or radially, pressed-button tints and
 // group alpha; labels go through an ITextDrawer.
+#include <glm/glm.hpp>
 #include <vector>
 
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
-
+#include "platform/render/GlApi.h"
 #include "platform/render/GlProgram.h"
 #include "platform/ui/RectTransform.h"
 

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/storage/SafeFile.h"
 
@@ -60,7 +64,22 @@ bool SaveDir::Ensure(const std::string& dir, std::string& error) {
     return true;
 }
 
+void SaveDir::Persist() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.gulporaPersist) Module.gulporaPersist();
+    });
+#endif
+}
+
 std::unique_ptr<SaveDirLock> SaveDirLock::Acquire(const std::string& dir, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file locks are no-ops; the page learnt before boot whether another page has the save.
+    if (EM_ASM_INT({ return Module.gulporaSaveTaken ? 1 : 0; })) {
+        error = "another Gulpora is already using the save directory " + dir;
+        return nullptr;
+    }
+#endif
     const std::string path = SaveDir::Join(dir, kFileName);
     // O_NOFOLLOW: a planted link must not make us create or lock its target.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);

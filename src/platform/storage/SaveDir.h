@@ -17,10 +17,16 @@ public:
     static bool Ensure(const std::string& dir, std::string& error);
     // dir + "/" + name, without doubling the slash.
     static std::string Join(const std::string& dir, const std::string& name);
+    // Hands what was just written to lasting storage where files live in
+    // memory first (the browser copies its file system to its database, in
+    // the background); nothing elsewhere, where the write itself lasts.
+    static void Persist();
 };
 
 // Holds an exclusive lock on DIR/gulpora.lock for its lifetime. The kernel
 // drops the lock when the process dies, so a crash never leaves it stuck.
+// In a browser the page holds the lock (a Web Lock, taken before the game
+// starts, freed with the page); a second page gets the same refusal.
 class SaveDirLock {
 public:
     static constexpr const char* kFileName = "gulpora.lock";

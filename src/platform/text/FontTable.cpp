@@ -10,10 +10,12 @@ namespace {
 
 std::string g_dir;
 
+#ifdef GULPORA_FONT_DIR
 bool IsDir(const std::string& p) {
     struct stat st {};
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+#endif
 
 }  // namespace
 

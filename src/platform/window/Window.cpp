@@ -1,7 +1,8 @@
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+
+#include "platform/render/GlApi.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
