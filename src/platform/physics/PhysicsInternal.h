@@ -4,11 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"

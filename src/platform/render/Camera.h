@@ -4,9 +4,8 @@
 // Screen points are pixels with the origin at the bottom-left (as pointer
 // events), plus a depth: world units along the camera's forward axis.
 // Headless runs use the maths only; the window renderer draws through it.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"

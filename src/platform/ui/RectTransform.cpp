@@ -178,7 +178,9 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screenPx) const {
     return rect().Contains(local);
 }
 
-glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const { return LocalToScreen(Resolve(), rootCanvas(), local); }
+glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
+    return LocalToScreen(Resolve(), rootCanvas(), local);
+}
 
 glm::vec2 RectTransform::LocalToScreen(const Resolved& frame, const Canvas* canvas, glm::vec2 local) {
     glm::vec2 p = Apply(frame.toCanvas, local);
