@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "boss/BossBattle.h"
@@ -28,52 +27,23 @@
 
 namespace gp {
 
-// Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
-// value is used only when recomputing would give the very same bits.
-namespace {
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
-}  // namespace
-
 // World positions of the items the bot looks at every frame. Most items rest,
 // so a position is computed again only when the item's transform or one of
 // its parents holds other local values (bit for bit) than last time; the
 // value is then exactly what Transform::position() gives. Entries sit in the
 // order of the item list; one whose slot now holds another item starts over.
 struct Bot::WorldPositions {
-    struct Link {
-        const Transform* transform;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
     struct Entry {
-        std::vector<Link> chain;
+        TransformChainStamp stamp;
         glm::vec3 position{0.0f};
     };
     std::vector<Entry> entries;
 
-    static bool Holds(const std::vector<Link>& chain, const Transform& t) {
-        size_t i = 0;
-        for (const Transform* cur = &t; cur; cur = cur->parent(), ++i) {
-            if (i == chain.size()) return false;
-            const Link& l = chain[i];
-            if (l.transform != cur || !SameBits(l.position, cur->localPosition) ||
-                !SameBits(l.rotation, cur->localRotation) || !SameBits(l.scale, cur->localScale))
-                return false;
-        }
-        return i == chain.size();
-    }
-
     glm::vec3 Of(size_t slot, const Transform& t) {
         if (slot >= entries.size()) entries.resize(slot + 1);
         Entry& e = entries[slot];
-        if (Holds(e.chain, t)) return e.position;
-        e.chain.clear();
-        for (const Transform* cur = &t; cur; cur = cur->parent())
-            e.chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
+        if (e.stamp.Holds(t)) return e.position;
+        e.stamp.Take(t);
         e.position = t.position();
         return e.position;
     }

@@ -24,8 +24,11 @@ void JoystickFade::LateUpdate() {
     const glm::vec3 at = h->transform.position();
     const glm::vec3 centre = cam->WorldToScreenPoint(at);
     const glm::vec3 rim = cam->WorldToScreenPoint(at + glm::vec3(radius ? radius() : 0.5f, 0, 0));
-    const glm::vec2 ring = rt->ScreenCenter();
-    const float ringRadius = std::fabs(rt->LocalToScreen({rt->rect().width * 0.5f, 0}).x - rt->LocalToScreen({0, 0}).x);
+    const RectTransform::Resolved frame = rt->Resolve();  // once: each resolve walks up to the canvas
+    const Canvas* canvas = rt->rootCanvas();
+    const glm::vec2 ring = RectTransform::LocalToScreen(frame, canvas, frame.rect().center());
+    const float ringRadius = std::fabs(RectTransform::LocalToScreen(frame, canvas, {frame.rect().width * 0.5f, 0}).x -
+                                       RectTransform::LocalToScreen(frame, canvas, {0, 0}).x);
     const float target =
         centre.z > 0 ? Target(ring, ringRadius, glm::vec2(centre), std::fabs(rim.x - centre.x), faded) : 1.0f;
     const float step = speed * Time::unscaledDeltaTime();

@@ -325,7 +325,8 @@ void Animator::Sample(int state, float time, Pose& out) const {
     const Clip& ca = s.children[a].clip;
     SampleClip(ca, phase * ca.length, _boneNames, out);
     if (a == b || w <= 0) return;
-    Pose other = _bind;
+    Pose& other = _blendScratch;
+    other = _bind;
     const Clip& cb = s.children[b].clip;
     SampleClip(cb, phase * cb.length, _boneNames, other);
     for (size_t i = 0; i < out.size() && i < other.size(); ++i) {
@@ -336,10 +337,10 @@ void Animator::Sample(int state, float time, Pose& out) const {
 
 void Animator::Apply() {
     if (_boneObjects.empty() || _current < 0) return;
-    Pose pose;
+    Pose& pose = _poseScratch;
     Sample(_current, _time, pose);
     if (_fadeFrom >= 0 && _fadeLength > 0) {
-        Pose from;
+        Pose& from = _fadeScratch;
         Sample(_fadeFrom, _fromTime, from);
         float w = std::clamp(_fade / _fadeLength, 0.0f, 1.0f);
         for (size_t i = 0; i < pose.size(); ++i) {

@@ -155,6 +155,9 @@ private:
     std::vector<Ref<GameObject>> _boneObjects;
     std::vector<std::string> _boneNames;
     Pose _bind;
+    // Reused every tick so sampling does not allocate.
+    Pose _poseScratch, _fadeScratch;
+    mutable Pose _blendScratch;
     int _current = -1;
     float _time = 0;
     int _fadeFrom = -1;

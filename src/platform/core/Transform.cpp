@@ -162,4 +162,10 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
+void TransformChainStamp::Take(const Transform& t) {
+    _chain.clear();
+    for (const Transform* cur = &t; cur; cur = cur->parent())
+        _chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
+}
+
 }  // namespace gp

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object relative to its parent.
 // Y is up, +Z is forward; Euler angles are degrees, applied Z, then X, then Y.
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -76,5 +77,38 @@ private:
     void DetachFromParent();
     uint64_t _shapeVersion = 0;
 };
+
+// The local values of a transform and all its parents as last seen, compared
+// bit for bit: while they hold, anything computed from the world pose holds
+// too. -0 is not 0 and a NaN equals its own copy, so a remembered result is
+// used only when recomputing would give the very same bits.
+class TransformChainStamp {
+public:
+    bool Holds(const Transform& t) const;
+    void Take(const Transform& t);
+
+private:
+    struct Link {
+        const Transform* transform;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    std::vector<Link> _chain;  // the transform first, then its parents up to the root
+};
+
+// Inline: it runs for every body, trigger and bot target each frame.
+inline bool TransformChainStamp::Holds(const Transform& t) const {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    const Link* l = _chain.data();
+    const Link* end = l + _chain.size();
+    // Only pointers reached through the live chain are read; stored ones are just compared.
+    for (const Transform* cur = &t; cur; cur = cur->parent(), ++l) {
+        if (l == end || l->transform != cur || !same(l->position, cur->localPosition) ||
+            !same(l->rotation, cur->localRotation) || !same(l->scale, cur->localScale))
+            return false;
+    }
+    return l == end;
+}
 
 }  // namespace gp

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/BulletIncludes.h"
 #include "platform/physics/PhysicsTypes.h"
 
@@ -43,22 +43,15 @@ struct Pose {
 Pose ReadPose(const Transform& t);
 
 // ReadPose remembered: while the transform and every ancestor hold the very
-// same local values (bit for bit) under the same parents, the world pose is
-// the one read last time. A resting item costs a short compare, not three
-// walks of 4x4 products.
+// same local values under the same parents, the world pose is the one read
+// last time. A resting item costs a short compare, not three walks of 4x4
+// products.
 class PoseMemo {
 public:
     Pose Read(const Transform& t);
 
 private:
-    struct Link {
-        const Transform* transform;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
-    bool Holds(const Transform& t) const;
-    std::vector<Link> _chain;  // the transform first, then its parents up to the root
+    TransformChainStamp _stamp;
     Pose _pose;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
@@ -59,32 +58,9 @@ Pose ReadPose(const Transform& t) {
     return p;
 }
 
-// Bit for bit: -0 is not 0 and a NaN equals its own copy, so a remembered
-// value is used only when recomputing would give the very same bits.
-namespace {
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
-}  // namespace
-
-bool PoseMemo::Holds(const Transform& t) const {
-    const Link* l = _chain.data();
-    const Link* end = l + _chain.size();
-    // Only pointers reached through the live chain are read; stored ones are just compared.
-    for (const Transform* cur = &t; cur; cur = cur->parent(), ++l) {
-        if (l == end || l->transform != cur || !SameBits(l->position, cur->localPosition) ||
-            !SameBits(l->rotation, cur->localRotation) || !SameBits(l->scale, cur->localScale))
-            return false;
-    }
-    return l == end;
-}
-
 Pose PoseMemo::Read(const Transform& t) {
-    if (Holds(t)) return _pose;
-    _chain.clear();
-    for (const Transform* cur = &t; cur; cur = cur->parent())
-        _chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
+    if (_stamp.Holds(t)) return _pose;
+    _stamp.Take(t);
     _pose = ReadPose(t);
     return _pose;
 }

@@ -52,7 +52,13 @@ glm::mat4 Camera::cameraToWorldMatrix() const {
     return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
 
-glm::mat4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
+glm::mat4 Camera::worldToCameraMatrix() const {
+    if (!_viewStamp.Holds(transform())) {
+        _viewStamp.Take(transform());
+        _worldToCamera = glm::inverse(cameraToWorldMatrix());
+    }
+    return _worldToCamera;
+}
 
 glm::mat4 Camera::projectionMatrix() const {
     float fovY = 2.0f * std::atan(HalfHeightAtUnitDepth());

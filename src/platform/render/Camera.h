@@ -4,11 +4,11 @@
 // Screen points are pixels with the origin at the bottom-left (as pointer
 // events), plus a depth: world units along the camera's forward axis.
 // Headless runs use the maths only; the window renderer draws through it.
+#include <glm/glm.hpp>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 
 namespace gp {
 
@@ -55,6 +55,10 @@ public:
 private:
     // tan of half the vertical field of view, kept finite and non-zero.
     float HalfHeightAtUnitDepth() const;
+    // The HUD projects several points a frame through a camera that has
+    // mostly not moved: the inverse is kept while the transform chain holds.
+    mutable TransformChainStamp _viewStamp;
+    mutable glm::mat4 _worldToCamera{1.0f};
 };
 
 }  // namespace gp

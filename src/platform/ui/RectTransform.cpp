@@ -179,9 +179,12 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screenPx) const {
 }
 
 glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
-    Canvas* c = rootCanvas();
-    glm::vec2 p = Apply(Resolve().toCanvas, local);
-    return c ? c->CanvasToScreen(p) : p;
+    return LocalToScreen(Resolve(), rootCanvas(), local);
+}
+
+glm::vec2 RectTransform::LocalToScreen(const Resolved& frame, const Canvas* canvas, glm::vec2 local) {
+    glm::vec2 p = Apply(frame.toCanvas, local);
+    return canvas ? canvas->CanvasToScreen(p) : p;
 }
 
 glm::vec2 RectTransform::ScreenCenter() const {

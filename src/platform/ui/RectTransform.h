@@ -75,6 +75,9 @@ public:
     bool ContainsScreenPoint(glm::vec2 screenPx) const;
     glm::vec2 LocalToScreen(glm::vec2 local) const;
     glm::vec2 ScreenCenter() const;
+    // As LocalToScreen, for a caller that maps several points of one frame
+    // and resolves it (and finds its canvas) once.
+    static glm::vec2 LocalToScreen(const Resolved& frame, const Canvas* canvas, glm::vec2 local);
     // Converts a vector of screen pixels to this element's parent frame
     // (what a drag adds to anchoredPosition).
     glm::vec2 ScreenDeltaToParent(glm::vec2 screenDelta) const;
