@@ -134,14 +134,14 @@ try {
 
   // 3. The bot plays the first level to its result screen; the save moves on.
   // One device pixel per CSS pixel here: software WebGL draws a phone's three
-  // too slowly for the level to pass in real time.
+  // slowly. Fixed steps keep the bot's play the same however slow the frames.
   await browser.context.close();
   browser = await launch(browser.profile, { deviceScaleFactor: 1 });
   page = browser.context.pages()[0] || (await browser.context.newPage());
   watch(page, log);
-  await page.goto(base + '&bot=1');
+  await page.goto(base + '&bot=1&fixeddt=1');
   await waitForGame(page);
-  const done = await waitForEvent(page, (e) => e.type === 'level_completed', 180000);
+  const done = await waitForEvent(page, (e) => e.type === 'level_completed', 480000);
   check(!!done, 'the bot wins the first level in the page');
   await page.waitForTimeout(2500);
   const result = await shot(page, '04-result.png');
