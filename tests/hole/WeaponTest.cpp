@@ -68,7 +68,7 @@ TEST_F(HoleWeapons, SpawnerMakesItsKindAtItsPoseWithTheNewSizeFactor) {
 // order: never a weapon twice, never one that is off or gone.
 TEST_F(HoleWeapons, ListOfAKindHoldsExactlyTheEnabledOnes) {
     std::vector<GameObject*> items;
-    for (int i = 0; i < 5; ++i) items.push_back(Spawn(WeaponType::Pistol, {float(i), 0, 0})->spawned);
+    for (int i = 0; i < 5; ++i) items.push_back(Spawn(WeaponType::Pistol, {float(i), 0, 0})->spawned.get());
     Frames();
     auto expectListed = [&](const char* step) {
         std::vector<Weapon*> want, got;
