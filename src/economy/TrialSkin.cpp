@@ -1,11 +1,33 @@
 #include "economy/TrialSkin.h"
 
+#include <algorithm>
+
+#include "economy/ShopManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ModelRenderer.h"
 #include "session/GameManager.h"
-#include "economy/ShopManager.h"
 
 namespace gp {
+
+namespace {
+std::vector<TrialSkin*>& LiveList() {
+    static std::vector<TrialSkin*> live;
+    return live;
+}
+}  // namespace
+
+TrialSkin::TrialSkin() {
+    LiveList().push_back(this);
+}
+
+TrialSkin::~TrialSkin() {
+    auto& live = LiveList();
+    live.erase(std::find(live.begin(), live.end(), this));
+}
+
+const std::vector<TrialSkin*>& TrialSkin::Live() {
+    return LiveList();
+}
 
 void TrialSkin::EnableTrialSkin() {
     GameManager* gm = GameManager::gm;

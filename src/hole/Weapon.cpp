@@ -31,16 +31,38 @@ void Weapon::AddThisWeaponToGamemanagerList() {
     GameManager* gm = GameManager::gm;
     if (!gm) return;
     auto& list = gm->run.weaponsOnLevel[gameObject()->name];
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (_listSlot != kUnlisted && _listName == gameObject()->name && _listSlot < list.size() && list[_listSlot] == this)
+        return;
+    // On no list at all: no need to look (a level adds hundreds of one kind).
+    if (_listEntries > 0 && std::find(list.begin(), list.end(), this) != list.end()) return;
+    _listSlot = list.size();
+    _listName = gameObject()->name;
+    ++_listEntries;
+    list.push_back(this);
 }
 
 void Weapon::RemoveThisWeaponFromGamemanagerList() {
     GameManager* gm = GameManager::gm;
-    if (!gm) return;
+    if (!gm || _listEntries == 0) return;
     auto it = gm->run.weaponsOnLevel.find(gameObject()->name);
     if (it == gm->run.weaponsOnLevel.end()) return;
     auto& list = it->second;
+    // Only the count of each kind is read, so the last one may take its place.
+    if (_listSlot != kUnlisted && _listName == it->first && _listSlot < list.size() && list[_listSlot] == this) {
+        size_t slot = _listSlot;
+        if (slot + 1 != list.size()) {
+            list[slot] = std::move(list.back());
+            if (Weapon* moved = list[slot].get(); moved && moved->_listName == it->first) moved->_listSlot = slot;
+        }
+        list.pop_back();
+        _listSlot = kUnlisted;
+        --_listEntries;
+        return;
+    }
+    size_t before = list.size();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    _listEntries -= std::min(_listEntries, before - list.size());
+    if (_listName == it->first) _listSlot = kUnlisted;
 }
 
 float Weapon::FetchSkinPowerPerk() const {

@@ -46,6 +46,19 @@ public:
     float FetchSkinPowerPerk() const;
     void AssignSkin(int index);
     void AlignForBattle();
+    // The run's list was emptied under it (level end): it is on no list now.
+    void ForgetListing() {
+        _listSlot = kUnlisted;
+        _listEntries = 0;
+    }
+
+private:
+    static constexpr size_t kUnlisted = static_cast<size_t>(-1);
+    // Where it sits on the run's list of its name: adding and removing stay O(1)
+    // when a level holds hundreds of one kind.
+    size_t _listSlot = kUnlisted;
+    std::string _listName;
+    size_t _listEntries = 0;  // entries on the run's lists (more than one only after a rename)
 };
 
 }  // namespace gp

@@ -157,7 +157,13 @@ void LevelOffers::AnimateBonusLevelBanner() {
 void LevelOffers::SetTrialSkin() {
     GameManager* g = gm.get();
     if (!g) return;
-    GameObject* pickup = FindInScene(gameObject()->scene(), [](GameObject* o) { return o->GetComponent<TrialSkin>(); });
+    // A scene holds one pickup; only with more does scene order pick the first.
+    Scene* scene = gameObject()->scene();
+    GameObject* pickup = nullptr;
+    int inScene = 0;
+    for (TrialSkin* t : TrialSkin::Live())
+        if (t->gameObject() && t->gameObject()->scene() == scene && ++inScene == 1) pickup = t->gameObject();
+    if (inScene > 1) pickup = FindInScene(scene, [](GameObject* o) { return o->GetComponent<TrialSkin>(); });
     g->trialSkin = pickup;
     SetActive(g->trialSkin, false);
     StartRoutine(ShowTrialSkinOnceStartScreenIsSet(++_trialSkinCheck));

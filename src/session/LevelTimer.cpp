@@ -268,6 +268,9 @@ Routine LevelTimer::StartFinishSequence(bool timeup) {
     for (auto& [name, list] : g->run.weaponsOnLevel)
         GameAnalytics::Design("Gameplay:ItemsLeft:Level_" + L + ":Attemp_" + A + ":" + ShortName(name),
                               static_cast<float>(list.size()));
+    for (auto& [name, list] : g->run.weaponsOnLevel)
+        for (auto& w : list)
+            if (Weapon* weapon = w.get()) weapon->ForgetListing();
     g->run.weaponsOnLevel.clear();
     for (auto& [name, list] : g->run.weaponsEaten)
         GameAnalytics::Design("Gameplay:ItemsEaten:Level_" + L + ":Attemp_" + A + ":" + ShortName(name),

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "hole/HoleFixture.h"
 #include "hole/WeaponSizeChecker.h"
 #include "hole/WeaponSpawner.h"
@@ -58,6 +62,42 @@ TEST_F(HoleWeapons, SpawnerMakesItsKindAtItsPoseWithTheNewSizeFactor) {
 
     tuning->newItemsSizesProgression = false;
     EXPECT_NEAR(Spawn(WeaponType::Pistol, {0, 0, 0})->spawned->transform.localScale.x, 2, 1e-6f);
+}
+
+// The run's list of one kind follows enabling, disabling and destroying in any
+// order: never a weapon twice, never one that is off or gone.
+TEST_F(HoleWeapons, ListOfAKindHoldsExactlyTheEnabledOnes) {
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 5; ++i) items.push_back(Spawn(WeaponType::Pistol, {float(i), 0, 0})->spawned.get());
+    Frames();
+    auto expectListed = [&](const char* step) {
+        std::vector<Weapon*> want, got;
+        for (GameObject* go : items)
+            if (go && go->activeInHierarchy()) want.push_back(go->GetComponent<Weapon>());
+        for (auto& w : gm->run.weaponsOnLevel["PistolItem(Clone)"]) got.push_back(w.get());
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << step;
+    };
+    expectListed("all started");
+    struct Step {
+        int item;
+        enum { Off, On, Destroy } what;
+    };
+    const Step steps[] = {{1, Step::Off}, {4, Step::Off}, {1, Step::On}, {0, Step::Destroy}, {4, Step::On},
+                          {2, Step::Off}, {3, Step::Off}, {2, Step::On}, {4, Step::Destroy}, {1, Step::Off},
+                          {2, Step::Off}, {3, Step::On},  {1, Step::On}};
+    for (const Step& st : steps) {
+        GameObject*& go = items[static_cast<size_t>(st.item)];
+        if (st.what == Step::Destroy) {
+            GameObject::Destroy(go);
+            go = nullptr;
+        } else {
+            go->SetActive(st.what == Step::On);
+        }
+        Frames();
+        expectListed(("item " + std::to_string(st.item) + " step " + std::to_string(int(st.what))).c_str());
+    }
 }
 
 TEST_F(HoleWeapons, SpawnerWithoutATemplateSpawnsNothingAndSaysSo) {
