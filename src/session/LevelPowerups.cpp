@@ -112,6 +112,24 @@ void LevelPowerups::ShowGain() {
     GameObject::Destroy(gain->gameObject(), 1.6f);
 }
 
+// "Booster:<Name>_Level:<n>_Attempt:<k>", once per powerup taken.
+void LevelPowerups::ReportBooster(GameManager& g, const char* name) {
+    GameAnalytics::Design(std::string("Booster:") + name + "_Level:" + std::to_string(g.run.visualLevelNumber) +
+                          "_Attempt:" + std::to_string(g.LevelAttempts()));
+}
+
+// The magnet pulls now if play runs, else from the start of play.
+void LevelPowerups::ShowMagnet() {
+    GameManager* g = gm.get();
+    if (!g) return;
+    PlayerController* p = g->pc.get();
+    if (g->run.started && p)
+        p->isMagnetActive = true;
+    else
+        g->run.canEnableMagnet = true;
+    if (p) SetActive(p->magnetVFX, true);
+}
+
 void LevelPowerups::Powerup_Timer() {
     GameManager* g = gm.get();
     if (!g) return;
@@ -120,8 +138,7 @@ void LevelPowerups::Powerup_Timer() {
     AddTime(static_cast<float>(g->timerPowerupValue), true);
     ShowGain();
     if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Upgrade_Timer);
-    GameAnalytics::Design("Booster:Timer_Level:" + std::to_string(g->run.visualLevelNumber) +
-                          "_Attempt:" + std::to_string(g->LevelAttempts()));
+    ReportBooster(*g, "Timer");
     CheckPowerupPanel();
 }
 
@@ -130,15 +147,9 @@ void LevelPowerups::Powerup_Magnet() {
     if (!g) return;
     UpdatePowerupStatus(_powerupStatus.isTimerActive, true, _powerupStatus.isSpeedActive);
     magnetPowerupTaken = true;
-    PlayerController* p = g->pc.get();
-    if (g->run.started && p)
-        p->isMagnetActive = true;
-    else
-        g->run.canEnableMagnet = true;
-    if (p) SetActive(p->magnetVFX, true);
+    ShowMagnet();
     if (AudioManager::instance) AudioManager::instance->PlayAudio(AudioType::Powerup_Magnet);
-    GameAnalytics::Design("Booster:Magnet_Level:" + std::to_string(g->run.visualLevelNumber) +
-                          "_Attempt:" + std::to_string(g->LevelAttempts()));
+    ReportBooster(*g, "Magnet");
     CheckPowerupPanel();
 }
 
@@ -162,8 +173,7 @@ void LevelPowerups::Powerup_Speed() {
         Ref<GameObject> ref = label;
         Invoke("HideSpeedText", 2.0f, [ref] { SetActive(ref, false); });
     }
-    GameAnalytics::Design("Booster:Speed_Level:" + std::to_string(g->run.visualLevelNumber) +
-                          "_Attempt:" + std::to_string(g->LevelAttempts()));
+    ReportBooster(*g, "Speed");
     CheckPowerupPanel();
 }
 
@@ -180,12 +190,7 @@ void LevelPowerups::Powerup_Magnet_Instant() {
     GameManager* g = gm.get();
     if (!g) return;
     magnetPowerupTaken = true;
-    PlayerController* p = g->pc.get();
-    if (g->run.started && p)
-        p->isMagnetActive = true;
-    else
-        g->run.canEnableMagnet = true;
-    if (p) SetActive(p->magnetVFX, true);
+    ShowMagnet();
     CheckPowerupPanel();
     if (Powerup* b = g->powerups.magnetPowerup.get()) b->EnableInstantly();
 }

@@ -52,6 +52,8 @@ public:
 private:
     void AddTime(float seconds, bool animate);
     void ShowSpeed();
+    void ShowMagnet();
+    static void ReportBooster(GameManager& g, const char* name);
     void ShowGain();
 };
 
