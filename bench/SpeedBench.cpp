@@ -3,6 +3,13 @@
 // whole process against real time, boot to the start screen, and a reload
 // with many more items against one with the usual number.
 #include <benchmark/benchmark.h>
+// `valgrind --tool=callgrind --instr-atstart=no` then counts the timed frames alone.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -109,20 +116,23 @@ void BM_GameplayFrameAgainstPhysicsStep(benchmark::State& state) {
     gp::Game game(Headless(SaveAt(scratch, kLargestLevel), true));
     if (!Boot(game, state)) return;
     for (int i = 0; i < 60 * 5; ++i) game.Frame(kDt);  // into the run
+    CALLGRIND_START_INSTRUMENTATION;
     gp::PhysicsWorld* world = gp::PhysicsWorld::current;
-    double sim0 = world->SimulationSeconds();
+    double sim0 = world->SimulationSeconds(), refit0 = world->StaticRefitSeconds();
     long long steps0 = world->SimulationSteps();
     auto t0 = Clock::now();
     double cpu0 = CpuNow();
     for (auto _ : state) game.Frame(kDt);
+    CALLGRIND_STOP_INSTRUMENTATION;
     double wall = Since(t0), cpu = CpuNow() - cpu0;
-    double sim = world->SimulationSeconds() - sim0;
+    double sim = world->SimulationSeconds() - sim0, refit = world->StaticRefitSeconds() - refit0;
     long long steps = world->SimulationSteps() - steps0;
     double frameUs = 1e6 * wall / static_cast<double>(state.iterations());
     double stepUs = steps > 0 ? 1e6 * sim / static_cast<double>(steps) : 0;
     state.counters["frame_us"] = frameUs;
     state.counters["frame_cpu_us"] = 1e6 * cpu / static_cast<double>(state.iterations());
-    state.counters["physics_step_us"] = stepUs;
+    state.counters["physics_step_us"] = stepUs;  // with the refit below
+    state.counters["static_refit_us"] = steps > 0 ? 1e6 * refit / static_cast<double>(steps) : 0;
     state.counters["frame_per_step"] = stepUs > 0 ? frameUs / stepUs : 0;
     state.counters["bodies"] = static_cast<double>(world->ObjectCount());
     state.counters["over"] = GameplayDone() ? 1 : 0;  // 1 would mean the level ended inside the window

@@ -275,21 +275,24 @@ void Bot::Feed() {
     };
     const std::vector<SuckableItem*>& items = SuckableItem::Instances();
     glm::vec3 bestP{0.0f}, fallbackP{0.0f};
-    for (size_t i = 0; i < items.size(); ++i) {
-        const SuckableItem* item = items[i];
-        if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
-        glm::vec3 p = _positions->Of(i, item->transform());
-        if (p.y < -0.05f) continue;  // already falling in
-        float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
-        if (item->weapon->minHoleSize <= size && d < bestD) {
-            bestD = d;
-            best = item;
-            bestP = p;
-        }
-        if (d < fallbackD) {
-            fallbackD = d;
-            fallback = item;
-            fallbackP = p;
+    {
+        Transform::Round round;  // items share their parents: each chain is checked once
+        for (size_t i = 0; i < items.size(); ++i) {
+            const SuckableItem* item = items[i];
+            if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
+            glm::vec3 p = _positions->Of(i, item->transform());
+            if (p.y < -0.05f) continue;  // already falling in
+            float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
+            if (item->weapon->minHoleSize <= size && d < bestD) {
+                bestD = d;
+                best = item;
+                bestP = p;
+            }
+            if (d < fallbackD) {
+                fallbackD = d;
+                fallback = item;
+                fallbackP = p;
+            }
         }
     }
     _positions->EndFrame(items.size());
@@ -299,7 +302,8 @@ void Bot::Feed() {
         return;
     }
     glm::vec3 p = best ? bestP : fallbackP;
-    if (std::getenv("GULPORA_BOT_DEBUG") && (++_phaseFrames % 60) == 0)
+    static const bool debug = std::getenv("GULPORA_BOT_DEBUG") != nullptr;
+    if (debug && (++_phaseFrames % 60) == 0)
         Log::Info("bot: hole " + std::to_string(hole.x) + "," + std::to_string(hole.z) + " size " +
                   std::to_string(size) + " target " + target->gameObject()->name + " at " + std::to_string(p.x) +
                   "," + std::to_string(p.y) + "," + std::to_string(p.z) + " weapons left " +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Component.h"
@@ -109,6 +110,25 @@ void Transform::SetRotation(const glm::quat& world) {
 
 glm::vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * localScale : localScale; }
 
+uint64_t Transform::Recheck() const {
+    const uint64_t parentVersion = _parent ? _parent->chainVersion() : 0;
+    static_assert(sizeof(localPosition) == 12 && sizeof(localRotation) == 16 && sizeof(localScale) == 12);
+    uint32_t now[10];
+    std::memcpy(now, &localPosition, 12);
+    std::memcpy(now + 3, &localRotation, 16);
+    std::memcpy(now + 7, &localScale, 12);
+    uint32_t differ = 0;
+    for (int w = 0; w < 10; ++w) differ |= now[w] ^ _seen.locals[w];
+    if (differ || _seen.parent != _parent || _seen.parentVersion != parentVersion) {
+        _seen.parent = _parent;
+        _seen.parentVersion = parentVersion;
+        std::memcpy(_seen.locals, now, sizeof(now));
+        _version = ++s_versions;
+    }
+    _seenRound = s_round;
+    return _version;
+}
+
 glm::quat Transform::Euler(const glm::vec3& d) {
     glm::vec3 r = glm::radians(d);
     glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
@@ -160,12 +180,6 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     glm::vec3 r = glm::normalize(glm::cross(up, f));
     glm::vec3 u = glm::cross(f, r);
     SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
-}
-
-void TransformChainStamp::Take(const Transform& t) {
-    _chain.clear();
-    for (const Transform* cur = &t; cur; cur = cur->parent())
-        _chain.push_back({cur, cur->localPosition, cur->localRotation, cur->localScale});
 }
 
 }  // namespace gp

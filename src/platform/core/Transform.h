@@ -14,7 +14,7 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject* owner) : _gameObject(owner) {}
+    explicit Transform(GameObject* owner) : _gameObject(owner), _version(++s_versions) {}
 
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -68,6 +68,26 @@ public:
         for (Transform* t = this; t; t = t->_parent) ++t->_shapeVersion;
     }
 
+    // Moves on whenever the local values of this transform or of a parent
+    // (bit for bit: -0 is not 0, a NaN equals its own copy) or a parent link
+    // change; numbers are never reused, so an equal number means the very
+    // same world pose as when it was read.
+    uint64_t chainVersion() const;
+
+    // While a round lasts nothing writes a transform, so a parent shared by
+    // many children has its chain checked once, not once per child.
+    class Round {
+    public:
+        Round() {
+            if (s_roundDepth++ == 0) ++s_round;
+        }
+        ~Round() {
+            if (--s_roundDepth == 0) ++s_round;
+        }
+        Round(const Round&) = delete;
+        Round& operator=(const Round&) = delete;
+    };
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -76,39 +96,40 @@ private:
     std::vector<Transform*> _children;
     void DetachFromParent();
     uint64_t _shapeVersion = 0;
+
+    // What chainVersion() last saw.
+    struct Seen {
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint32_t locals[10] = {};  // the bits of localPosition, localRotation, localScale
+    };
+    uint64_t Recheck() const;
+    mutable Seen _seen;
+    mutable uint64_t _version;
+    mutable uint64_t _seenRound = 0;
+    static inline uint64_t s_versions = 0;
+    static inline uint64_t s_round = 1;
+    static inline int s_roundDepth = 0;
 };
 
-// The local values of a transform and all its parents as last seen, compared
-// bit for bit: while they hold, anything computed from the world pose holds
-// too. -0 is not 0 and a NaN equals its own copy, so a remembered result is
-// used only when recomputing would give the very same bits.
+inline uint64_t Transform::chainVersion() const {
+    if (s_roundDepth > 0 && _seenRound == s_round) return _version;
+    return Recheck();
+}
+
+// A transform's world pose as last seen: while it holds, anything computed
+// from that pose holds too, and the result is exactly what recomputing gives.
 class TransformChainStamp {
 public:
-    bool Holds(const Transform& t) const;
-    void Take(const Transform& t);
+    bool Holds(const Transform& t) const { return _transform == &t && _version == t.chainVersion(); }
+    void Take(const Transform& t) {
+        _transform = &t;
+        _version = t.chainVersion();
+    }
 
 private:
-    struct Link {
-        const Transform* transform;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
-    std::vector<Link> _chain;  // the transform first, then its parents up to the root
+    const Transform* _transform = nullptr;  // compared, never followed
+    uint64_t _version = 0;
 };
-
-// Inline: it runs for every body, trigger and bot target each frame.
-inline bool TransformChainStamp::Holds(const Transform& t) const {
-    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
-    const Link* l = _chain.data();
-    const Link* end = l + _chain.size();
-    // Only pointers reached through the live chain are read; stored ones are just compared.
-    for (const Transform* cur = &t; cur; cur = cur->parent(), ++l) {
-        if (l == end || l->transform != cur || !same(l->position, cur->localPosition) ||
-            !same(l->rotation, cur->localRotation) || !same(l->scale, cur->localScale))
-            return false;
-    }
-    return l == end;
-}
 
 }  // namespace gp

@@ -49,6 +49,8 @@ Pose ReadPose(const Transform& t);
 class PoseMemo {
 public:
     Pose Read(const Transform& t);
+    // True while the pose read last is still the transform's pose.
+    bool Holds(const Transform& t) const { return _stamp.Holds(t); }
 
 private:
     TransformChainStamp _stamp;
@@ -191,6 +193,7 @@ public:
     bool queriesHitTriggers = true;
     bool locked = false;
     double simulationSeconds = 0;
+    double refitSeconds = 0;  // of moved static colliders, outside the step
     long long simulationSteps = 0;
 
 private:

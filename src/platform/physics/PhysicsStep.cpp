@@ -51,6 +51,7 @@ void PhysicsWorldImpl::Step(float dt) {
 
 void PhysicsWorldImpl::SyncFromTransforms() {
     TidyBodies();
+    Transform::Round round;  // items share their parents: each chain is checked once
     for (auto& r : _bodies) SyncBody(*r);
     for (auto& g : _ghosts) SyncGhost(*g);
 }
@@ -63,10 +64,13 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         MarkDirty(&rec);  // re-added so the broad phase filters it anew
         return;
     }
-    Pose pose = rec.pose.Read(go->transform);
     Rigidbody* rb = rec.rigidbody;
     bool moving = rb && (rb->_hasMovePosition || rb->_hasMoveRotation);
-    if (pose == rec.last && !moving) return;  // the common case: a resting item
+    // The common case, a resting item: nothing in its chain moved since the
+    // last sync or write-back, which left `last` at the pose read then.
+    if (!moving && rec.pose.Holds(go->transform)) return;
+    Pose pose = rec.pose.Read(go->transform);
+    if (pose == rec.last && !moving) return;
     if (!pose.Finite()) {
         if (!rec.warnedPose) {
             rec.warnedPose = true;
@@ -98,10 +102,16 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
     btTransform t = btTransform(ToBt(rot), ToBt(pos)) * rec.offset;
     body.setWorldTransform(t);
     switch (rec.mode) {
-    case BodyMode::Static:
-        body.setInterpolationWorldTransform(t);
-        world->updateSingleAabb(&body);
-        break;
+        case BodyMode::Static: {
+            body.setInterpolationWorldTransform(t);
+            // The step refits only what moves by itself: a moved static collider
+            // (the hole's rim, every frame) is refitted here, and that broad-phase
+            // work is Bullet's own like the step's.
+            auto t0 = std::chrono::steady_clock::now();
+            world->updateSingleAabb(&body);
+            refitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            break;
+        }
     case BodyMode::Kinematic:
         // The interpolation transform keeps the old pose: Bullet derives the
         // kinematic velocity from the difference, so the body pushes.

@@ -134,7 +134,10 @@ size_t PhysicsWorld::ObjectCount() const {
 }
 
 double PhysicsWorld::SimulationSeconds() const {
-    return _impl->simulationSeconds;
+    return _impl->simulationSeconds + _impl->refitSeconds;
+}
+double PhysicsWorld::StaticRefitSeconds() const {
+    return _impl->refitSeconds;
 }
 long long PhysicsWorld::SimulationSteps() const {
     return _impl->simulationSteps;

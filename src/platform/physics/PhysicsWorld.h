@@ -63,9 +63,11 @@ public:
 
     // Bodies and triggers currently simulated (for tests and statistics).
     size_t ObjectCount() const;
-    // Wall seconds spent inside the simulation itself (no sync, no triggers),
-    // summed over every step: benchmarks weigh the frame against it.
+    // Wall seconds spent inside Bullet itself, summed over every step: the
+    // simulation and the broad-phase refit of moved static colliders (no sync,
+    // no triggers). Benchmarks weigh the frame against it.
     double SimulationSeconds() const;
+    double StaticRefitSeconds() const;  // the refit part of SimulationSeconds
     long long SimulationSteps() const;
 
 private:

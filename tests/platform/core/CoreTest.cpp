@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -401,4 +402,68 @@ TEST_F(CoreFixture, ComponentLookUpsAnswerAsACastWouldEveryTime) {
     Frames(1);
     EXPECT_EQ(go->GetComponent<Shape>(), nullptr);
     EXPECT_EQ(go->GetComponent<Clickable>(), static_cast<Clickable*>(button));
+}
+
+// Whatever changes a world pose moves the chain's number on, at any depth,
+// and nothing else does; inside a round the answers are the same, only cheaper.
+TEST_F(CoreFixture, ChainVersionMovesOnExactlyWhenAWorldPoseCanChange) {
+    GameObject *root = nullptr, *mid = nullptr, *leaf = nullptr, *other = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Case> cases = {
+        {"nothing", [] {}, false},
+        {"leaf position", [&] { leaf->transform.localPosition.x = 1; }, true},
+        {"the same value again", [&] { leaf->transform.localPosition.x = 1; }, false},
+        {"grandparent rotation",
+         [&] {
+             root->transform.localRotation = Transform::Euler({0, 30, 0});
+         },
+         true},
+        {"parent scale", [&] { mid->transform.localScale.y = 2; }, true},
+        {"-0 for 0", [&] { mid->transform.localPosition.z = -0.0f; }, true},
+        {"a NaN", [&] { leaf->transform.localPosition.y = nan; }, true},
+        {"the same NaN", [&] { leaf->transform.localPosition.y = nan; }, false},
+        {"a new parent", [&] { mid->transform.SetParent(&other->transform, false); }, true},
+        {"a sibling order", [&] { GameObject::Create("sibling", &mid->transform)->transform.SetAsLastSibling(); },
+         false},
+        {"the new parent moves", [&] { other->transform.localPosition.x = 4; }, true},
+        {"the old parent moves", [&] { root->transform.localPosition.x = 4; }, false},
+    };
+    for (bool inRounds : {false, true}) {
+        root = GameObject::Create("root");
+        mid = GameObject::Create("mid", &root->transform);
+        leaf = GameObject::Create("leaf", &mid->transform);
+        other = GameObject::Create("other");
+        for (const Case& c : cases) {
+            uint64_t before = leaf->transform.chainVersion();
+            c.change();
+            uint64_t after = 0;
+            if (inRounds) {
+                Transform::Round round;
+                mid->transform.chainVersion();  // the parent is answered from the round's memo below
+                after = leaf->transform.chainVersion();
+                EXPECT_EQ(after, leaf->transform.chainVersion()) << c.what;
+            } else {
+                after = leaf->transform.chainVersion();
+            }
+            EXPECT_EQ(after != before, c.moves) << c.what << (inRounds ? " (in a round)" : "");
+        }
+    }
+    // A round that ended keeps nothing: a later write is seen.
+    uint64_t v = 0;
+    {
+        Transform::Round round;
+        v = leaf->transform.chainVersion();
+    }
+    other->transform.localPosition.y = 9;
+    EXPECT_NE(leaf->transform.chainVersion(), v);
+    // A transform made where a destroyed one lived never takes its number.
+    uint64_t gone = root->transform.chainVersion();
+    GameObject::Destroy(root);
+    Frames(1);
+    EXPECT_NE(GameObject::Create("again")->transform.chainVersion(), gone);
 }
