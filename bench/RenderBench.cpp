@@ -27,7 +27,7 @@ void BM_RenderCity(benchmark::State& state) {
         gp::Screen::SetSize(w, h);
         gp::Camera* cam = gp::rendertest::AddTopDownCamera();
         // Far enough up to see the whole 32x32 grid: nothing is culled.
-        cam->transform().localPosition = {0.0f, 62.0f, -40.0f};
+        cam->transform().SetLocalPosition({0.0f, 62.0f, -40.0f});
         cam->farClipPlane = 300.0f;
         gp::rendertest::AddGround(200.0f);
         gp::rendertest::AddHole({0.8f, 0, 0.8f}, 1.5f);

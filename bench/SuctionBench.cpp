@@ -34,10 +34,10 @@ void BM_SuctionScan(benchmark::State& state) {
         };
         for (int i = 0; i < n; ++i) {
             gp::GameObject* root = gp::GameObject::Create("Item", &pattern->transform);
-            root->transform.localPosition = glm::vec3(next() * 6 - 3, 0, next() * 10 - 5);
+            root->transform.SetLocalPosition(glm::vec3(next() * 6 - 3, 0, next() * 10 - 5));
             root->AddComponent<gp::SuckableItem>();
             gp::GameObject* body = gp::GameObject::Create("Body", &root->transform);
-            body->transform.localPosition = glm::vec3(0, 0.02f, 0);
+            body->transform.SetLocalPosition(glm::vec3(0, 0.02f, 0));
             body->AddComponent<gp::BoxCollider>()->SetSize(glm::vec3(0.04f));
             body->AddComponent<gp::Rigidbody>()->SetIsKinematic(true);
         }

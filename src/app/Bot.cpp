@@ -60,7 +60,7 @@ Bot::~Bot() = default;
 namespace {
 float HoleSize(const PlayerController& pc) {
     GameObject* v = pc.visuals.get();
-    return v ? v->transform.localScale.x : pc.scale;
+    return v ? v->transform.localScale().x : pc.scale;
 }
 bool AdsFill() {
     return Ads::current && Ads::current->Settings().fill == AdFill::Fill;
@@ -275,24 +275,21 @@ void Bot::Feed() {
     };
     const std::vector<SuckableItem*>& items = SuckableItem::Instances();
     glm::vec3 bestP{0.0f}, fallbackP{0.0f};
-    {
-        Transform::Round round;  // items share their parents: each chain is checked once
-        for (size_t i = 0; i < items.size(); ++i) {
-            const SuckableItem* item = items[i];
-            if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
-            glm::vec3 p = _positions->Of(i, item->transform());
-            if (p.y < -0.05f) continue;  // already falling in
-            float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
-            if (item->weapon->minHoleSize <= size && d < bestD) {
-                bestD = d;
-                best = item;
-                bestP = p;
-            }
-            if (d < fallbackD) {
-                fallbackD = d;
-                fallback = item;
-                fallbackP = p;
-            }
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SuckableItem* item = items[i];
+        if (!item->weapon || !item->gameObject()->activeInHierarchy() || skipped(item)) continue;
+        glm::vec3 p = _positions->Of(i, item->transform());
+        if (p.y < -0.05f) continue;  // already falling in
+        float d = (p.x - hole.x) * (p.x - hole.x) + (p.z - hole.z) * (p.z - hole.z);
+        if (item->weapon->minHoleSize <= size && d < bestD) {
+            bestD = d;
+            best = item;
+            bestP = p;
+        }
+        if (d < fallbackD) {
+            fallbackD = d;
+            fallback = item;
+            fallbackP = p;
         }
     }
     _positions->EndFrame(items.size());

@@ -97,7 +97,7 @@ BossArena BuildBossArena(GameManager& gm) {
     // The camera mount rides with the hole: the arena is framed from wherever the run ended.
     PlayerController* pc = gm.pc.get();
     GameObject* mount = GameObject::Create("_camPosition", pc ? &pc->transform() : nullptr);
-    mount->transform.localPosition = Vec3(values, "camPosition", {0, 6, -7});
+    mount->transform.SetLocalPosition(Vec3(values, "camPosition", {0, 6, -7}));
     mount->transform.SetLocalEulerAngles(Vec3(values, "camAngles", {28, 0, 0}));
     battle->_camPosition = mount;
     if (GameObject* ground = gm.fightGround.get()) battle->_floorCollider = ground->GetComponent<BoxCollider>();

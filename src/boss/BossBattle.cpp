@@ -131,7 +131,7 @@ void BossBattle::AssignBossRefs() {
         if (!loaded) {
             Log::Error("Boss model BossGiant/Boss_" + std::to_string(n) + " is missing; the scene's boss fights instead");
         } else if (BossReferences* refs = loaded->GetComponent<BossReferences>()) {
-            loaded->transform.localPosition = _bossSpawnPoint;
+            loaded->transform.SetLocalPosition(_bossSpawnPoint);
             if (BossReferences* old = _bossRefs.get()) GameObject::Destroy(old->gameObject());
             _bossRefs = refs;
         } else {
@@ -191,9 +191,11 @@ Routine BossBattle::BossSpawnSequence() {
                 if (go->name.rfind("BorderWall", 0) != 0 || !go->activeSelf()) continue;
                 for (Collider* c : go->GetComponentsInChildren<Collider>()) c->SetEnabled(false);
                 Ref<GameObject> ref = go;
-                DOLocalMoveY(go->transform, go->transform.localPosition.y - 3, 0.6f).SetEase(Ease::InSine).OnComplete([ref] {
-                    if (GameObject* g = ref.get()) g->SetActive(false);
-                });
+                DOLocalMoveY(go->transform, go->transform.localPosition().y - 3, 0.6f)
+                    .SetEase(Ease::InSine)
+                    .OnComplete([ref] {
+                        if (GameObject* g = ref.get()) g->SetActive(false);
+                    });
             }
         for (const Ref<Weapon>& w : lm->totalWeapons) {
             GameObject* go = w ? w->gameObject() : nullptr;
@@ -221,8 +223,8 @@ Routine BossBattle::BossSpawnSequence() {
     Ref<BossReferences> refs = _bossRefs;
     if (GameObject* boss = _boss.get()) {
         if (visuals) boss->transform.SetParent(&visuals->transform, false);
-        boss->transform.localPosition = {0, 0, 10};
-        boss->transform.localScale = glm::vec3(_bossScale);
+        boss->transform.SetLocalPosition({0, 0, 10});
+        boss->transform.SetLocalScale(glm::vec3(_bossScale));
         boss->transform.SetLocalEulerAngles({0, 180, 0});
         boss->SetActive(true);
     }
@@ -237,7 +239,7 @@ Routine BossBattle::BossSpawnSequence() {
     SetActive(_bossFightHeader, true);
     if (Slider* s = _bossHp.get()) {
         s->gameObject()->SetActive(true);
-        s->transform().localScale = glm::vec3(0);
+        s->transform().SetLocalScale(glm::vec3(0));
         DOScale(s->transform(), 1.0f, 0.1f).SetEase(Ease::OutBack);
     }
     if (shouldPlayerWin) {
@@ -474,7 +476,7 @@ Routine BossBattle::ShowDeathCamera() {
     }
     SetActive(_bossFightHeader, false);
     if (GameObject* mount = _camPosition.get()) {
-        glm::vec3 p = mount->transform.localPosition;
+        glm::vec3 p = mount->transform.localPosition();
         bool shake = refs && refs->canShakeScreen && !shakeNow;
         DOLocalMove(mount->transform, {0.5f, 0.4f, p.z}, 1).SetDelay(0.5f).SetEase(Ease::OutBounce);
         DOLocalRotate(mount->transform, {1, 0, -40}, 1).SetDelay(0.5f).SetEase(Ease::OutBounce).OnStart([this, shake, glowNow] {
@@ -561,7 +563,7 @@ void BossBattle::ShowHit(float amount, bool burst) {
     t->transform().SetAsLastSibling();
     rt->SetPosition(glm::vec2(screen) / canvas->scaleFactor() + glm::vec2(side, 0));
     const float size = burst ? 1.35f : 1.0f;
-    t->transform().localScale = glm::vec3(size * 0.3f);
+    t->transform().SetLocalScale(glm::vec3(size * 0.3f));
     DOScale(t->transform(), size, 0.18f).SetEase(Ease::OutBack);
     DOAnchorPosY(*rt, rt->anchoredPosition.y + 190, 0.9f).SetEase(Ease::OutCubic);
     Ref<GameObject> ref = t->gameObject();
@@ -593,7 +595,7 @@ void BossBattle::KnockoutMoment() {
         ko->color.a = 1;
         ko->gameObject()->SetActive(true);
         ko->transform().SetAsLastSibling();
-        ko->transform().localScale = glm::vec3(3.0f);
+        ko->transform().SetLocalScale(glm::vec3(3.0f));
         ko->transform().SetLocalEulerAngles({0, 0, -8});
         DOScale(ko->transform(), 1.0f, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
         Ref<GameObject> ref = ko->gameObject();
@@ -683,7 +685,7 @@ Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {
     SetActive(_weaponRvClaimButton, false);
     SetActive(_weaponUnlockedPanel, true);
     if (GameObject* popup = _weaponUnlockedPopup.get()) {
-        popup->transform.localScale = glm::vec3(0);
+        popup->transform.SetLocalScale(glm::vec3(0));
         DOScale(popup->transform, 1.0f, 0.2f).SetEase(Ease::OutBack);
     }
     co_await Seconds(0.5);
@@ -692,8 +694,8 @@ Routine BossBattle::ShowWeaponUnlockPanelOrEndScreenRoutine(float delay) {
     if (rv) SetActive(_weaponNoThanksButton, false);
     if (button) {
         button->SetActive(true);
-        glm::vec3 scale = button->transform.localScale;
-        button->transform.localScale = glm::vec3(0);
+        glm::vec3 scale = button->transform.localScale();
+        button->transform.SetLocalScale(glm::vec3(0));
         DOScale(button->transform, scale, 0.2f).SetEase(Ease::OutBack);
     }
     if (rv) Invoke("EnableNoThanksButton", gm ? gm->noThanksDelay : 1.5f, [this] { EnableNoThanksButton(); });

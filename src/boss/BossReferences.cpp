@@ -80,7 +80,7 @@ GameObject* LoadBossModel(const std::string& resource, Transform* parent) {
         std::string parentName = b.contains("parent") && b["parent"].is_string() ? b["parent"].get<std::string>() : "";
         GameObject* up = byName.count(parentName) ? byName[parentName] : nullptr;
         GameObject* bone = GameObject::Create(boneName, up ? &up->transform : &root->transform);
-        bone->transform.localPosition = Vec3(b, "offset", glm::vec3(0));
+        bone->transform.SetLocalPosition(Vec3(b, "offset", glm::vec3(0)));
         glm::vec3 size = Vec3(b, "size", glm::vec3(0.3f));
         glm::vec3 centre = Vec3(b, "centre", glm::vec3(0));
         auto* model = bone->AddComponent<ModelRenderer>();

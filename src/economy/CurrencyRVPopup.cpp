@@ -23,7 +23,7 @@ void CurrencyRVPopup::EnableRVPopup(const std::string& source) {
     if (GameObject* card = _RVPopup.get()) {
         // Opening again while the card leaves takes it back in.
         DOKill(card->transform);
-        card->transform.localScale = glm::vec3(0);
+        card->transform.SetLocalScale(glm::vec3(0));
         DOScale(card->transform, 1.0f, 0.2f).SetEase(Ease::OutBack);
     }
     SetActive(_RVPanel, true);
@@ -40,7 +40,7 @@ void CurrencyRVPopup::EnableCloseButton() {
     b->SetActive(true);
     // Closing leaves it at scale 0; it pops back in here, or a second
     // opening would offer an invisible button and no way out.
-    b->transform.localScale = glm::vec3(0);
+    b->transform.SetLocalScale(glm::vec3(0));
     DOScale(b->transform, 1.0f, 0.2f).SetEase(Ease::OutBack);
 }
 
@@ -85,7 +85,7 @@ void CurrencyRVPopup::CloseButtonClicked() {
         SetActive(p->_RVPanel, false);
         if (GameObject* c = p->_closeButton.get()) {
             c->SetActive(false);
-            c->transform.localScale = glm::vec3(0);
+            c->transform.SetLocalScale(glm::vec3(0));
         }
     };
     if (!card) {

@@ -40,7 +40,7 @@ CurrencyRVPopup* BuildCurrencyRVPopup(RectTransform* canvas) {
     Button* close = MakeButton("_closeButton", cardRt, {110, 110}, {0.95f, 0.3f, 0.35f, 1}, "X", {1, 1}, {-20, -20});
     close->GetComponent<Image>()->sprite = "circle";
     close->onClick.Add(popup, [popup] { popup->CloseButtonClicked(); });
-    close->transform().localScale = glm::vec3(0);
+    close->transform().SetLocalScale(glm::vec3(0));
     close->gameObject()->SetActive(false);
 
     Image* blocker = Panel("_touchBlocker", panelRt, {1080, 1920}, {0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0});

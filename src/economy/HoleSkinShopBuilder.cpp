@@ -272,17 +272,17 @@ void BuildHoleSkinShop(ShopManager& shop, RectTransform* canvas, Transform* prev
     if (previewParent) {
         GameObject* stage = GameObject::Create("shopSetup", previewParent);
         // High in the view, above the tabs, tilted towards the camera.
-        stage->transform.localPosition = {0, 0.38f, 1.2f};
+        stage->transform.SetLocalPosition({0, 0.38f, 1.2f});
         stage->transform.SetLocalEulerAngles({-30, 0, 0});
         GameObject* plinth = GameObject::Create("shopPlinth", &stage->transform);
-        plinth->transform.localScale = {0.62f, 0.06f, 0.62f};
-        plinth->transform.localPosition = {0, -0.035f, 0};
+        plinth->transform.SetLocalScale({0.62f, 0.06f, 0.62f});
+        plinth->transform.SetLocalPosition({0, -0.035f, 0});
         auto* r = plinth->AddComponent<MeshRenderer>();
         r->mesh = "Cylinder";
         r->material.color = {0.16f, 0.17f, 0.26f, 1};
         r->castShadows = false;
         GameObject* spawn = GameObject::Create("shopPreviewSpawn", &stage->transform);
-        spawn->transform.localScale = glm::vec3(0.5f);
+        spawn->transform.SetLocalScale(glm::vec3(0.5f));
         shop.shopSetup = stage;
         shop.previewSpawnPoint = spawn;
         stage->SetActive(false);

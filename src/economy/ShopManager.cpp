@@ -541,7 +541,7 @@ void ShopManager::SwitchShopTab(int tabIndex) {
         if (item.tabIndex != tabIndex) continue;
         if (GameObject* c = item.card.get()) {
             // Cards pop in one after another.
-            c->transform.localScale = glm::vec3(0);
+            c->transform.SetLocalScale(glm::vec3(0));
             DOScale(c->transform, glm::vec3(1), 0.15f)
                 .SetEase(Ease::OutBack)
                 .SetDelay(0.05f * static_cast<float>(position));

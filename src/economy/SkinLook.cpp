@@ -98,13 +98,13 @@ GameObject* SpawnSkinModel(const HoleSkinLook& look, Transform* parent) {
 GameObject* SpawnSkinStand(const std::string& name, const HoleSkinLook& look, bool defaultRing, Transform* parent) {
     GameObject* stand = GameObject::Create(name, parent);
     GameObject* discGo = GameObject::Create(name + "Fill", &stand->transform);
-    discGo->transform.localScale = {0.95f, 0.01f, 0.95f};
+    discGo->transform.SetLocalScale({0.95f, 0.01f, 0.95f});
     auto* disc = discGo->AddComponent<MeshRenderer>();
     disc->mesh = "Cylinder";
     disc->castShadows = false;
     GameObject* ringGo = GameObject::Create(name + "Ring", &stand->transform);
     // The torus is fat; flattened and widened it frames the disc.
-    ringGo->transform.localScale = defaultRing ? glm::vec3(1.3f, 0.2f, 1.3f) : glm::vec3(1.38f, 0.45f, 1.38f);
+    ringGo->transform.SetLocalScale(defaultRing ? glm::vec3(1.3f, 0.2f, 1.3f) : glm::vec3(1.38f, 0.45f, 1.38f));
     auto* ring = ringGo->AddComponent<MeshRenderer>();
     ring->mesh = "Torus";
     ring->castShadows = false;

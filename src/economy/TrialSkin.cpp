@@ -42,8 +42,8 @@ void TrialSkin::EnableTrialSkin() {
         for (PrimitivePart& p : r->parts) p.color = item->itemColour;
     if (GameObject* old = _model.get()) GameObject::Destroy(old);
     if (GameObject* model = SpawnSkinModel(item->look, &gameObject()->transform)) {
-        model->transform.localPosition = {0, 0.02f, 0};
-        model->transform.localScale = glm::vec3(0.35f);
+        model->transform.SetLocalPosition({0, 0.02f, 0});
+        model->transform.SetLocalScale(glm::vec3(0.35f));
         _model = model;
     }
     gameObject()->SetActive(true);

@@ -39,15 +39,15 @@ Routine CameraController::ZoomStep(bool flag, bool boosted) {
     float m = boosted ? boostedZoomOutMag : zoomOutMag;
     float k = flag ? kLargeStepFactor : 1.0f;
     // Overlapping steps each aim from wherever the camera is now.
-    glm::vec3 target = transform().localPosition + Direction() * m * k;
+    glm::vec3 target = transform().localPosition() + Direction() * m * k;
     Tween tw = DOLocalMove(transform(), target, kZoomSeconds).SetEase(Ease::Linear);
-    if (!tw.IsActive()) transform().localPosition = target;  // no tween runtime: jump
+    if (!tw.IsActive()) transform().SetLocalPosition(target);  // no tween runtime: jump
     co_await NextFrame();
 }
 
 void CameraController::InstantZoomOut(bool useBoostedZoomFactor) {
     float m = useBoostedZoomFactor ? boostedZoomOutMag : zoomOutMag;
-    transform().localPosition += Direction() * m;
+    transform().SetLocalPosition(transform().localPosition() + Direction() * m);
 }
 
 void CameraController::ZoomOutButton() {
@@ -65,9 +65,9 @@ void CameraController::ZoomOutButton() {
     SaveManager::SaveInt(KEY_ZOOM, isZoomedOut ? 1 : 0);
 
     glm::vec3 dir = isZoomedOut ? Direction() : -Direction();
-    glm::vec3 target = transform().localPosition + dir * zoomOutButtonMag;
+    glm::vec3 target = transform().localPosition() + dir * zoomOutButtonMag;
     if (isInit) {
-        transform().localPosition = target;
+        transform().SetLocalPosition(target);
         isZooming = false;
         return;
     }
@@ -77,7 +77,7 @@ void CameraController::ZoomOutButton() {
         if (CameraController* c = self.get()) c->isZooming = false;
     });
     if (!tw.IsActive()) {
-        transform().localPosition = target;
+        transform().SetLocalPosition(target);
         isZooming = false;
     }
 }

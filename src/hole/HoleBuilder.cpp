@@ -49,7 +49,7 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     GameObject* moverGo = GameObject::Create("holeMover", parent);
     moverGo->layer = kHoleMoverLayer;
     moverGo->transform.SetPosition(s.position);
-    moverGo->transform.localScale = glm::vec3(s.scale);
+    moverGo->transform.SetLocalScale(glm::vec3(s.scale));
     rig.mover = moverGo->AddComponent<Rigidbody>();
     rig.mover->SetUseGravity(false);
     rig.mover->SetConstraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
@@ -62,7 +62,7 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     rig.hole = hole;
 
     GameObject* visuals = GameObject::Create("visuals", &hole->transform);
-    visuals->transform.localScale = glm::vec3(s.scale);
+    visuals->transform.SetLocalScale(glm::vec3(s.scale));
     GameObject::Create("holeFill", &visuals->transform);
     GameObject::Create("holeMask", &visuals->transform);
     GameObject::Create("fillRing_default", &visuals->transform);
@@ -75,7 +75,7 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     // inner edges frame the opening; the physics opening cuts them too.
     GameObject* rim = GameObject::Create("rim", &hole->transform);
     rim->layer = kHoleRimLayer;
-    rim->transform.localPosition = glm::vec3(0, -0.5f * s.rimThickness, 0);
+    rim->transform.SetLocalPosition(glm::vec3(0, -0.5f * s.rimThickness, 0));
     const float w = 2 * s.collMulFactor;
     const glm::vec3 dirs[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const glm::vec3& d : dirs) {
@@ -85,7 +85,7 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     }
 
     GameObject* magnetPoint = GameObject::Create("magnetAttractionPoint", &hole->transform);
-    magnetPoint->transform.localPosition = s.magnetPointOffset;
+    magnetPoint->transform.SetLocalPosition(s.magnetPointOffset);
     rig.magnetAttractionPoint = magnetPoint;
     GameObject* magnetVFX = GameObject::Create("magnetVFX", &hole->transform);
     magnetVFX->SetActive(false);
@@ -111,8 +111,8 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     for (int i = 0; i < 6; ++i) {
         GameObject* puff = GameObject::Create("puff", &poof->transform);
         const float a = 6.2831853f * static_cast<float>(i) / 6.0f;
-        puff->transform.localPosition = {0.09f * std::cos(a), 0.05f, 0.09f * std::sin(a)};
-        puff->transform.localScale = glm::vec3(0.08f);
+        puff->transform.SetLocalPosition({0.09f * std::cos(a), 0.05f, 0.09f * std::sin(a)});
+        puff->transform.SetLocalScale(glm::vec3(0.08f));
         auto* r = puff->AddComponent<MeshRenderer>();
         r->mesh = "Sphere";
         r->material.color = {1, 1, 1, 0.85f};
@@ -141,7 +141,7 @@ HoleRig BuildHole(Transform* parent, const HoleSettings& s) {
     rig.cameraPivot = pivot;
     GameObject* camGo = GameObject::Create("Main Camera", &pivot->transform);
     camGo->tag = "MainCamera";
-    camGo->transform.localPosition = s.cameraOffset;
+    camGo->transform.SetLocalPosition(s.cameraOffset);
     camGo->transform.SetLocalEulerAngles(glm::vec3(s.cameraPitch, 0, 0));
     rig.camera = camGo->AddComponent<Camera>();
     rig.camera->fieldOfView = s.fieldOfView;

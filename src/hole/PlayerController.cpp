@@ -278,7 +278,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
 
 void PlayerController::OnTriggerExit(Collider& other) {
     Rigidbody* rb = other.attachedRigidbody();
-    if (!rb || !(rb->transform().localPosition.y < 0)) return;  // still above ground
+    if (!rb || !(rb->transform().localPosition().y < 0)) return;  // still above ground
     GameObject* bodyGo = rb->gameObject();
     // The item may sit on the body itself or on the item's root above it.
     if (SuckableItem* item = bodyGo->GetComponentInParent<SuckableItem>())
@@ -360,9 +360,9 @@ void PlayerController::AddScore(float amount, Weapon* script) {
             }
             Transform* parent = powerTextParent ? &powerTextParent->transform : nullptr;
             go->transform.SetParent(parent, false);
-            go->transform.localPosition = glm::vec3(Random::Range(-0.1f, 0.1f), 0, 0);
-            go->transform.localRotation = glm::quat(1, 0, 0, 0);
-            go->transform.localScale = glm::vec3(1);
+            go->transform.SetLocalPosition(glm::vec3(Random::Range(-0.1f, 0.1f), 0, 0));
+            go->transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
+            go->transform.SetLocalScale(glm::vec3(1));
             ObjectPool::instance->Despawn(go, 1.0f);
         }
     }
@@ -457,7 +457,7 @@ void PlayerController::RefreshScale(bool sizeUpFlag) {
                 Transform& timer = gm->hud.timerTransform->gameObject()->transform;
                 if (timer.childCount() > 0) {
                     Transform* first = timer.GetChild(0);
-                    DOScale(*first, first->localScale / 1.25f, 0.1f).SetEase(Ease::Linear);
+                    DOScale(*first, first->localScale() / 1.25f, 0.1f).SetEase(Ease::Linear);
                 }
             }
         }
@@ -481,11 +481,11 @@ void PlayerController::SetInitialScale(float scaleValue) {
     speed *= gm ? gm->holeSpeed : 1.0f;
     if (GameObject* v = visuals.get()) {
         DOKill(v->transform);
-        v->transform.localScale = glm::vec3(scaleValue);
+        v->transform.SetLocalScale(glm::vec3(scaleValue));
     }
     if (Rigidbody* mover = _rbMover.get()) {
         DOKill(mover->transform());  // the start-up scale must not land after this one
-        mover->transform().localScale = glm::vec3(scaleValue);
+        mover->transform().SetLocalScale(glm::vec3(scaleValue));
     }
     if (gm && gm->weaponSizeChecker) gm->weaponSizeChecker->CheckWeaponStatus(scaleValue);
     overlapSphereRadius = scaleValue / 2.3f;
@@ -567,12 +567,12 @@ void PlayerController::AnimateSizeUpText() {
     // Rest pose taken once: a size-up during the last one must not start from mid-flight.
     if (!_sizeUpRestKnown) {
         _sizeUpRestKnown = true;
-        _sizeUpRestY = child ? child->localPosition.y : 0.0f;
-        _sizeUpRestScale = lt.localScale;
+        _sizeUpRestY = child ? child->localPosition().y : 0.0f;
+        _sizeUpRestScale = lt.localScale();
     }
     _sizeUpSequence.Kill();
-    if (child) child->localPosition.y = _sizeUpRestY;
-    lt.localScale = _sizeUpRestScale;
+    if (child) child->SetLocalPosition({child->localPosition().x, _sizeUpRestY, child->localPosition().z});
+    lt.SetLocalScale(_sizeUpRestScale);
 
     Sequence seq = tm->CreateSequence();
     if (child) seq.Insert(0, DOLocalMoveY(*child, _sizeUpRestY, 1.1f).SetEase(Ease::Linear).From(-0.8f));
@@ -650,7 +650,7 @@ void PlayerController::SetTrialSkin(GameObject* skinObject) {
     if (GameObject* poof = smokePoof.get()) {
         // A puff that swells and is gone.
         poof->SetActive(true);
-        poof->transform.localScale = glm::vec3(0.2f);
+        poof->transform.SetLocalScale(glm::vec3(0.2f));
         DOScale(poof->transform, glm::vec3(1.6f), 0.45f)
             .SetEase(Ease::OutQuad)
             .OnComplete([poof = Ref<GameObject>(poof)] {
@@ -665,7 +665,7 @@ void PlayerController::SetTrialSkin(GameObject* skinObject) {
 
 float PlayerController::VisualScale() const {
     GameObject* v = visuals.get();
-    return v ? v->transform.localScale.x : scale;
+    return v ? v->transform.localScale().x : scale;
 }
 
 float PlayerController::OpeningRadius() const { return 0.5f * VisualScale(); }
@@ -673,7 +673,7 @@ float PlayerController::OpeningRadius() const { return 0.5f * VisualScale(); }
 void PlayerController::ScaleHoleTo(float s, float duration) {
     for (Transform* t : {visuals ? &visuals->transform : nullptr, _rbMover ? &_rbMover->transform() : nullptr}) {
         if (!t) continue;
-        if (!DOScale(*t, s, duration).SetEase(Ease::Linear).IsActive()) t->localScale = glm::vec3(s);
+        if (!DOScale(*t, s, duration).SetEase(Ease::Linear).IsActive()) t->SetLocalScale(glm::vec3(s));
     }
 }
 

@@ -141,10 +141,10 @@ void Powerup::InitForOnboarding() {
 void Powerup::Shake() {
     Transform& t = gameObject()->transform;
     DOKill(t);
-    t.localRotation = glm::quat(glm::vec3(0, 0, glm::radians(-5.0f)));
+    t.SetLocalRotation(glm::quat(glm::vec3(0, 0, glm::radians(-5.0f))));
     Ref<GameObject> self = gameObject();
     DOLocalRotate(t, {0, 0, 5}, 0.05f).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnComplete([self] {
-        if (GameObject* g = self.get()) g->transform.localRotation = glm::quat(1, 0, 0, 0);
+        if (GameObject* g = self.get()) g->transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
     });
 }
 
@@ -174,7 +174,7 @@ void Powerup::PowerUpWonVisual(const glm::vec3& spawnPosition, int amountToAdd) 
         if (GameObject* fake = fakeButtonVisual.get()) {
             DOKill(fake->transform);
             fake->SetActive(true);
-            fake->transform.localScale = glm::vec3(1);
+            fake->transform.SetLocalScale(glm::vec3(1));
         }
         ++_iconsFlown;
         Ref<Powerup> self = this;

@@ -46,11 +46,11 @@ const char* GlowRing() {
 }
 float HoleRadius(const PlayerController& pc) {
     GameObject* v = pc.visuals.get();
-    return 0.5f * (v ? v->transform.localScale.x : pc.scale);
+    return 0.5f * (v ? v->transform.localScale().x : pc.scale);
 }
 void PlaceFlat(MeshRenderer* r, float diameter, glm::vec2 inverseScale, float y) {
-    r->transform().localScale = {diameter * inverseScale.x, 1, diameter * inverseScale.y};
-    r->transform().localPosition = {0, y, 0};
+    r->transform().SetLocalScale({diameter * inverseScale.x, 1, diameter * inverseScale.y});
+    r->transform().SetLocalPosition({0, y, 0});
 }
 }  // namespace
 
@@ -102,11 +102,11 @@ void SpeedTrail::Update() {
         const float k = std::clamp(1 - d.age / life, 0.0f, 1.0f);
         if (MeshRenderer* r = d.renderer.get()) {
             // Never over the opening: a disc shows only as the hole leaves it behind.
-            const glm::vec3 p = r->transform().localPosition;
+            const glm::vec3 p = r->transform().localPosition();
             const float gap = glm::length(glm::vec2(p.x - at.x, p.z - at.z));
             const float clear = rim > 0 ? std::clamp((gap - rim) / rim, 0.0f, 1.0f) : 1.0f;
             r->material.color.a = kTrail.a * k * clear;
-            r->transform().localScale = {2 * d.radius * (0.4f + 0.6f * k), 0.002f, 2 * d.radius * (0.4f + 0.6f * k)};
+            r->transform().SetLocalScale({2 * d.radius * (0.4f + 0.6f * k), 0.002f, 2 * d.radius * (0.4f + 0.6f * k)});
         }
     }
     auto gone = [this](const Disc& d) {
@@ -123,8 +123,8 @@ void SpeedTrail::Update() {
     d.radius = HoleRadius(*pc) * 0.9f;
     MeshRenderer* r = FlatDisc("speedTrailDisc", nullptr, glm::vec4(glm::vec3(kTrail), 0), 3001);
     glm::vec3 p = pc->transform().position();
-    r->transform().localPosition = {p.x, 0.003f, p.z};
-    r->transform().localScale = {2 * d.radius, 0.002f, 2 * d.radius};
+    r->transform().SetLocalPosition({p.x, 0.003f, p.z});
+    r->transform().SetLocalScale({2 * d.radius, 0.002f, 2 * d.radius});
     d.go = r->gameObject();
     d.renderer = r;
     _discs.push_back(d);

@@ -53,7 +53,7 @@ void Tutorial::ResetRound() {
             DOKill(*w);
             w->anchoredPosition = weaponTransforms[i].position;
             w->transform().SetLocalEulerAngles({0, 0, weaponTransforms[i].rotation});
-            w->transform().localScale = glm::vec3(1);
+            w->transform().SetLocalScale(glm::vec3(1));
         }
     _fallen.assign(weapons.size(), false);
     if (Text* t = progressBarText.get()) t->text = "0";

@@ -81,7 +81,7 @@ void Weapon::AlignForBattle() {
     GameObject* m = model.get();
     GameObject* b = battleTransform.get();
     if (m && b) {
-        m->transform.localPosition = b->transform.localPosition;
+        m->transform.SetLocalPosition(b->transform.localPosition());
         m->transform.SetLocalEulerAngles(b->transform.localEulerAngles());
     }
 }

@@ -25,7 +25,7 @@ void WeaponSpawner::Awake() {
     GameObject* go = Prefabs::Instantiate(templateName, t.position(), t.rotation(), t.parent());
     if (!go) return;  // Prefabs has logged the unknown name
     if (ABTest::instance && ABTest::instance->newItemsSizesProgression)
-        go->transform.localScale *= NewItemSizeFactor(type);
+        go->transform.SetLocalScale(go->transform.localScale() * NewItemSizeFactor(type));
     spawned = go;
 }
 

@@ -103,7 +103,7 @@ Routine EnemyStickman::CheckToDestroy() {
     if (!_rbs.empty() && _rbs.front()) at = _rbs.front()->transform().position();
     if (ObjectPool* pool = ObjectPool::instance) {
         if (GameObject* s = pool->Spawn("Splash_NPC", at, glm::quat(1, 0, 0, 0))) {
-            s->transform.localScale = _splashScale;
+            s->transform.SetLocalScale(_splashScale);
             s->transform.SetParent(nullptr, true);
             pool->Despawn(s, 2);
         }

@@ -143,7 +143,7 @@ Routine EolManager::TransitionToEOL() {
         Transform& ct = cam->transform();
         DOKill(ct);
         ct.SetParent(_camParent ? &_camParent->transform : nullptr, false);
-        ct.localPosition = _transitionOrigin ? _transitionOrigin->transform.localPosition : glm::vec3(0, 30, 0);
+        ct.SetLocalPosition(_transitionOrigin ? _transitionOrigin->transform.localPosition() : glm::vec3(0, 30, 0));
         ct.SetLocalEulerAngles({90, 0, 0});
         cam->fieldOfView = 65;
         if (Screen::width() > 0 && static_cast<float>(Screen::height()) / static_cast<float>(Screen::width()) > 1.9f)
@@ -167,7 +167,7 @@ Routine EolManager::TransitionToEOL() {
     if ((cam = _mainCam.get()) && _transitionTarget) {
         Transform& ct = cam->transform();
         DOKill(ct);
-        DOLocalMove(ct, _transitionTarget->transform.localPosition, 0.4f).SetEase(Ease::InOutSine);
+        DOLocalMove(ct, _transitionTarget->transform.localPosition(), 0.4f).SetEase(Ease::InOutSine);
         DOLocalRotate(ct, _transitionTarget->transform.localEulerAngles(), 0.4f).SetEase(Ease::InOutSine);
     }
     co_await Seconds(0.4);
@@ -176,7 +176,7 @@ Routine EolManager::TransitionToEOL() {
     if (_showCamTransition && (cam = _mainCam.get()) && _transitionTarget) {
         Transform& ct = cam->transform();
         DOKill(ct);
-        glm::vec3 back = ct.localPosition;
+        glm::vec3 back = ct.localPosition();
         glm::vec3 ahead = back + glm::vec3(0, 0, ZOf(_endPoint) - ct.position().z);
         glm::vec3 angles = _transitionTarget->transform.localEulerAngles();
         DOLocalMove(ct, ahead, 1.5f).SetEase(Ease::InOutSine);
@@ -194,7 +194,7 @@ Routine EolManager::TransitionToEOL() {
         Transform& ct = cam->transform();
         ct.SetParent(&man->transform(), true);
         DOKill(ct);
-        DOLocalMove(ct, {0, ct.localPosition.y, -30}, 0.5f).SetEase(Ease::Linear);
+        DOLocalMove(ct, {0, ct.localPosition().y, -30}, 0.5f).SetEase(Ease::Linear);
     }
     _canPlayerMove = true;
     if ((gm = Gm()) && (man = _playerStickman.get()))
@@ -208,8 +208,9 @@ void EolManager::SpawnPath() {
     if (!go) return;
     PathSection* section = go->GetComponent<PathSection>();
     pathList.emplace_back(section);
-    go->transform.localPosition = {0, 0, _pathStartPosition + _pathLength * static_cast<float>(pathList.size())};
-    if (GameObject* island = _nextIsland.get()) island->transform.localPosition.z += _pathLength;
+    go->transform.SetLocalPosition({0, 0, _pathStartPosition + _pathLength * static_cast<float>(pathList.size())});
+    if (GameObject* island = _nextIsland.get())
+        island->transform.SetLocalPosition(island->transform.localPosition() + glm::vec3(0, 0, _pathLength));
     if (section) {
         for (auto& ref : section->multipliers)
             if (Multiplier* g = ref.get()) InitGate(*g);
@@ -294,7 +295,8 @@ void EolManager::SetupBestScoreWall() {
         return;
     }
     Show(bestScoreWall, true);
-    if (GameObject* w = bestScoreWall.get()) w->transform.localPosition = {0, 0, 10.0f * static_cast<float>(best) + 35};
+    if (GameObject* w = bestScoreWall.get())
+        w->transform.SetLocalPosition({0, 0, 10.0f * static_cast<float>(best) + 35});
 }
 
 WeaponUnlockData* EolManager::UnlockEntry() {
@@ -408,7 +410,7 @@ void EolManager::ShowProgress() {
     if (GameObject* icon = shown.icon.get()) DOScale(icon->transform, 0.0f, 0.1f).SetDelay(0.6f).SetEase(Ease::Linear);
     if (GameObject* model = shown.model.get()) {
         model->SetActive(true);
-        DOScale(model->transform, model->transform.localScale, 0.1f).From(glm::vec3(0)).SetDelay(0.6f);
+        DOScale(model->transform, model->transform.localScale(), 0.1f).From(glm::vec3(0)).SetDelay(0.6f);
     }
     for (auto& o : unlockOverlays)
         if (Image* img = o.get()) {
@@ -420,7 +422,7 @@ void EolManager::ShowProgress() {
         Ref<EolManager> self(this);
         std::string name = shown.weaponName;
         Ref<GameObject> glow = shown.glow, vfx = shown.unlockVFX;
-        text->transform().localScale = glm::vec3(0);
+        text->transform().SetLocalScale(glm::vec3(0));
         DOScale(text->transform(), 1.0f, 0.3f)
             .SetDelay(1)
             .SetEase(Ease::OutBack)

@@ -47,10 +47,10 @@ const glm::vec3 kMarchOrigin{0, 0, 200};
 GameObject* Part(const std::string& name, Transform* parent, const std::string& mesh, const glm::vec3& pos,
                  const glm::vec3& scale, const glm::vec4& colour) {
     GameObject* go = GameObject::Create(name, parent);
-    go->transform.localPosition = pos;
+    go->transform.SetLocalPosition(pos);
     GameObject* look = GameObject::Create(name + "Mesh", &go->transform);
-    look->transform.localScale = scale;
-    look->transform.localPosition = {0, -scale.y * 0.5f, 0};
+    look->transform.SetLocalScale(scale);
+    look->transform.SetLocalPosition({0, -scale.y * 0.5f, 0});
     auto* r = look->AddComponent<MeshRenderer>();
     r->mesh = mesh;
     r->material.color = colour;
@@ -61,11 +61,12 @@ GameObject* Part(const std::string& name, Transform* parent, const std::string& 
 GameObject* Rig(const std::string& name, Transform* parent, const glm::vec4& colour, Animator** animatorOut) {
     GameObject* root = GameObject::Create(name, parent);
     GameObject* hips = GameObject::Create("Hips", &root->transform);
-    hips->transform.localPosition = {0, 1.0f, 0};
+    hips->transform.SetLocalPosition({0, 1.0f, 0});
     GameObject* spine = Part("Spine", &hips->transform, "Capsule", {0, 0.8f, 0}, {0.3f, 0.8f, 0.3f}, colour);
-    spine->transform.GetChild(0)->localPosition = {0, -0.4f, 0};
+    spine->transform.GetChild(0)->SetLocalPosition({0, -0.4f, 0});
     Part("Head", &spine->transform, "Sphere", {0, 0.35f, 0}, {0.4f, 0.4f, 0.4f}, colour)
-        ->transform.GetChild(0)->localPosition = {0, 0, 0};
+        ->transform.GetChild(0)
+        ->SetLocalPosition({0, 0, 0});
     Part("ArmL", &spine->transform, "Capsule", {-0.3f, 0.1f, 0}, {0.15f, 0.7f, 0.15f}, colour);
     Part("ArmR", &spine->transform, "Capsule", {0.3f, 0.1f, 0}, {0.15f, 0.7f, 0.15f}, colour);
     Part("LegL", &hips->transform, "Capsule", {-0.15f, 0, 0}, {0.18f, 1.0f, 0.18f}, colour);
@@ -103,7 +104,7 @@ GameObject* Trigger(const std::string& name, const std::string& tag, Transform* 
     GameObject* go = GameObject::Create(name, parent);
     go->tag = tag;
     go->layer = kMarchLayer;
-    go->transform.localPosition = pos;
+    go->transform.SetLocalPosition(pos);
     auto* box = go->AddComponent<BoxCollider>();
     box->SetSize(size);
     box->SetCenter({0, size.y * 0.5f, 0});
@@ -116,8 +117,8 @@ GameObject* Trigger(const std::string& name, const std::string& tag, Transform* 
 Multiplier* Gate(GameObject* gate) {
     auto* m = gate->AddComponent<Multiplier>();
     GameObject* panel = GameObject::Create("gatePanel", &gate->transform);
-    panel->transform.localPosition = {0, 1.5f, 0};
-    panel->transform.localScale = {9, 3, 0.2f};
+    panel->transform.SetLocalPosition({0, 1.5f, 0});
+    panel->transform.SetLocalScale({9, 3, 0.2f});
     auto* r = panel->AddComponent<MeshRenderer>();
     r->material.transparent = true;
     m->_renderers.emplace_back(r);
@@ -129,7 +130,7 @@ Multiplier* Gate(GameObject* gate) {
 GameObject* BuildEnemy(Transform* parent, const glm::vec3& pos, const glm::vec3& splashScale) {
     GameObject* go = GameObject::Create("EnemyStickman", parent);
     go->layer = PlayerStickman::kEnemyLayer;
-    go->transform.localPosition = pos;
+    go->transform.SetLocalPosition(pos);
     go->transform.SetLocalEulerAngles({0, 180, 0});
     auto* e = go->AddComponent<EnemyStickman>();
     auto* box = go->AddComponent<BoxCollider>();
@@ -166,8 +167,9 @@ GameObject* BuildEnemy(Transform* parent, const glm::vec3& pos, const glm::vec3&
     GameObject* fx = GameObject::Create("breakVfx", &go->transform);
     for (int i = 0; i < 6; ++i) {
         GameObject* bit = GameObject::Create("shard", &fx->transform);
-        bit->transform.localPosition = {0.3f * static_cast<float>(i % 3) - 0.3f, 0.4f * static_cast<float>(i / 3) + 0.6f, 0};
-        bit->transform.localScale = glm::vec3(0.25f);
+        bit->transform.SetLocalPosition(
+            {0.3f * static_cast<float>(i % 3) - 0.3f, 0.4f * static_cast<float>(i / 3) + 0.6f, 0});
+        bit->transform.SetLocalScale(glm::vec3(0.25f));
         bit->AddComponent<MeshRenderer>()->material.color = red;
     }
     fx->SetActive(false);
@@ -179,12 +181,12 @@ GameObject* PoolVisual(const std::string& name, Transform* parent, bool explodes
     GameObject* go = GameObject::Create(name, parent);
     go->AddComponent<WeaponTrail>();
     GameObject* body = GameObject::Create("body", &go->transform);
-    body->transform.localScale = glm::vec3(0.4f);
+    body->transform.SetLocalScale(glm::vec3(0.4f));
     body->AddComponent<MeshRenderer>()->material.color = colour;
     body->AddComponent<TrailRenderer>();
     if (explodes) {
         GameObject* boom = GameObject::Create("explosion", &go->transform);
-        boom->transform.localScale = glm::vec3(2.5f);
+        boom->transform.SetLocalScale(glm::vec3(2.5f));
         auto* r = boom->AddComponent<MeshRenderer>();
         r->mesh = "Sphere";
         r->material.color = {1, 0.6f, 0.1f, 0.8f};
@@ -214,8 +216,8 @@ void RegisterTemplates(const json& enemies, const json& values, float pathLength
         GameObject* go = GameObject::Create("PathSection", parent);
         auto* section = go->AddComponent<PathSection>();
         GameObject* floor = GameObject::Create("floor", &go->transform);
-        floor->transform.localPosition = {0, -0.1f, pathLength * 0.5f};
-        floor->transform.localScale = {9, 0.2f, pathLength};
+        floor->transform.SetLocalPosition({0, -0.1f, pathLength * 0.5f});
+        floor->transform.SetLocalScale({9, 0.2f, pathLength});
         floor->AddComponent<MeshRenderer>()->material.color = {0.85f, 0.85f, 0.9f, 1};
         for (int i = 0; i < 2; ++i) {
             GameObject* gate = Trigger("Multiplier", "Multiplier", &go->transform,
@@ -244,7 +246,7 @@ void RegisterTemplates(const json& enemies, const json& values, float pathLength
         auto* r = go->AddComponent<MeshRenderer>();
         r->mesh = "Cylinder";
         r->material.color = {0.8f, 0.1f, 0.1f, 1};
-        go->transform.localScale = {1.2f, 0.05f, 1.2f};
+        go->transform.SetLocalScale({1.2f, 0.05f, 1.2f});
         return go;
     });
 }
@@ -308,7 +310,7 @@ EolManager* BuildMarch(GameManager& gm) {
         }
 
     GameObject* root = GameObject::Create("EOLManager");
-    root->transform.localPosition = kMarchOrigin;
+    root->transform.SetLocalPosition(kMarchOrigin);
     auto* eol = root->AddComponent<EolManager>();
     eol->_pathParent = root;
     eol->_pathPrefab = "PathSection";
@@ -326,51 +328,51 @@ EolManager* BuildMarch(GameManager& gm) {
 
     // The first stretch of the path, with the gate that stands before any section.
     GameObject* floor = GameObject::Create("baseFloor", &root->transform);
-    floor->transform.localPosition = {0, -0.1f, pathLength * 0.5f - 10};
-    floor->transform.localScale = {9, 0.2f, pathLength + 20};
+    floor->transform.SetLocalPosition({0, -0.1f, pathLength * 0.5f - 10});
+    floor->transform.SetLocalScale({9, 0.2f, pathLength + 20});
     floor->AddComponent<MeshRenderer>()->material.color = {0.85f, 0.85f, 0.9f, 1};
     GameObject* gate = Trigger("Multiplier", "Multiplier", &root->transform, {0, 0, pathLength * 0.75f}, {9, 3, 0.5f});
     eol->defaultMultipliers.emplace_back(Gate(gate));
 
     eol->_startPoint = GameObject::Create("_startPoint", &root->transform);
     GameObject* island = GameObject::Create("_nextIsland", &root->transform);
-    island->transform.localPosition = {0, 0, pathLength};
+    island->transform.SetLocalPosition({0, 0, pathLength});
     eol->_nextIsland = island;
     GameObject* ground = GameObject::Create("islandGround", &island->transform);
-    ground->transform.localPosition = {0, -0.1f, 12};
-    ground->transform.localScale = {14, 0.2f, 24};
+    ground->transform.SetLocalPosition({0, -0.1f, 12});
+    ground->transform.SetLocalScale({14, 0.2f, 24});
     ground->AddComponent<MeshRenderer>()->material.color = {0.4f, 0.75f, 0.35f, 1};
     eol->_endPoint = GameObject::Create("_endPoint", &island->transform);
     Trigger("Finish", "Finish", &island->transform, {0, 0, 1}, {12, 3, 1});
     eol->holeTarget = GameObject::Create("holeTarget", &island->transform);
-    eol->holeTarget->transform.localPosition = {0, 0, 8};
+    eol->holeTarget->transform.SetLocalPosition({0, 0, 8});
     eol->jumpTarget = GameObject::Create("jumpTarget", &island->transform);
-    eol->jumpTarget->transform.localPosition = {0, 0, 14};
+    eol->jumpTarget->transform.SetLocalPosition({0, 0, 14});
     eol->_confetti = GameObject::Create("_confetti", &island->transform);
     eol->_confetti->SetActive(false);
 
     GameObject* wall = GameObject::Create("bestScoreWall", &root->transform);
     wall->AddComponent<MeshRenderer>()->material.color = {1, 0.85f, 0.2f, 0.6f};
-    wall->transform.localScale = {9, 3, 0.3f};
+    wall->transform.SetLocalScale({9, 3, 0.3f});
     eol->bestScoreWall = wall;
     // On the marcher's line: its trigger stays on the path's centre while the model swerves.
     GameObject* diamond = Trigger("diamond", "Diamond", &root->transform, {0, 0, pathLength * 0.4f}, {1, 1.5f, 1});
     auto* gem = GameObject::Create("gem", &diamond->transform)->AddComponent<MeshRenderer>();
     gem->material.color = {0.3f, 0.9f, 1, 1};
-    gem->transform().localPosition = {0, 0.8f, 0};
+    gem->transform().SetLocalPosition({0, 0.8f, 0});
     eol->diamond = diamond;
 
     eol->_camParent = root;
     eol->_transitionOrigin = GameObject::Create("_transitionOrigin", &root->transform);
-    eol->_transitionOrigin->transform.localPosition = {0, 40, -10};
+    eol->_transitionOrigin->transform.SetLocalPosition({0, 40, -10});
     eol->_transitionTarget = GameObject::Create("_transitionTarget", &root->transform);
-    eol->_transitionTarget->transform.localPosition = {0, 11, -14};
+    eol->_transitionTarget->transform.SetLocalPosition({0, 11, -14});
     eol->_transitionTarget->transform.SetLocalEulerAngles({30, 0, 0});
     eol->_mainCam = Camera::main();
 
     // The marcher.
     GameObject* manGo = GameObject::Create("PlayerStickman", &root->transform);
-    manGo->transform.localPosition = {0, 0, -5};
+    manGo->transform.SetLocalPosition({0, 0, -5});
     manGo->layer = kMarchLayer;
     auto* man = manGo->AddComponent<PlayerStickman>();
     auto* body = manGo->AddComponent<Rigidbody>();
@@ -397,13 +399,13 @@ EolManager* BuildMarch(GameManager& gm) {
     man->_weaponSpawnPoints.assign(kinds, {});
     for (size_t i = 0; i < kinds; ++i) {
         GameObject* prop = GameObject::Create("prop", &model->transform);
-        prop->transform.localPosition = {0.35f, 1.4f, 0.4f};
-        prop->transform.localScale = glm::vec3(0.3f);
+        prop->transform.SetLocalPosition({0.35f, 1.4f, 0.4f});
+        prop->transform.SetLocalScale(glm::vec3(0.3f));
         prop->AddComponent<MeshRenderer>()->material.color = {0.2f, 0.2f, 0.2f, 1};
         prop->SetActive(false);
         man->_props[i] = prop;
         GameObject* sp = GameObject::Create("spawnPoint", &manGo->transform);
-        sp->transform.localPosition = {0.35f, 1.5f, 0.8f};
+        sp->transform.SetLocalPosition({0.35f, 1.5f, 0.8f});
         man->_weaponSpawnPoints[i] = sp;
     }
     man->_weaponParent = manGo;
@@ -438,7 +440,7 @@ EolManager* BuildMarch(GameManager& gm) {
     // the march, in the middle at its end.
     holder->anchorMin = holder->anchorMax = {0.5f, 0.5f};
     holder->anchoredPosition = EolManager::kUnlockCornerPosition;
-    holder->transform().localScale = glm::vec3(0);
+    holder->transform().SetLocalScale(glm::vec3(0));
     eol->unlockHolder = holder->gameObject();
     uibuild::Card("unlockCard", holder, {900, 700}, {0.1f, 0.12f, 0.26f, 0.94f}, {0.5f, 0.5f}, {0, 0}, 14)
         ->raycastTarget = false;

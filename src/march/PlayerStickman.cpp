@@ -113,8 +113,9 @@ void PlayerStickman::Swerve() {
     glm::vec3 offset = glm::length(d) > 0.00001f ? glm::vec3(d.x * dragMagnitude, 0, 0) : glm::vec3(0);
     Transform& t = model->transform;
     float k = std::clamp(dragSpeed * Time::deltaTime(), 0.0f, 1.0f);
-    t.localPosition += offset * k;
-    t.localPosition.x = std::clamp(t.localPosition.x, leftLimit, rightLimit);
+    glm::vec3 p = t.localPosition() + offset * k;
+    p.x = std::clamp(p.x, leftLimit, rightLimit);
+    t.SetLocalPosition(p);
     startPos = curPos;
 }
 
@@ -244,7 +245,7 @@ void PlayerStickman::ShowProp(int row) {
             const bool held = static_cast<int>(i) == row;
             p->SetActive(held);
             // In the hand is the weapon itself, in the look the weapon shop has chosen.
-            if (held && DressWeaponVisual(p, WeaponKinds::Row(row), kHeldSize / p->transform.localScale.x))
+            if (held && DressWeaponVisual(p, WeaponKinds::Row(row), kHeldSize / p->transform.localScale().x))
                 if (auto* plain = p->GetComponent<MeshRenderer>()) plain->SetEnabled(false);
         }
 }
@@ -400,7 +401,7 @@ void PlayerStickman::ReachedEnd() {
     if (Animator* a = _animator.get()) a->SetBool("Shoot", false);
     if (GameObject* m = _model.get()) {
         Ref<PlayerStickman> self(this);
-        DOLocalMove(m->transform, {m->transform.localPosition.x, m->transform.localPosition.y, -1}, 0.75f)
+        DOLocalMove(m->transform, {m->transform.localPosition().x, m->transform.localPosition().y, -1}, 0.75f)
             .SetEase(Ease::Linear)
             .OnComplete([self] {
                 PlayerStickman* s = self.get();

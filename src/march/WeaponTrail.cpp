@@ -19,7 +19,7 @@ void WeaponTrail::Shoot(Transform& target, const std::string& enemyTag, int targ
     _despawned = false;
     for (TrailRenderer* t : gameObject()->GetComponentsInChildren<TrailRenderer>(true)) t->startWidth = trailWidth;
     transform().SetLocalEulerAngles(initialRotationAngle);
-    transform().localScale = initialScale;
+    transform().SetLocalScale(initialScale);
     glm::vec3 aim = target.position() + glm::vec3(Random::Range(-0.05f, 0.05f), Random::Range(-0.05f, 0.05f), 0);
     // Started on the next frame, once the pool has placed us.
     DelayedCall(0, [self = Ref<WeaponTrail>(this), aim] {
@@ -67,7 +67,7 @@ void WeaponTrail::SpawnImpactVFX() {
     gameObject()->SetActive(false);
     if (GameObject* fx = impactVFX.get()) {
         fx->transform.SetParent(nullptr, true);
-        fx->transform.localScale = glm::vec3(impactScale);
+        fx->transform.SetLocalScale(glm::vec3(impactScale));
         fx->SetActive(true);
     }
     // The projectile is inactive now, so its own invokes would not run.

@@ -37,7 +37,7 @@ Routine ButtonFooterMenu::ShowName() {
     co_await Seconds(0.1f);
     if (GameObject* n = nameGo.get()) {
         n->SetActive(true);
-        n->transform.localScale = glm::vec3(0);
+        n->transform.SetLocalScale(glm::vec3(0));
         DOScale(n->transform, glm::vec3(1), 0.5f).SetEase(Ease::OutBack);
     }
     _nameRoutine = 0;

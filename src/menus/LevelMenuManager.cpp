@@ -199,7 +199,7 @@ Routine LevelMenuManager::StarRewardSequenceNew(int clearedLevel) {
     button = _levelMenuButton.get();
     if (button) {
         button->SetActive(true);
-        button->transform.localScale = glm::vec3(0);
+        button->transform.SetLocalScale(glm::vec3(0));
         DOScale(button->transform, 1.0f, 0.2f).SetEase(Ease::OutBack);
     }
     co_await NextFrame();
@@ -207,7 +207,7 @@ Routine LevelMenuManager::StarRewardSequenceNew(int clearedLevel) {
         GameObject* star = _flyingStars[static_cast<size_t>(i)].get();
         if (!star) continue;
         star->SetActive(true);
-        star->transform.localScale = glm::vec3(0);
+        star->transform.SetLocalScale(glm::vec3(0));
         DOScale(star->transform, 1.0f, 0.15f).SetEase(Ease::OutBack);
         co_await Seconds(0.15);
     }
@@ -223,7 +223,7 @@ Routine LevelMenuManager::StarRewardSequenceNew(int clearedLevel) {
                 DOScale(star->transform, 0.0f, shrink).SetEase(Ease::Linear).OnComplete([b] {
                     if (GameObject* g = b.get()) {
                         DOKill(g->transform);
-                        g->transform.localScale = glm::vec3(1);
+                        g->transform.SetLocalScale(glm::vec3(1));
                         DOScale(g->transform, 1.2f, 0.1f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
                     }
                 });

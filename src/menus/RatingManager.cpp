@@ -73,7 +73,7 @@ void RatingManager::ShowRatingPopup() {
     if (!panel) return;
     panel->SetActive(true);
     if (RectTransform* popup = _ratingPopup.get()) {
-        popup->transform().localScale = glm::vec3(0.0f);
+        popup->transform().SetLocalScale(glm::vec3(0.0f));
         DOKill(popup->transform());
         DOScale(popup->transform(), 1.0f, 0.2f).SetEase(Ease::OutBack);
     }

@@ -98,7 +98,7 @@ void SettingsPanel::ToggleSettingsPanel() {
     if (Dropdown* d = _languageDropdown.get()) d->Hide();
     if (!TweenManager::current) {
         if (RectTransform* gear = _settingsButton.get())
-            gear->transform().localRotation = Transform::Euler({0, 0, angle});
+            gear->transform().SetLocalRotation(Transform::Euler({0, 0, angle}));
         panel->anchoredPosition.x = x;
         if (!_isPanelOpen) panel->gameObject()->SetActive(false);
         return;

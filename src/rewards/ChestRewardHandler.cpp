@@ -48,7 +48,7 @@ void ChestKey::PlayCollectedParticle() const {
     // A ring of light swells out of the slot and fades as the key lands.
     glow->SetActive(true);
     DOKill(glow->transform);
-    glow->transform.localScale = glm::vec3(0.6f);
+    glow->transform.SetLocalScale(glm::vec3(0.6f));
     DOScale(glow->transform, 1.8f, 0.45f).SetEase(Ease::OutQuad);
     if (Image* i = glow->GetComponent<Image>()) {
         i->color.a = 0.8f;
@@ -227,7 +227,7 @@ void ChestRewardHandler::OpenPanelNow() {
         for (const ChestKey& k : _chestKeysWhileCollectingRewards) k.EnableActiveKey(true, false);
         CollectionsExtensions::Shuffle(_rewardListToUse);
     }
-    panel->transform.localScale = glm::vec3(1);
+    panel->transform.SetLocalScale(glm::vec3(1));
     if (UIScreen* s = panel->GetComponent<UIScreen>())
         s->Open();
     else
@@ -301,7 +301,7 @@ void ChestRewardHandler::PlayOpenBurst(RectTransform& slot) {
     }
     // The opened slot pops.
     DOKill(slot.gameObject()->transform);
-    slot.gameObject()->transform.localScale = glm::vec3(1);
+    slot.gameObject()->transform.SetLocalScale(glm::vec3(1));
     DOPunchScale(slot.gameObject()->transform, {0.12f, 0.12f, 0}, 0.3f, 6).SetLink(LifeToken());
 }
 
@@ -324,7 +324,7 @@ void ChestRewardHandler::GrantReward(const RewardData& data) {
             _collectedRewardsCount = 0;
             if (GameObject* p = ref.get()) {
                 p->SetActive(false);
-                p->transform.localScale = glm::vec3(1);
+                p->transform.SetLocalScale(glm::vec3(1));
             }
         });
     });

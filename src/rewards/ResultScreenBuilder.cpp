@@ -264,7 +264,7 @@ ResultScreenRefs BuildResultScreen(CurrencyManager* coins, CurrencyManager* gems
     RectTransform* bonusSlot = Place(UI::CreateElement("levelBonusSlot", card, {440, 100}), {0.5f, 0.5f}, {0, 240});
     RectTransform* bonusBadge =
         Place(UI::CreateElement("levelBonusTransform", bonusSlot, {440, 100}), {0.5f, 0.5f}, {0, 265});
-    bonusBadge->transform().localScale = glm::vec3(0);
+    bonusBadge->transform().SetLocalScale(glm::vec3(0));
     Card("levelBonusBg", bonusBadge, {440, 100}, kPill, {0.5f, 0.5f}, {0, 0}, 0)->raycastTarget = false;
     win->levelBonusTransform = bonusBadge;
     win->levelBonusText = Label("levelBonusText", bonusBadge, "", {440, 100}, 60, {0.5f, 0.5f}, {0, 0});
@@ -290,12 +290,12 @@ ResultScreenRefs BuildResultScreen(CurrencyManager* coins, CurrencyManager* gems
 
     // The march's multiplier, or the share of the boss's health taken.
     RectTransform* multParent = Place(UI::CreateElement("multiplierParent", card, {500, 150}), {0.5f, 0.5f}, {0, 345});
-    multParent->transform().localScale = glm::vec3(0);
+    multParent->transform().SetLocalScale(glm::vec3(0));
     win->multiplierParent = multParent;
     win->multiplierText = Label("multiplierText", multParent, "", {500, 150}, 120, {0.5f, 0.5f}, {0, 0});
     win->multiplierText->color = kGold;
     RectTransform* dmgParent = Place(UI::CreateElement("bossDamageParent", card, {500, 150}), {0.5f, 0.5f}, {0, 345});
-    dmgParent->transform().localScale = glm::vec3(0);
+    dmgParent->transform().SetLocalScale(glm::vec3(0));
     win->bossDamageParent = dmgParent;
     LabelKey("bossDamageCaption", dmgParent, "result.damage", {500, 50}, 40, {0.5f, 1}, {0, -5})->color = {1, 1, 1,
                                                                                                            0.75f};
@@ -306,7 +306,7 @@ ResultScreenRefs BuildResultScreen(CurrencyManager* coins, CurrencyManager* gems
     Image* earningsBg = Card("earningsBg", card, {620, 120}, {1, 1, 1, 0.14f}, {0.5f, 0.5f}, {0, 195}, 0);
     earningsBg->raycastTarget = false;
     RectTransform* earnings = RectOf(earningsBg);
-    earnings->transform().localScale = glm::vec3(0);
+    earnings->transform().SetLocalScale(glm::vec3(0));
     win->earningsBg = earnings;
     win->moneyEarnedTransform = earnings;
     win->moneyEarnedText = Label("moneyEarnedText", earnings, "", {600, 90}, 66, {0.5f, 0.5f}, {0, 0});

@@ -85,7 +85,7 @@ void StarData::ActivateStar() const {
     } else {
         Show(_starSprite_Active, true);
         if (GameObject* g = _starSprite_Active.get()) {
-            g->transform.localScale = glm::vec3(2);
+            g->transform.SetLocalScale(glm::vec3(2));
             DOScale(g->transform, 1.0f, 0.3f).SetEase(Ease::InQuad);
             if (Image* img = g->GetComponent<Image>()) {
                 glm::vec4 c = img->color;

@@ -19,7 +19,7 @@ void TreasureChestAnimator::OnDisable() {
     _sequence.Kill();
     Transform& t = gameObject()->transform;
     DOKill(t);
-    t.localScale = glm::vec3(1);
+    t.SetLocalScale(glm::vec3(1));
     t.SetLocalEulerAngles({0, 0, 0});
 }
 

@@ -67,7 +67,7 @@ void SetAnchored(const Ref<GameObject>& g, glm::vec2 position) {
 }
 
 void SetScale(const Ref<GameObject>& g, glm::vec2 scale) {
-    if (GameObject* o = g.get()) o->transform.localScale = {scale.x, scale.y, 1.0f};
+    if (GameObject* o = g.get()) o->transform.SetLocalScale({scale.x, scale.y, 1.0f});
 }
 
 // x wrapped into [-span, span).

@@ -71,7 +71,7 @@ void ConnectivityManager::SetNetworkState(bool status, const std::string&) {
     if (panel) panel->SetActive(true);
     if (RectTransform* card = _networkConnectivityPopup.get()) {
         DOKill(card->transform());
-        card->transform().localScale = glm::vec3(0.0f);
+        card->transform().SetLocalScale(glm::vec3(0.0f));
         DOScale(card->transform(), 1.0f, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
     }
     // The watch ends here; from inside it, it returns on its own.

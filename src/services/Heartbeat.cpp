@@ -23,7 +23,7 @@ void Heartbeat::OnEnable() {
 void Heartbeat::OnDisable() {
     seq.Kill();
     DOKill(transform());
-    transform().localScale = glm::vec3(1.0f);
+    transform().SetLocalScale(glm::vec3(1.0f));
 }
 
 }  // namespace gp

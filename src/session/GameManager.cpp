@@ -230,7 +230,7 @@ void GameManager::CameraTransitionLocal(Transform& target, float duration) {
     if (!c) return;
     Transform& ct = c->transform();
     DOKill(ct);
-    DOLocalMove(ct, target.localPosition, duration).SetEase(Ease::OutQuad);
+    DOLocalMove(ct, target.localPosition(), duration).SetEase(Ease::OutQuad);
     DOLocalRotate(ct, target.localEulerAngles(), duration).SetEase(Ease::OutQuad);
 }
 

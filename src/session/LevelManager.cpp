@@ -148,9 +148,9 @@ void LevelManager::genLevel() {
         }
         GameObject* go = Prefabs::Instantiate(p.templateName, &root->transform);
         if (!go) continue;
-        go->transform.localPosition = p.position;
-        go->transform.localRotation = Transform::Euler({0, p.rotationY, 0});
-        go->transform.localScale *= p.scale;
+        go->transform.SetLocalPosition(p.position);
+        go->transform.SetLocalRotation(Transform::Euler({0, p.rotationY, 0}));
+        go->transform.SetLocalScale(go->transform.localScale() * p.scale);
         if (!p.active) go->SetActive(false);
     }
     groundMaterial = GetLevelMaterial(level);

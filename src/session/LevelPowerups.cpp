@@ -168,7 +168,7 @@ void LevelPowerups::Powerup_Speed() {
     ShowSpeed();
     if (GameObject* label = g->powerups.speedPowerupText.get()) {
         label->SetActive(true);
-        label->transform.localScale = glm::vec3(0);
+        label->transform.SetLocalScale(glm::vec3(0));
         DOScale(label->transform, 1.0f, 0.3f).SetEase(Ease::OutBack);
         Ref<GameObject> ref = label;
         Invoke("HideSpeedText", 2.0f, [ref] { SetActive(ref, false); });
@@ -252,7 +252,7 @@ void LevelPowerups::CheckForPowerupCombo(int) {
         s->gameObject()->SetActive(true);
     }
     if (GameObject* popup = g->powerups.powerupComboPopup.get()) {
-        popup->transform.localScale = glm::vec3(0);
+        popup->transform.SetLocalScale(glm::vec3(0));
         DOScale(popup->transform, 1.0f, 0.2f).SetEase(Ease::OutBack);
     }
     GameAnalytics::RewardedVideoSuggested("LevelSkipCombo");

@@ -83,7 +83,7 @@ Routine LevelRevive::OfferRoutine() {
     SetActive(r.reviveNoThanksButton, false);
     if (UIScreen* s = r.screen.get()) s->gameObject()->SetActive(true);
     if (RectTransform* card = r.reviveCard.get()) {
-        card->transform().localScale = glm::vec3(0);
+        card->transform().SetLocalScale(glm::vec3(0));
         DOScale(card->transform(), 1.0f, 0.3f).SetEase(Ease::OutBack);
     }
     revivesOwned = RevivesOwned();

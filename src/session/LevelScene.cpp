@@ -74,8 +74,8 @@ constexpr float kOutskirtsHalf = 40.0f;
 
 MeshRenderer* GroundSurface(const std::string& name, Transform* parent, glm::vec3 position, glm::vec3 size) {
     GameObject* go = GameObject::Create(name, parent);
-    go->transform.localPosition = position;
-    go->transform.localScale = size;
+    go->transform.SetLocalPosition(position);
+    go->transform.SetLocalScale(size);
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = "Box";
     r->material.cutByHoles = true;  // the hole shows through wherever it goes
@@ -272,7 +272,7 @@ void BuildLevelScene(Scene&) {
     // The end-of-level hole wears the same skin, where the marcher ends.
     if (EolManager* eol = gm->eolManager.get(); eol && eol->holeTarget && pc) {
         GameObject* eolHole = GameObject::Create("eolHole", &eol->holeTarget->transform);
-        eolHole->transform.localScale = glm::vec3(3.0f);
+        eolHole->transform.SetLocalScale(glm::vec3(3.0f));
         pc->skinSpawnPoint_EOL = eolHole;
     }
     // The footer menu opens the shops; the start screen's own shop buttons give way to it.

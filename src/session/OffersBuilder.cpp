@@ -24,14 +24,14 @@ void PlacePickups(GameManager& gm) {
     if (GameObject* skin = Prefabs::Exists("SkinTrialPickup") ? Prefabs::Instantiate("SkinTrialPickup", &root->transform)
                                                                : nullptr) {
         skin->AddComponent<TrialSkin>();
-        skin->transform.localPosition = kTrialSkinSpot;
+        skin->transform.SetLocalPosition(kTrialSkinSpot);
         skin->SetActive(false);
         gm.trialSkin = skin;
     } else {
         Log::Warning("No \"SkinTrialPickup\" template; levels offer no trial skin");
     }
     if (GameObject* key = Prefabs::Exists("KeyPickup") ? Prefabs::Instantiate("KeyPickup", &root->transform) : nullptr) {
-        key->transform.localPosition = kKeySpot;
+        key->transform.SetLocalPosition(kKeySpot);
         key->SetActive(false);
         gm.treasureKey = key;
     } else {

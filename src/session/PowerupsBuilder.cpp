@@ -150,8 +150,8 @@ PowerupRefs BuildPowerups(GameManager& gm, RectTransform* canvas) {
         o->magnetPowerup = magnet;
         RectTransform* hand = BuildPointingHand("powerupOverlayPanelHand", panel, {-190, 0});
         // Turned to point right at the magnet, mirrored so the thumb stays on top.
-        hand->transform().localRotation = glm::quat(glm::vec3(0, 0, glm::radians(90.0f)));
-        hand->transform().localScale = {-1, 1, 1};
+        hand->transform().SetLocalRotation(glm::quat(glm::vec3(0, 0, glm::radians(90.0f))));
+        hand->transform().SetLocalScale({-1, 1, 1});
         // ... and bobs towards it.
         DOKill(*hand);
         DOAnchorPosX(*hand, -160, 0.45f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);

@@ -307,7 +307,7 @@ void AttachSuckable(GameObject* root) { root->AddComponent<SuckableItem>(); }
 
 GameObject* AddModel(const TemplateSpec& tmpl, Transform* parent, const glm::vec3& localPosition) {
     GameObject* go = GameObject::Create("Model", parent);
-    go->transform.localPosition = localPosition;
+    go->transform.SetLocalPosition(localPosition);
     auto* mr = go->AddComponent<ModelRenderer>();
     mr->model = tmpl.model;
     mr->parts = tmpl.parts;
@@ -317,8 +317,8 @@ GameObject* AddModel(const TemplateSpec& tmpl, Transform* parent, const glm::vec
 void SetupWeapon(GameObject* root, GameObject* body, GameObject* model, const TemplateSpec& tmpl) {
     const WeaponSpec& ws = tmpl.weapon;
     GameObject* battle = GameObject::Create("BattleTransform", &body->transform);
-    battle->transform.localPosition = model->transform.localPosition + ws.battleOffset;
-    battle->transform.localRotation = Transform::Euler(ws.battleRotation);
+    battle->transform.SetLocalPosition(model->transform.localPosition() + ws.battleOffset);
+    battle->transform.SetLocalRotation(Transform::Euler(ws.battleRotation));
     auto* w = root->AddComponent<Weapon>();
     w->skinPowerPerk = ws.skinPowerPerk;
     w->isBonusItem = ws.isBonusItem;
@@ -466,7 +466,7 @@ GameObject* TemplateLibrary::Build(const TemplateSpec& tmpl, Transform* parent) 
     // that origin the hole knows it has been swallowed.
     const float rest = tmpl.physics.RestHeight();
     GameObject* body = GameObject::Create("Body", &root->transform);
-    body->transform.localPosition = {0, rest, 0};
+    body->transform.SetLocalPosition({0, rest, 0});
     if (tmpl.kind == TemplateKind::Pickup) body->tag = tmpl.tag;
     GameObject* model = AddModel(tmpl, &body->transform, {0, -rest, 0});
     AttachBody(body, tmpl, tmpl.kind != TemplateKind::Building);

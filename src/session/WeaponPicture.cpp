@@ -42,7 +42,7 @@ SkinVariants* DressWeaponVisual(GameObject* visual, const WeaponKind& kind, floa
         for (const PrimitivePart& p : t->parts) extent = glm::max(extent, glm::abs(p.offset) * 2.0f + p.size);
         const float longest = std::max({extent.x, extent.y, extent.z, 1e-3f});
         look = GameObject::Create("weaponLook", &visual->transform);
-        look->transform.localScale = glm::vec3(size / longest);
+        look->transform.SetLocalScale(glm::vec3(size / longest));
         auto* r = look->AddComponent<ModelRenderer>();
         r->parts = t->parts;
         r->castShadows = false;

@@ -55,7 +55,7 @@ void ArrowAnimator::OnDisable() {
         DOKill(*rt);  // its Transform's tweens too
     else
         DOKill(t);
-    t.localScale = glm::vec3(normalScale);
+    t.SetLocalScale(glm::vec3(normalScale));
     if (rt) rt->anchoredPosition = {animateX ? originalX : rt->anchoredPosition.x, originalY};
 }
 

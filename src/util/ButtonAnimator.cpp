@@ -15,7 +15,7 @@ constexpr int kShakePlays = 3;
 }  // namespace
 
 void ButtonAnimator::Awake() {
-    _originalScale = buttonTransform().localScale.x;
+    _originalScale = buttonTransform().localScale().x;
     RegisterWithButton();
 }
 
@@ -31,7 +31,7 @@ Transform& ButtonAnimator::buttonTransform() const {
 
 void ButtonAnimator::SetButtonTransform(Transform* t) {
     _buttonTransform = t ? t->gameObject() : nullptr;
-    _originalScale = buttonTransform().localScale.x;
+    _originalScale = buttonTransform().localScale().x;
 }
 
 void ButtonAnimator::RegisterWithButton() {
@@ -63,12 +63,12 @@ void ButtonAnimator::OnPress() {
             });
         return;
     }
-    t.localRotation = Transform::Euler({0.0f, 0.0f, -kShakeAngle});
+    t.SetLocalRotation(Transform::Euler({0.0f, 0.0f, -kShakeAngle}));
     Transform* p = &t;
     DOLocalRotate(t, {0.0f, 0.0f, kShakeAngle}, kHalfPress)
         .SetEase(Ease::Linear)
         .SetLoops(kShakePlays, LoopType::Yoyo)
-        .OnComplete([p] { p->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f); });
+        .OnComplete([p] { p->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); });
 }
 
 }  // namespace gp

@@ -14,14 +14,16 @@ constexpr double kTrailOffSeconds = 0.1;  // real time
 
 void InfinityPattern::SetTrail(TrailRenderer* trail) { _trail = trail; }
 
-void InfinityPattern::Start() { _startPos = transform().localPosition; }
+void InfinityPattern::Start() {
+    _startPos = transform().localPosition();
+}
 
 void InfinityPattern::Update() {
     const float t = static_cast<float>(Time::timeSinceLevelLoad());
     const glm::vec3 right(1.0f, 0.0f, 0.0f);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    transform().localPosition =
-        _startPos + right * (_xScale * std::sin(0.5f * _speed * t)) - up * (_yScale * std::sin(_speed * t));
+    transform().SetLocalPosition(_startPos + right * (_xScale * std::sin(0.5f * _speed * t)) -
+                                 up * (_yScale * std::sin(_speed * t)));
 }
 
 void InfinityPattern::OnEnable() {

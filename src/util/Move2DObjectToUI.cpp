@@ -14,7 +14,7 @@ constexpr float kBurstReach = 200.0f;  // canvas units either way
 
 glm::vec3 Move2DObjectToUI::LocalPosition() const {
     if (RectTransform* rt = GetComponent<RectTransform>()) return glm::vec3(rt->localPosition(), 0.0f);
-    return transform().localPosition;
+    return transform().localPosition();
 }
 
 void Move2DObjectToUI::SetTarget(const glm::vec3& target, bool canBurst, std::function<void()> callback,
@@ -24,8 +24,8 @@ void Move2DObjectToUI::SetTarget(const glm::vec3& target, bool canBurst, std::fu
     gameObject()->SetActive(true);
 
     Transform& t = transform();
-    t.localScale = glm::vec3(1.0f);
-    if (canRotate) t.localRotation = Transform::Euler({0.0f, 0.0f, static_cast<float>(Random::Range(0, 360))});
+    t.SetLocalScale(glm::vec3(1.0f));
+    if (canRotate) t.SetLocalRotation(Transform::Euler({0.0f, 0.0f, static_cast<float>(Random::Range(0, 360))}));
 
     glm::vec3 burst = LocalPosition();
     burst.x += Random::Range(-kBurstReach, kBurstReach);

@@ -48,7 +48,7 @@ struct BossAnimatorTest : ::testing::Test {
         Run(kLanding + 0.3f);
         ASSERT_EQ(a->CurrentState(), "Idle");
     }
-    float LegDegrees() const { return glm::degrees(glm::angle(leftLeg->localRotation)); }
+    float LegDegrees() const { return glm::degrees(glm::angle(leftLeg->localRotation())); }
 
     static constexpr float kLanding = 1.0f;
     std::unique_ptr<Engine> engine;

@@ -49,7 +49,7 @@ TEST(CurrencyRVPopup, OpensWithTheOfferAndClosesOnlyOnceTheCloseButtonIsShown) {
     g.h.StepSeconds(0.3);
     EXPECT_TRUE(g.Active("_RVPanel"));
     EXPECT_EQ(g.popup->_RVPopupText->text, "<size=90>+1</size> <sprite=0>");
-    EXPECT_FLOAT_EQ(g.popup->_RVPopup->transform.localScale.x, 1);
+    EXPECT_FLOAT_EQ(g.popup->_RVPopup->transform.localScale().x, 1);
     bool suggested = false;
     for (const AnalyticsEvent& e : g.h.Events())
         suggested = suggested || (e.type == "rv_suggested" && e.fields["placement"] == "NotEnoughGemsPopup_Skins");
@@ -72,7 +72,7 @@ TEST(CurrencyRVPopup, OpensWithTheOfferAndClosesOnlyOnceTheCloseButtonIsShown) {
     // Opened again, its close button comes back visible and works.
     g.popup->EnableRVPopup("Weapons");
     g.h.StepSeconds(2.5);
-    EXPECT_FLOAT_EQ(g.popup->_closeButton->transform.localScale.x, 1);
+    EXPECT_FLOAT_EQ(g.popup->_closeButton->transform.localScale().x, 1);
     ASSERT_TRUE(g.h.Tap("_closeButton"));
     g.h.StepSeconds(0.4);
     EXPECT_FALSE(g.Active("_RVPanel"));

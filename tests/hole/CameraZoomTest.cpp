@@ -19,7 +19,7 @@ struct HoleCamera : HoleFixture {
         HoleFixture::SetUp();
         cam = rig.cameraController;
     }
-    glm::vec3 Local() const { return cam->transform().localPosition; }
+    glm::vec3 Local() const { return cam->transform().localPosition(); }
     static glm::vec3 Along(float k) { return glm::vec3(0, 3, -4) + glm::vec3(0, 0.6f, -0.8f) * k; }
     void ExpectAt(float k) const {
         glm::vec3 want = Along(k), got = Local();

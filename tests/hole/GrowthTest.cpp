@@ -35,7 +35,7 @@ struct HoleGrowth : HoleFixture {
         pc->powerValueText = GameObject::Create("powerValue")->AddComponent<Text>();
     }
     // Camera distance from its pivot.
-    float CamDistance() const { return glm::length(rig.cameraController->transform().localPosition); }
+    float CamDistance() const { return glm::length(rig.cameraController->transform().localPosition()); }
     Weapon* MakeWeapon(int level, int score) { return MakeItem("W", {2, 0, 4}, 0.05f, level, score)->weapon; }
 
     ObjectPool* pool = nullptr;
@@ -81,8 +81,8 @@ TEST_F(HoleGrowth, StepsAtScaledRequirementsStrictlyOneAtATime) {
     EXPECT_FLOAT_EQ(pc->playerHoleSizeUpThreshold, 154 + 150);
 
     Frames(10);  // the size tweens land
-    EXPECT_NEAR(rig.visuals->transform.localScale.x, 0.43f, 1e-6f);
-    EXPECT_NEAR(rig.mover->transform().localScale.x, 0.43f, 1e-6f);
+    EXPECT_NEAR(rig.visuals->transform.localScale().x, 0.43f, 1e-6f);
+    EXPECT_NEAR(rig.mover->transform().localScale().x, 0.43f, 1e-6f);
     EXPECT_NEAR(rig.detector->radius(), 0.5f * 0.43f, 1e-6f);
     EXPECT_NEAR(rig.detector->center().y, -0.5f * 0.43f - 1, 1e-6f);
     EXPECT_NEAR(rig.rim[0]->center().x, 50 * (1 + 0.43f / 100), 1e-4f);
@@ -133,12 +133,12 @@ TEST_F(HoleGrowth, LargeStartCountsEveryFifthTrackLevelAboveTheTable) {
 TEST_F(HoleGrowth, RefreshScaleStopsAtTheLastTableSizeAndNeverShrinks) {
     RunStartSequence();
     pc->holeLevel = 2;
-    rig.visuals->transform.localScale = glm::vec3(0.5f);
+    rig.visuals->transform.SetLocalScale(glm::vec3(0.5f));
     pc->RefreshScale(true);
     EXPECT_EQ(pc->holeLevel, 5);
     EXPECT_NEAR(pc->scale, 0.5f, 1e-7f);
     Frames(10);
-    EXPECT_NEAR(rig.visuals->transform.localScale.x, 0.5f, 1e-7f);
+    EXPECT_NEAR(rig.visuals->transform.localScale().x, 0.5f, 1e-7f);
 }
 
 TEST_F(HoleGrowth, DevelopmentKeyGrowsWithoutAWeapon) {
@@ -172,7 +172,7 @@ TEST_F(HoleGrowth, BonusesAddUpAndShowInTheFloatingText) {
     Text* t = floating->GetComponent<Text>();
     EXPECT_EQ(t->text, "+13<sprite=0>");
     EXPECT_EQ(t->color.a, 0);
-    EXPECT_LE(std::fabs(floating->transform.localPosition.x), 0.1f);
+    EXPECT_LE(std::fabs(floating->transform.localPosition().x), 0.1f);
     Frames(2);
     EXPECT_EQ(t->color.a, 1);
     Frames(60);
@@ -278,7 +278,7 @@ TEST_F(HoleGrowth, MenuSizeUpgradeGrowsAtOnceAndReportsTheTrackLevel) {
     pc->UpgradeScale();
     Frames(30);
     EXPECT_EQ(pc->holeLevel, 4);
-    EXPECT_NEAR(rig.visuals->transform.localScale.x, 0.3f, 1e-6f);
+    EXPECT_NEAR(rig.visuals->transform.localScale().x, 0.3f, 1e-6f);
     EXPECT_NEAR(pc->overlapSphereRadius, 0.3f / 2.3f, 1e-7f);
     // Both steps start in the same frame, from the same place: they land together.
     EXPECT_NEAR(CamDistance() - camBefore, rig.cameraController->zoomOutMag, 1e-4f);
@@ -305,7 +305,8 @@ TEST_F(HoleGrowth, SizeUpLabelReplaysFromItsRestPose) {
         label = GameObject::Create("sizeUpText");
         label->AddComponent<Text>();
         child = GameObject::Create("arrow", &label->transform);
-        child->transform.localPosition.y = 0.3f;
+        child->transform.SetLocalPosition(
+            {child->transform.localPosition().x, 0.3f, child->transform.localPosition().z});
     }
     pc->sizeUpText = label;
     Frames();
@@ -313,7 +314,7 @@ TEST_F(HoleGrowth, SizeUpLabelReplaysFromItsRestPose) {
     Frames(10);
     pc->AnimateSizeUpText();  // a second size-up mid-flight
     Frames(80);
-    EXPECT_NEAR(child->transform.localPosition.y, 0.3f, 1e-6f);
-    EXPECT_NEAR(label->transform.localScale.x, 1, 1e-6f);
+    EXPECT_NEAR(child->transform.localPosition().y, 0.3f, 1e-6f);
+    EXPECT_NEAR(label->transform.localScale().x, 1, 1e-6f);
     EXPECT_NEAR(label->GetComponent<Text>()->color.a, 0, 1e-6f);
 }

@@ -74,7 +74,7 @@ struct HoleFixture : ::testing::Test {
         {
             Engine::ConstructionScope scope;
             GameObject* ground = GameObject::Create("Ground");
-            ground->transform.localPosition = glm::vec3(0, -0.5f, 0);
+            ground->transform.SetLocalPosition(glm::vec3(0, -0.5f, 0));
             auto* box = ground->AddComponent<BoxCollider>();
             box->SetSize(glm::vec3(6, 1, 10));
             box->isGround = true;
@@ -113,7 +113,7 @@ struct HoleFixture : ::testing::Test {
     SuckableItem* MakeItem(const std::string& name, glm::vec3 pos, float size, int level = 1, int score = 10) {
         Engine::ConstructionScope scope;
         GameObject* root = GameObject::Create(name, &pattern->transform);
-        root->transform.localPosition = pos;
+        root->transform.SetLocalPosition(pos);
         if (level > 0) {
             Weapon* w = root->AddComponent<Weapon>();
             w->level = level;
@@ -122,7 +122,7 @@ struct HoleFixture : ::testing::Test {
         }
         auto* item = root->AddComponent<SuckableItem>();
         GameObject* body = GameObject::Create("Body", &root->transform);
-        body->transform.localPosition = glm::vec3(0, size / 2, 0);
+        body->transform.SetLocalPosition(glm::vec3(0, size / 2, 0));
         body->AddComponent<BoxCollider>()->SetSize(glm::vec3(size));
         body->AddComponent<Rigidbody>()->SetIsKinematic(true);
         return item;

@@ -14,7 +14,7 @@ namespace {
 struct HoleRange : HoleFixture {
     SuckableItem* At(float d, int level = 1, float height = 0.0f) {
         SuckableItem* s = MakeItem("Item", {d, height, 0}, 0.02f, level);
-        s->body->transform().localPosition = glm::vec3(0);  // body exactly at the root
+        s->body->transform().SetLocalPosition(glm::vec3(0));  // body exactly at the root
         return s;
     }
     static bool Has(const std::vector<SuckableItem*>& v, const SuckableItem* s) {

@@ -110,8 +110,10 @@ TEST_F(HoleSuction, PlainObjectBelowGroundLeavesVictimsWithOneHapticPerDelay) {
     SuckableItem* above = MakeItem("Above", {0.4f, 0, 0}, 0.03f, 0);
     Frames();
     for (SuckableItem* s : {a, b, above}) pc->victims.emplace_back(s);
-    a->body->transform().localPosition.y = -0.5f;
-    b->body->transform().localPosition.y = -0.5f;
+    a->body->transform().SetLocalPosition(
+        {a->body->transform().localPosition().x, -0.5f, a->body->transform().localPosition().z});
+    b->body->transform().SetLocalPosition(
+        {b->body->transform().localPosition().x, -0.5f, b->body->transform().localPosition().z});
 
     pc->OnTriggerExit(*above->Colliders[0]);  // above ground: ignored
     EXPECT_EQ(pc->victims.size(), 3u);
@@ -147,8 +149,10 @@ TEST_F(HoleSuction, TrialSkinAndKeyPickupsAreSpentAndRemembered) {
     skin->body->gameObject()->tag = "SkinTrial";
     key->body->gameObject()->tag = "Key";
     Frames();
-    skin->body->transform().localPosition.y = -0.1f;
-    key->body->transform().localPosition.y = -0.1f;
+    skin->body->transform().SetLocalPosition(
+        {skin->body->transform().localPosition().x, -0.1f, skin->body->transform().localPosition().z});
+    key->body->transform().SetLocalPosition(
+        {key->body->transform().localPosition().x, -0.1f, key->body->transform().localPosition().z});
     pc->OnTriggerExit(*skin->Colliders[0]);
     pc->OnTriggerExit(*key->Colliders[0]);
     EXPECT_FALSE(skin->Colliders[0]->enabled());

@@ -20,7 +20,7 @@ struct HoleWeapons : HoleFixture {
         HoleFixture::SetUp();
         Prefabs::Register("PistolItem", [](Transform* parent) {
             GameObject* root = GameObject::Create("PistolItem", parent);
-            root->transform.localScale = glm::vec3(2);
+            root->transform.SetLocalScale(glm::vec3(2));
             root->AddComponent<Weapon>()->level = 6;
             GameObject* body = GameObject::Create("Body", &root->transform);
             body->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.1f));
@@ -44,14 +44,14 @@ struct HoleWeapons : HoleFixture {
 
 TEST_F(HoleWeapons, SpawnerMakesItsKindAtItsPoseWithTheNewSizeFactor) {
     tuning->newItemsSizesProgression = true;
-    pattern->transform.localPosition = {1, 0, 0};
+    pattern->transform.SetLocalPosition({1, 0, 0});
     WeaponSpawner* s = Spawn(WeaponType::Pistol, {2, 0, 3});
     ASSERT_NE(s->spawned, nullptr);
     Transform& t = s->spawned->transform;
     EXPECT_EQ(t.parent(), &pattern->transform);
     EXPECT_NEAR(glm::length(t.position() - glm::vec3(2, 0, 3)), 0, 1e-5f);
     EXPECT_NEAR(t.eulerAngles().y, 90, 1e-3f);
-    EXPECT_NEAR(t.localScale.x, 2 * 0.645f, 1e-6f);
+    EXPECT_NEAR(t.localScale().x, 2 * 0.645f, 1e-6f);
 
     Frames();  // Start finds the body and collider below the weapon
     Weapon* w = s->spawned->GetComponent<Weapon>();
@@ -61,7 +61,7 @@ TEST_F(HoleWeapons, SpawnerMakesItsKindAtItsPoseWithTheNewSizeFactor) {
     EXPECT_EQ(gm->run.weaponsOnLevel["PistolItem(Clone)"].size(), 1u);
 
     tuning->newItemsSizesProgression = false;
-    EXPECT_NEAR(Spawn(WeaponType::Pistol, {0, 0, 0})->spawned->transform.localScale.x, 2, 1e-6f);
+    EXPECT_NEAR(Spawn(WeaponType::Pistol, {0, 0, 0})->spawned->transform.localScale().x, 2, 1e-6f);
 }
 
 // The run's list of one kind follows enabling, disabling and destroying in any

@@ -188,7 +188,7 @@ TEST(WeaponTrail, SeveralHitsReturnItToThePoolOnce) {
     MarchGame g;
     GameObject* giant = GameObject::Create("giant");
     giant->tag = "EnemyGiant";
-    giant->transform.localPosition = {0, 0, 30};
+    giant->transform.SetLocalPosition({0, 0, 30});
     Collider& body = *giant->AddComponent<BoxCollider>();
     ObjectPool* pool = ObjectPool::instance;
     GameObject* shot = pool->Spawn("EOL_Grenade", {0, 1, 0}, glm::quat(1, 0, 0, 0));

@@ -347,7 +347,8 @@ void SwallowKey(GameManager& gm, glm::vec3* at = nullptr) {
     SuckableItem* item = gm.treasureKey->GetComponent<SuckableItem>();
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(item->Colliders.empty());
-    item->body->transform().localPosition.y = -0.1f;
+    item->body->transform().SetLocalPosition(
+        {item->body->transform().localPosition().x, -0.1f, item->body->transform().localPosition().z});
     if (at) *at = item->Colliders[0]->gameObject()->transform.position();
     gm.pc->OnTriggerExit(*item->Colliders[0]);
 }
@@ -545,10 +546,10 @@ TEST(TreasureChest, ButtonWobblesWhileShown) {
     for (int i = 0; i < 240 && !moved; ++i) {
         h.Step();
         const Transform& t = button->transform;
-        moved = std::fabs(t.localEulerAngles().z) > 0.5f || std::fabs(t.localScale.x - 1) > 0.01f;
+        moved = std::fabs(t.localEulerAngles().z) > 0.5f || std::fabs(t.localScale().x - 1) > 0.01f;
     }
     EXPECT_TRUE(moved) << "a shake or a squish within four seconds";
     button->SetActive(false);
-    EXPECT_FLOAT_EQ(button->transform.localScale.x, 1);
+    EXPECT_FLOAT_EQ(button->transform.localScale().x, 1);
     EXPECT_NEAR(button->transform.localEulerAngles().z, 0, 1e-3);
 }

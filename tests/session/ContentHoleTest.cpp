@@ -29,7 +29,7 @@ struct ContentWorld : HoleFixture {
     }
     Weapon* Place(const std::string& name, glm::vec3 at) {
         GameObject* go = Prefabs::Instantiate(name, &pattern->transform);
-        go->transform.localPosition = at;
+        go->transform.SetLocalPosition(at);
         Weapon* w = go->GetComponent<Weapon>();
         if (w) lm->weapons.push_back(w);
         return w;

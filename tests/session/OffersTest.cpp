@@ -55,7 +55,8 @@ void Swallow(GameManager& gm, const Ref<GameObject>& pickup) {
     SuckableItem* item = pickup->GetComponent<SuckableItem>();
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(item->Colliders.empty());
-    item->body->transform().localPosition.y = -0.1f;
+    item->body->transform().SetLocalPosition(
+        {item->body->transform().localPosition().x, -0.1f, item->body->transform().localPosition().z});
     gm.pc->OnTriggerExit(*item->Colliders[0]);
 }
 

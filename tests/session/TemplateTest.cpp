@@ -105,7 +105,7 @@ TEST_F(TemplateLibraryTest, EveryWeaponInstantiatesWithTheFieldsOfItsFile) {
         // The body rests on the ground: its centre is half its height above the origin.
         Transform* body = go->transform.Find("Body");
         ASSERT_NE(body, nullptr);
-        EXPECT_FLOAT_EQ(body->localPosition.y, t["physics"]["size"][1].get<float>() / 2);
+        EXPECT_FLOAT_EQ(body->localPosition().y, t["physics"]["size"][1].get<float>() / 2);
         EXPECT_NEAR(weapon->model->transform.position().y, 0, 1e-6);
         ++seen;
     }

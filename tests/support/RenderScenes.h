@@ -18,8 +18,8 @@ namespace gp::rendertest {
 inline Camera* AddTopDownCamera() {
     GameObject* go = GameObject::Create("Main Camera");
     go->tag = "MainCamera";
-    go->transform.localPosition = {0.0f, 22.0f, -16.0f};
-    go->transform.localRotation = Transform::Euler({55.0f, 0.0f, 0.0f});
+    go->transform.SetLocalPosition({0.0f, 22.0f, -16.0f});
+    go->transform.SetLocalRotation(Transform::Euler({55.0f, 0.0f, 0.0f}));
     Camera* cam = go->AddComponent<Camera>();
     cam->backgroundColor = {0.55f, 0.75f, 0.95f, 1.0f};
     return cam;
@@ -28,8 +28,8 @@ inline Camera* AddTopDownCamera() {
 inline MeshRenderer* AddMesh(const std::string& name, const std::string& mesh, glm::vec3 pos, glm::vec3 scale,
                              glm::vec4 color) {
     GameObject* go = GameObject::Create(name);
-    go->transform.localPosition = pos;
-    go->transform.localScale = scale;
+    go->transform.SetLocalPosition(pos);
+    go->transform.SetLocalScale(scale);
     MeshRenderer* r = go->AddComponent<MeshRenderer>();
     r->mesh = mesh;
     r->material.color = color;
@@ -45,7 +45,7 @@ inline MeshRenderer* AddGround(float size = 80.0f) {
 
 inline HoleOpening* AddHole(glm::vec3 at, float radius) {
     GameObject* go = GameObject::Create("Hole");
-    go->transform.localPosition = at;
+    go->transform.SetLocalPosition(at);
     HoleOpening* h = go->AddComponent<HoleOpening>();
     h->radius = radius;
     return h;

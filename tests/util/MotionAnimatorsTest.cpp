@@ -27,7 +27,9 @@ using MotionArrow = test::MotionFixture;
 using MotionSprite = test::MotionFixture;
 using MotionTrail = test::MotionFixture;
 
-float ZAngle(const Transform& t) { return Transform::ToEuler(t.localRotation).z; }
+float ZAngle(const Transform& t) {
+    return Transform::ToEuler(t.localRotation()).z;
+}
 // Degrees in -180..180.
 float Signed(float deg) { return deg > 180.0f ? deg - 360.0f : deg; }
 
@@ -37,7 +39,7 @@ TEST_F(MotionButton, ClickRunsTheActionsOnceAfterTheSqueeze) {
     RectTransform* canvas = UI::CreateCanvas("Canvas");
     int buttonClicks = 0;
     Button* button = MakeButton("button", canvas, {0, 0}, &buttonClicks);
-    button->transform().localScale = glm::vec3(2.0f);
+    button->transform().SetLocalScale(glm::vec3(2.0f));
     auto* anim = button->gameObject()->AddComponent<ButtonAnimator>();
     anim->RegisterWithButton();  // a second registration replaces the first
     int actions = 0;
@@ -49,11 +51,11 @@ TEST_F(MotionButton, ClickRunsTheActionsOnceAfterTheSqueeze) {
     float smallest = 2.0f;
     for (int i = 0; i < 12; ++i) {
         Frames(1);
-        smallest = std::min(smallest, button->transform().localScale.x);
+        smallest = std::min(smallest, button->transform().localScale().x);
     }
     EXPECT_EQ(actions, 1);
     EXPECT_NEAR(smallest, 1.8f, 0.02f);
-    EXPECT_FLOAT_EQ(button->transform().localScale.x, 2.0f);
+    EXPECT_FLOAT_EQ(button->transform().localScale().x, 2.0f);
 }
 
 TEST_F(MotionButton, ActionsRunATenthOfASecondAfterThePress) {
@@ -99,14 +101,14 @@ TEST_F(MotionButton, LockedButtonOnlyShakesAndEndsUpright) {
     }
     Run(0.3f, 0.01f);
     EXPECT_EQ(actions, 0);
-    EXPECT_EQ(go->transform.localRotation, glm::quat(1, 0, 0, 0));
-    EXPECT_EQ(go->transform.localScale, glm::vec3(1.0f));
+    EXPECT_EQ(go->transform.localRotation(), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(go->transform.localScale(), glm::vec3(1.0f));
     // Three plays of 0.05 s: upright again 0.15 s after the press.
     anim->OnPress();
     Run(0.14f, 0.01f);
-    EXPECT_NE(go->transform.localRotation, glm::quat(1, 0, 0, 0));
+    EXPECT_NE(go->transform.localRotation(), glm::quat(1, 0, 0, 0));
     Run(0.02f, 0.01f);
-    EXPECT_EQ(go->transform.localRotation, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(go->transform.localRotation(), glm::quat(1, 0, 0, 0));
 }
 
 TEST_F(MotionButton, AnimatorDestroyedBeforeItsButtonStopsListening) {
@@ -145,8 +147,8 @@ TEST_F(MotionArrow, PulsesAndBobsInEndlessLoopsAndRestsWhenHidden) {
     std::vector<std::pair<float, glm::vec3>> samples;  // time since enable: scale, x, y
     for (int i = 1; i <= 400; ++i) {
         engine->Frame(dt);
-        if (i <= 60) maxScale = std::max(maxScale, t.localScale.x);
-        samples.push_back({i * dt, {t.localScale.x, rt->anchoredPosition.x, rt->anchoredPosition.y}});
+        if (i <= 60) maxScale = std::max(maxScale, t.localScale().x);
+        samples.push_back({i * dt, {t.localScale().x, rt->anchoredPosition.x, rt->anchoredPosition.y}});
     }
     auto at = [&](float time) { return samples[static_cast<size_t>(time / dt + 0.5f) - 1].second; };
     EXPECT_NEAR(maxScale, 1.5f, 0.02f);
@@ -164,7 +166,7 @@ TEST_F(MotionArrow, PulsesAndBobsInEndlessLoopsAndRestsWhenHidden) {
     EXPECT_GT(at(1.82f + 0.25f).x, 1.2f);
 
     arrow->SetEnabled(false);
-    EXPECT_EQ(t.localScale, glm::vec3(1.0f));
+    EXPECT_EQ(t.localScale(), glm::vec3(1.0f));
     EXPECT_EQ(rt->anchoredPosition, glm::vec2(0, 100));
     EXPECT_FALSE(tweens->IsTweening(rt));
     EXPECT_FALSE(tweens->IsTweening(&t));
@@ -264,7 +266,7 @@ TEST_F(MotionSprite, EmptyListShowsNothingUntilSpritesArrive) {
 
 TEST_F(MotionTrail, FigureEightFollowsTheSceneClockAndClearsItsTrail) {
     GameObject* go = GameObject::Create("mover");
-    go->transform.localPosition = {1, 2, 3};
+    go->transform.SetLocalPosition({1, 2, 3});
     auto* trail = go->AddComponent<TrailRenderer>();
     trail->time = 0.4f;
     InfinityPattern* pattern = nullptr;
@@ -279,7 +281,7 @@ TEST_F(MotionTrail, FigureEightFollowsTheSceneClockAndClearsItsTrail) {
         engine->Frame(0.01f);
         const float t = static_cast<float>(Time::timeSinceLevelLoad());
         const glm::vec3 expected = glm::vec3(1, 2, 3) + glm::vec3(3 * std::sin(2.5f * t), -std::sin(5.0f * t), 0);
-        EXPECT_LT(glm::length(go->transform.localPosition - expected), 1e-5f);
+        EXPECT_LT(glm::length(go->transform.localPosition() - expected), 1e-5f);
         if (i < 8) {
             EXPECT_FLOAT_EQ(trail->time, -1.0f);
         }

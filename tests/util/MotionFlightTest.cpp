@@ -24,14 +24,14 @@ struct MotionFly3D : test::MotionFixture {
         MotionFixture::SetUp();
         GameObject* camGo = GameObject::Create("Main Camera");
         camGo->tag = "MainCamera";
-        camGo->transform.localPosition = {0, 30, -20};
-        camGo->transform.localRotation = Transform::Euler({50, 0, 0});
+        camGo->transform.SetLocalPosition({0, 30, -20});
+        camGo->transform.SetLocalRotation(Transform::Euler({50, 0, 0}));
         cam = camGo->AddComponent<Camera>();
         goal = cam->ScreenToWorldPoint({target.x, target.y, 50});
     }
     Move3DObjectToUI* MakeCoin(glm::vec3 at) {
         GameObject* go = GameObject::Create("coin");
-        go->transform.localPosition = at;
+        go->transform.SetLocalPosition(at);
         return go->AddComponent<Move3DObjectToUI>();
     }
     Camera* cam = nullptr;
@@ -45,15 +45,15 @@ TEST_F(MotionFly2D, BurstsThenLandsOnTheTargetAndCallsBack) {
     RectTransform* canvas = UI::CreateCanvas("Canvas");
     RectTransform* rt = UI::CreateElement("coin", canvas, {60, 60});
     rt->anchoredPosition = {100, -300};
-    rt->transform().localScale = glm::vec3(3);
+    rt->transform().SetLocalScale(glm::vec3(3));
     rt->gameObject()->SetActive(false);
     auto* fly = rt->gameObject()->AddComponent<Move2DObjectToUI>();
     int calls = 0;
     fly->SetTarget({400, 800, 0}, true, [&] { ++calls; }, true);
 
     EXPECT_TRUE(rt->gameObject()->activeSelf());
-    EXPECT_EQ(rt->transform().localScale, glm::vec3(1));
-    const float z = Transform::ToEuler(rt->transform().localRotation).z;
+    EXPECT_EQ(rt->transform().localScale(), glm::vec3(1));
+    const float z = Transform::ToEuler(rt->transform().localRotation()).z;
     EXPECT_GE(z, -1e-3f);
     EXPECT_LT(z, 359.0f + 1e-3f);
     EXPECT_NEAR(z, std::round(z), 1e-3f);  // a whole number of degrees
@@ -71,17 +71,17 @@ TEST_F(MotionFly2D, BurstsThenLandsOnTheTargetAndCallsBack) {
 
 TEST_F(MotionFly2D, SetSpeedFixesTheFlightTimeWithoutACanvasToo) {
     GameObject* go = GameObject::Create("key");  // a plain object: moves its local position
-    go->transform.localPosition = {0, 0, 5};
+    go->transform.SetLocalPosition({0, 0, 5});
     auto* fly = go->AddComponent<Move2DObjectToUI>();
     fly->SetSpeed(0.5f);
     double landedAt = -1;
     const double start = Time::time();
     fly->SetTarget({10, -20, 5}, false, [&] { landedAt = Time::time() - start; });
     Run(0.25f, 0.01f);
-    EXPECT_LT(glm::length(go->transform.localPosition - glm::vec3(5, -10, 5)), 0.4f);  // linear: half-way
+    EXPECT_LT(glm::length(go->transform.localPosition() - glm::vec3(5, -10, 5)), 0.4f);  // linear: half-way
     Run(0.4f, 0.01f);
     EXPECT_NEAR(landedAt, 0.5, 0.0201);
-    EXPECT_EQ(go->transform.localPosition, glm::vec3(10, -20, 5));
+    EXPECT_EQ(go->transform.localPosition(), glm::vec3(10, -20, 5));
 }
 
 TEST_F(MotionFly3D, WithinHalfAUnitCallsBackOnTheFirstMovingFrame) {

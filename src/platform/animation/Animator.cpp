@@ -133,7 +133,7 @@ void Animator::SetRig(const std::vector<Transform*>& bones) {
         if (!t) continue;
         _boneObjects.emplace_back(t->gameObject());
         _boneNames.push_back(t->gameObject()->name);
-        _bind.push_back({t->localPosition, t->localRotation});
+        _bind.push_back({t->localPosition(), t->localRotation()});
     }
 }
 
@@ -351,8 +351,8 @@ void Animator::Apply() {
     for (size_t i = 0; i < _boneObjects.size() && i < pose.size(); ++i) {
         GameObject* go = _boneObjects[i].get();
         if (!go) continue;
-        go->transform.localPosition = pose[i].position;
-        go->transform.localRotation = pose[i].rotation;
+        go->transform.SetLocalPosition(pose[i].position);
+        go->transform.SetLocalRotation(pose[i].rotation);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Component.h"
@@ -57,6 +56,7 @@ void Transform::DetachFromParent() {
     if (it != s.rend()) s.erase(std::next(it).base());
     _parent->ShapeChanged();
     _parent = nullptr;
+    _written = ++s_writes;  // a new chain
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -71,6 +71,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     DetachFromParent();
     _parent = newParent;
+    _written = ++s_writes;
     if (newParent) {
         newParent->_children.push_back(this);
         newParent->ShapeChanged();
@@ -80,53 +81,38 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         glm::vec3 ps = _parent ? _parent->lossyScale() : glm::vec3(1.0f);
-        localScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                               ps.z != 0 ? ws.z / ps.z : ws.z);
+        SetLocalScale(
+            glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     _gameObject->PropagateActive();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                  glm::scale(glm::mat4(1.0f), localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                  glm::scale(glm::mat4(1.0f), _localScale);
     return _parent ? _parent->localToWorldMatrix() * m : m;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::position() const {
-    return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.0f)) : _localPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    localPosition = _parent ? glm::vec3(_parent->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(_parent ? glm::vec3(_parent->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
 }
 
-glm::quat Transform::rotation() const { return _parent ? _parent->rotation() * localRotation : localRotation; }
+glm::quat Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * world) : world;
+    SetLocalRotation(_parent ? glm::normalize(glm::inverse(_parent->rotation()) * world) : world);
 }
 
-glm::vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * localScale : localScale; }
-
-uint64_t Transform::Recheck() const {
-    const uint64_t parentVersion = _parent ? _parent->chainVersion() : 0;
-    static_assert(sizeof(localPosition) == 12 && sizeof(localRotation) == 16 && sizeof(localScale) == 12);
-    uint32_t now[10];
-    std::memcpy(now, &localPosition, 12);
-    std::memcpy(now + 3, &localRotation, 16);
-    std::memcpy(now + 7, &localScale, 12);
-    uint32_t differ = 0;
-    for (int w = 0; w < 10; ++w) differ |= now[w] ^ _seen.locals[w];
-    if (differ || _seen.parent != _parent || _seen.parentVersion != parentVersion) {
-        _seen.parent = _parent;
-        _seen.parentVersion = parentVersion;
-        std::memcpy(_seen.locals, now, sizeof(now));
-        _version = ++s_versions;
-    }
-    _seenRound = s_round;
-    return _version;
+glm::vec3 Transform::lossyScale() const {
+    return _parent ? _parent->lossyScale() * _localScale : _localScale;
 }
 
 glm::quat Transform::Euler(const glm::vec3& d) {
@@ -158,8 +144,12 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
 
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(Euler(d)); }
-glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = Euler(d); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEuler(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    SetLocalRotation(Euler(d));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -169,7 +159,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
 }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
-    localRotation = glm::normalize(localRotation * Euler(eulerDegrees));
+    SetLocalRotation(glm::normalize(_localRotation * Euler(eulerDegrees)));
 }
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {

@@ -14,11 +14,17 @@ class GameObject;
 
 class Transform {
 public:
-    explicit Transform(GameObject* owner) : _gameObject(owner), _version(++s_versions) {}
+    explicit Transform(GameObject* owner) : _gameObject(owner), _written(++s_writes) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return _localPosition; }
+    const glm::quat& localRotation() const { return _localRotation; }
+    const glm::vec3& localScale() const { return _localScale; }
+    // Writing the very same bits again is no change.
+    void SetLocalPosition(const glm::vec3& p) { Write(_localPosition, p); }
+    void SetLocalRotation(const glm::quat& q) { Write(_localRotation, q); }
+    void SetLocalScale(const glm::vec3& s) { Write(_localScale, s); }
 
     GameObject* gameObject() const { return _gameObject; }
     Transform* parent() const { return _parent; }
@@ -68,25 +74,14 @@ public:
         for (Transform* t = this; t; t = t->_parent) ++t->_shapeVersion;
     }
 
-    // Moves on whenever the local values of this transform or of a parent
-    // (bit for bit: -0 is not 0, a NaN equals its own copy) or a parent link
-    // change; numbers are never reused, so an equal number means the very
-    // same world pose as when it was read.
-    uint64_t chainVersion() const;
-
-    // While a round lasts nothing writes a transform, so a parent shared by
-    // many children has its chain checked once, not once per child.
-    class Round {
-    public:
-        Round() {
-            if (s_roundDepth++ == 0) ++s_round;
-        }
-        ~Round() {
-            if (--s_roundDepth == 0) ++s_round;
-        }
-        Round(const Round&) = delete;
-        Round& operator=(const Round&) = delete;
-    };
+    // The latest write on this transform or a parent (a local value with
+    // other bits, or a new parent): write numbers are never reused, so while
+    // this stays the world pose is the very same as when it was read.
+    uint64_t chainVersion() const {
+        uint64_t latest = _written;
+        for (const Transform* t = _parent; t; t = t->_parent) latest = latest > t->_written ? latest : t->_written;
+        return latest;
+    }
 
 private:
     friend class GameObject;
@@ -97,25 +92,18 @@ private:
     void DetachFromParent();
     uint64_t _shapeVersion = 0;
 
-    // What chainVersion() last saw.
-    struct Seen {
-        const Transform* parent = nullptr;
-        uint64_t parentVersion = 0;
-        uint32_t locals[10] = {};  // the bits of localPosition, localRotation, localScale
-    };
-    uint64_t Recheck() const;
-    mutable Seen _seen;
-    mutable uint64_t _version;
-    mutable uint64_t _seenRound = 0;
-    static inline uint64_t s_versions = 0;
-    static inline uint64_t s_round = 1;
-    static inline int s_roundDepth = 0;
+    template <class T>
+    void Write(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        _written = ++s_writes;
+    }
+    glm::vec3 _localPosition{0.0f};
+    glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _localScale{1.0f};
+    uint64_t _written;  // the write number of the last change here
+    static inline uint64_t s_writes = 0;
 };
-
-inline uint64_t Transform::chainVersion() const {
-    if (s_roundDepth > 0 && _seenRound == s_round) return _version;
-    return Recheck();
-}
 
 // A transform's world pose as last seen: while it holds, anything computed
 // from that pose holds too, and the result is exactly what recomputing gives.

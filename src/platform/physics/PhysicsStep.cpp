@@ -51,7 +51,6 @@ void PhysicsWorldImpl::Step(float dt) {
 
 void PhysicsWorldImpl::SyncFromTransforms() {
     TidyBodies();
-    Transform::Round round;  // items share their parents: each chain is checked once
     for (auto& r : _bodies) SyncBody(*r);
     for (auto& g : _ghosts) SyncGhost(*g);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -43,8 +43,15 @@ float Camera::aspect() const {
 
 float Camera::HalfHeightAtUnitDepth() const {
     // A field of view of 0 or 180 degrees (or NaN) has no usable projection.
-    float fov = std::isnan(fieldOfView) ? 60.0f : std::clamp(fieldOfView, 0.01f, 179.0f);
-    return std::tan(glm::radians(fov) * 0.5f);
+    // Asked several times a frame by every screen-space follower: the tangent
+    // is taken again only when the field of view changes.
+    if (!_halfHeightKnown || std::memcmp(&_halfHeightFov, &fieldOfView, sizeof(float)) != 0) {
+        float fov = std::isnan(fieldOfView) ? 60.0f : std::clamp(fieldOfView, 0.01f, 179.0f);
+        _halfHeight = std::tan(glm::radians(fov) * 0.5f);
+        _halfHeightFov = fieldOfView;
+        _halfHeightKnown = true;
+    }
+    return _halfHeight;
 }
 
 glm::mat4 Camera::cameraToWorldMatrix() const {

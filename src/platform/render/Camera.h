@@ -59,6 +59,9 @@ private:
     // mostly not moved: the inverse is kept while the transform chain holds.
     mutable TransformChainStamp _viewStamp;
     mutable glm::mat4 _worldToCamera{1.0f};
+    mutable bool _halfHeightKnown = false;
+    mutable float _halfHeightFov = 0.0f;  // the field of view _halfHeight is for
+    mutable float _halfHeight = 0.0f;
 };
 
 }  // namespace gp

@@ -62,34 +62,45 @@ Tween DOMove(Transform& t, const glm::vec3& endValue, float duration) {
 
 Tween DOLocalMove(Transform& t, const glm::vec3& endValue, float duration) {
     Transform* p = &t;
-    return Make("DOLocalMove", p, LifeOf(t), [p] { return p->localPosition; },
-                [p](const glm::vec3& v) { p->localPosition = v; }, endValue, duration);
+    return Make(
+        "DOLocalMove", p, LifeOf(t), [p] { return p->localPosition(); },
+        [p](const glm::vec3& v) { p->SetLocalPosition(v); }, endValue, duration);
 }
 
 Tween DOLocalMoveX(Transform& t, float endValue, float duration) {
     Transform* p = &t;
-    return Make("DOLocalMoveX", p, LifeOf(t), [p] { return p->localPosition.x; },
-                [p](float v) { p->localPosition.x = v; }, endValue, duration);
+    return Make(
+        "DOLocalMoveX", p, LifeOf(t), [p] { return p->localPosition().x; },
+        [p](float v) {
+            p->SetLocalPosition({v, p->localPosition().y, p->localPosition().z});
+        },
+        endValue, duration);
 }
 
 Tween DOLocalMoveY(Transform& t, float endValue, float duration) {
     Transform* p = &t;
-    return Make("DOLocalMoveY", p, LifeOf(t), [p] { return p->localPosition.y; },
-                [p](float v) { p->localPosition.y = v; }, endValue, duration);
+    return Make(
+        "DOLocalMoveY", p, LifeOf(t), [p] { return p->localPosition().y; },
+        [p](float v) {
+            p->SetLocalPosition({p->localPosition().x, v, p->localPosition().z});
+        },
+        endValue, duration);
 }
 
 Tween DOScale(Transform& t, const glm::vec3& endValue, float duration) {
     Transform* p = &t;
-    return Make("DOScale", p, LifeOf(t), [p] { return p->localScale; },
-                [p](const glm::vec3& v) { p->localScale = v; }, endValue, duration);
+    return Make(
+        "DOScale", p, LifeOf(t), [p] { return p->localScale(); }, [p](const glm::vec3& v) { p->SetLocalScale(v); },
+        endValue, duration);
 }
 
 Tween DOScale(Transform& t, float endValue, float duration) { return DOScale(t, glm::vec3(endValue), duration); }
 
 Tween DOLocalRotate(Transform& t, const glm::vec3& endEulerDegrees, float duration) {
     Transform* p = &t;
-    return Make("DOLocalRotate", p, LifeOf(t), [p] { return p->localRotation; },
-                [p](const glm::quat& q) { p->localRotation = q; }, Transform::Euler(endEulerDegrees), duration);
+    return Make(
+        "DOLocalRotate", p, LifeOf(t), [p] { return p->localRotation(); },
+        [p](const glm::quat& q) { p->SetLocalRotation(q); }, Transform::Euler(endEulerDegrees), duration);
 }
 
 Tween DORotate(Transform& t, const glm::vec3& endEulerDegrees, float duration) {
@@ -100,14 +111,16 @@ Tween DORotate(Transform& t, const glm::vec3& endEulerDegrees, float duration) {
 
 Tween DOPunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
     Transform* p = &t;
-    return MakePunch("DOPunchScale", t, [p] { return p->localScale; },
-                     [p](const glm::vec3& v) { p->localScale = v; }, punch, duration, vibrato, elasticity);
+    return MakePunch(
+        "DOPunchScale", t, [p] { return p->localScale(); }, [p](const glm::vec3& v) { p->SetLocalScale(v); }, punch,
+        duration, vibrato, elasticity);
 }
 
 Tween DOPunchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
     Transform* p = &t;
-    return MakePunch("DOPunchPosition", t, [p] { return p->localPosition; },
-                     [p](const glm::vec3& v) { p->localPosition = v; }, punch, duration, vibrato, elasticity);
+    return MakePunch(
+        "DOPunchPosition", t, [p] { return p->localPosition(); }, [p](const glm::vec3& v) { p->SetLocalPosition(v); },
+        punch, duration, vibrato, elasticity);
 }
 
 Tween DOPunchRotation(Transform& t, const glm::vec3& punch, float duration, int vibrato, float elasticity) {
@@ -118,10 +131,10 @@ Tween DOPunchRotation(Transform& t, const glm::vec3& punch, float duration, int 
     return MakePunch(
         "DOPunchRotation", t,
         [p, start] {
-            *start = p->localRotation;
+            *start = p->localRotation();
             return glm::vec3(0.0f);
         },
-        [p, start](const glm::vec3& offset) { p->localRotation = *start * Transform::Euler(offset); }, punch,
+        [p, start](const glm::vec3& offset) { p->SetLocalRotation(*start * Transform::Euler(offset)); }, punch,
         duration, vibrato, elasticity);
 }
 
@@ -129,8 +142,9 @@ Tween DOShakePosition(Transform& t, float duration, const glm::vec3& strength, i
     TweenManager* tm = Manager("DOShakePosition");
     if (!tm) return Tween();
     Transform* p = &t;
-    return tm->Shake([p] { return p->localPosition; }, [p](const glm::vec3& v) { p->localPosition = v; }, strength,
-                     duration, vibrato)
+    return tm
+        ->Shake([p] { return p->localPosition(); }, [p](const glm::vec3& v) { p->SetLocalPosition(v); }, strength,
+                duration, vibrato)
         .SetTarget(p)
         .SetLink(LifeOf(t));
 }

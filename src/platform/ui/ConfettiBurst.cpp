@@ -102,7 +102,7 @@ void ConfettiBurst::Update() {
         rt->anchoredPosition = p.position;
         // Tumbling: the piece turns and its width flips as it rolls over.
         img->transform().SetLocalEulerAngles({0, 0, p.angle});
-        img->transform().localScale = {std::cos(p.flutter * 1.3f), 1, 1};
+        img->transform().SetLocalScale({std::cos(p.flutter * 1.3f), 1, 1});
         const float fade = std::clamp((p.life - p.age) / 0.4f, 0.0f, 1.0f);
         img->color.a = fade;
     }

@@ -26,11 +26,11 @@ bool Invertible(const glm::mat3& m) { return std::fabs(glm::determinant(m)) > 1e
 
 glm::mat3 RectTransform::LocalMatrix(glm::vec2 pivotInParent) const {
     const Transform& t = transform();
-    glm::mat3 rot = glm::mat3_cast(t.localRotation);
+    glm::mat3 rot = glm::mat3_cast(t.localRotation());
     glm::mat3 m(1.0f);
     // Seen straight on: only the X/Y parts of the turned and scaled axes count.
-    m[0] = glm::vec3(glm::vec2(rot[0]) * t.localScale.x, 0.0f);
-    m[1] = glm::vec3(glm::vec2(rot[1]) * t.localScale.y, 0.0f);
+    m[0] = glm::vec3(glm::vec2(rot[0]) * t.localScale().x, 0.0f);
+    m[1] = glm::vec3(glm::vec2(rot[1]) * t.localScale().y, 0.0f);
     m[2] = glm::vec3(pivotInParent, 1.0f);
     return m;
 }

@@ -77,7 +77,7 @@ void UIScreen::Open() {
     GameObject* pop = content ? content.get() : gameObject();
     gameObject()->SetActive(true);
     if (!pop || !TweenManager::current) return;
-    pop->transform.localScale = glm::vec3(0);
+    pop->transform.SetLocalScale(glm::vec3(0));
     DOScale(pop->transform, glm::vec3(1), kOpenSeconds).SetEase(Ease::OutBack);
 }
 
@@ -94,7 +94,7 @@ void UIScreen::Close(std::function<void()> done) {
     }
     Ref<GameObject> popRef = pop;
     DOScale(pop->transform, glm::vec3(0), kCloseSeconds).SetEase(Ease::InBack).OnComplete([hide, popRef] {
-        if (GameObject* p = popRef.get()) p->transform.localScale = glm::vec3(1);
+        if (GameObject* p = popRef.get()) p->transform.SetLocalScale(glm::vec3(1));
         hide();
     });
 }

@@ -239,12 +239,12 @@ TEST_F(CoreFixture, SceneLoadHeldUntilAllowedAndPersistentObjectsSurvive) {
 TEST_F(CoreFixture, RefReadsNullAfterDestroyAndReparentKeepsWorldPose) {
     auto* a = GameObject::Create("a");
     auto* b = GameObject::Create("b");
-    a->transform.localPosition = {1, 2, 3};
-    a->transform.localScale = {2, 2, 2};
+    a->transform.SetLocalPosition({1, 2, 3});
+    a->transform.SetLocalScale({2, 2, 2});
     b->transform.SetPosition({5, 0, 0});
     b->transform.SetParent(&a->transform, true);
     EXPECT_NEAR(b->transform.position().x, 5, 1e-5);
-    EXPECT_NEAR(b->transform.localPosition.x, 2, 1e-5);
+    EXPECT_NEAR(b->transform.localPosition().x, 2, 1e-5);
     EXPECT_EQ(a->transform.Find("b"), &b->transform);
     glm::vec3 e = Transform::ToEuler(Transform::Euler({10, 20, 30}));
     EXPECT_NEAR(e.x, 10, 1e-3);
@@ -405,62 +405,56 @@ TEST_F(CoreFixture, ComponentLookUpsAnswerAsACastWouldEveryTime) {
 }
 
 // Whatever changes a world pose moves the chain's number on, at any depth,
-// and nothing else does; inside a round the answers are the same, only cheaper.
+// and nothing else does.
 TEST_F(CoreFixture, ChainVersionMovesOnExactlyWhenAWorldPoseCanChange) {
-    GameObject *root = nullptr, *mid = nullptr, *leaf = nullptr, *other = nullptr;
+    auto* root = GameObject::Create("root");
+    auto* mid = GameObject::Create("mid", &root->transform);
+    auto* leaf = GameObject::Create("leaf", &mid->transform);
+    auto* other = GameObject::Create("other");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto at = [](float x) { return glm::vec3(x, 0, 0); };
     struct Case {
         const char* what;
         std::function<void()> change;
         bool moves;
     };
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<Case> cases = {
         {"nothing", [] {}, false},
-        {"leaf position", [&] { leaf->transform.localPosition.x = 1; }, true},
-        {"the same value again", [&] { leaf->transform.localPosition.x = 1; }, false},
+        {"leaf position", [&] { leaf->transform.SetLocalPosition(at(1)); }, true},
+        {"the same value again", [&] { leaf->transform.SetLocalPosition(at(1)); }, false},
         {"grandparent rotation",
          [&] {
-             root->transform.localRotation = Transform::Euler({0, 30, 0});
+             root->transform.SetLocalRotation(Transform::Euler({0, 30, 0}));
          },
          true},
-        {"parent scale", [&] { mid->transform.localScale.y = 2; }, true},
-        {"-0 for 0", [&] { mid->transform.localPosition.z = -0.0f; }, true},
-        {"a NaN", [&] { leaf->transform.localPosition.y = nan; }, true},
-        {"the same NaN", [&] { leaf->transform.localPosition.y = nan; }, false},
+        {"parent scale",
+         [&] {
+             mid->transform.SetLocalScale({1, 2, 1});
+         },
+         true},
+        {"-0 for 0",
+         [&] {
+             mid->transform.SetLocalPosition({0, 0, -0.0f});
+         },
+         true},
+        {"a NaN", [&] { leaf->transform.SetLocalPosition(at(nan)); }, true},
+        {"the same NaN", [&] { leaf->transform.SetLocalPosition(at(nan)); }, false},
+        {"a world move",
+         [&] {
+             leaf->transform.SetPosition({3, 4, 5});
+         },
+         true},
         {"a new parent", [&] { mid->transform.SetParent(&other->transform, false); }, true},
         {"a sibling order", [&] { GameObject::Create("sibling", &mid->transform)->transform.SetAsLastSibling(); },
          false},
-        {"the new parent moves", [&] { other->transform.localPosition.x = 4; }, true},
-        {"the old parent moves", [&] { root->transform.localPosition.x = 4; }, false},
+        {"the new parent moves", [&] { other->transform.SetLocalPosition(at(4)); }, true},
+        {"the old parent moves", [&] { root->transform.SetLocalPosition(at(4)); }, false},
     };
-    for (bool inRounds : {false, true}) {
-        root = GameObject::Create("root");
-        mid = GameObject::Create("mid", &root->transform);
-        leaf = GameObject::Create("leaf", &mid->transform);
-        other = GameObject::Create("other");
-        for (const Case& c : cases) {
-            uint64_t before = leaf->transform.chainVersion();
-            c.change();
-            uint64_t after = 0;
-            if (inRounds) {
-                Transform::Round round;
-                mid->transform.chainVersion();  // the parent is answered from the round's memo below
-                after = leaf->transform.chainVersion();
-                EXPECT_EQ(after, leaf->transform.chainVersion()) << c.what;
-            } else {
-                after = leaf->transform.chainVersion();
-            }
-            EXPECT_EQ(after != before, c.moves) << c.what << (inRounds ? " (in a round)" : "");
-        }
+    for (const Case& c : cases) {
+        uint64_t before = leaf->transform.chainVersion();
+        c.change();
+        EXPECT_EQ(leaf->transform.chainVersion() != before, c.moves) << c.what;
     }
-    // A round that ended keeps nothing: a later write is seen.
-    uint64_t v = 0;
-    {
-        Transform::Round round;
-        v = leaf->transform.chainVersion();
-    }
-    other->transform.localPosition.y = 9;
-    EXPECT_NE(leaf->transform.chainVersion(), v);
     // A transform made where a destroyed one lived never takes its number.
     uint64_t gone = root->transform.chainVersion();
     GameObject::Destroy(root);

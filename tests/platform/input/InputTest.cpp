@@ -254,7 +254,7 @@ TEST_F(InputScriptPlay, ATapOnAButtonUnderAPopupIsOneWarningAndPressesNothing) {
     int clicks = 0, backdrop = 0;
     MakeButton("reviveButton", hud, {300, -500}, &clicks);
     RectTransform* popup = UI::CreateCanvas("Popup", 10);
-    MakeButton("popupBackdrop", popup, {0, 0}, &backdrop)->transform().localScale = glm::vec3(20);
+    MakeButton("popupBackdrop", popup, {0, 0}, &backdrop)->transform().SetLocalScale(glm::vec3(20));
     auto r = InputScript::Parse("0 tap reviveButton\n", "s.txt");
     ASSERT_TRUE(r.ok());
     player = std::make_unique<InputScriptPlayer>(r.events);

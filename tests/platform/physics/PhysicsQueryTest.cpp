@@ -62,7 +62,7 @@ TEST_F(PhysicsQuery, RaycastAllIsSortedByDistance) {
 
 TEST_F(PhysicsQuery, RaycastNamesTheChildColliderOfACompound) {
     GameObject* arm = GameObject::Create("arm", &items[0]->transform());
-    arm->transform.localPosition = {0, 0, 3};
+    arm->transform.SetLocalPosition({0, 0, 3});
     arm->AddComponent<SphereCollider>()->SetRadius(0.5f);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({2, 0.5f, 10}, {0, 0, -1}, 100, Physics::AllLayers, hit));
@@ -85,7 +85,7 @@ TEST_F(PhysicsQuery, OverlapBoxAndSphere) {
 
 TEST_F(PhysicsQuery, TriggersAnsweredOnlyWhenAsked) {
     GameObject* zone = GameObject::Create("zone");
-    zone->transform.localPosition = {0, 5, 0};
+    zone->transform.SetLocalPosition({0, 5, 0});
     zone->AddComponent<SphereCollider>()->SetIsTrigger(true);
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 6.0f));
     scene.world->queriesHitTriggers = false;

@@ -45,7 +45,7 @@ struct PhysicsScene {
 inline GameObject* MakeGround(float top = 0.0f, float width = 200.0f) {
     Engine::ConstructionScope scope;
     GameObject* go = GameObject::Create("Ground");
-    go->transform.localPosition = glm::vec3(0, top - 0.5f, 0);
+    go->transform.SetLocalPosition(glm::vec3(0, top - 0.5f, 0));
     auto* box = go->AddComponent<BoxCollider>();
     box->SetSize(glm::vec3(width, 1.0f, width));
     box->isGround = true;
@@ -57,7 +57,7 @@ inline Rigidbody* MakeBody(const std::string& name, const glm::vec3& pos, bool b
     Engine::ConstructionScope scope;
     GameObject* go = GameObject::Create(name);
     go->layer = layer;
-    go->transform.localPosition = pos;
+    go->transform.SetLocalPosition(pos);
     if (box)
         go->AddComponent<BoxCollider>()->SetSize(glm::vec3(size));
     else

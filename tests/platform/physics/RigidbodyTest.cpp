@@ -35,7 +35,7 @@ TEST_F(PhysicsBody, FallsAndRestsOnStaticGround) {
 TEST_F(PhysicsBody, CapsuleStandsOnItsEnd) {
     MakeGround(0.0f);
     GameObject* go = GameObject::Create("capsule");
-    go->transform.localPosition = {0, 2, 0};
+    go->transform.SetLocalPosition({0, 2, 0});
     auto* cap = go->AddComponent<CapsuleCollider>();
     cap->SetRadius(0.25f);
     cap->SetHeight(1.5f);
@@ -117,7 +117,8 @@ TEST_F(PhysicsBody, StaticColliderFollowsItsTransform) {
     Rigidbody* ball = MakeBody("ball", {0, 0.5f, 0}, false, 1.0f);
     scene.Steps(20);
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.03f);
-    shelf->transform.localPosition.x = 10.0f;  // the shelf leaves
+    shelf->transform.SetLocalPosition(
+        {10.0f, shelf->transform.localPosition().y, shelf->transform.localPosition().z});  // the shelf leaves
     scene.Steps(30);
     EXPECT_LT(ball->transform().position().y, 0.0f);
 }
@@ -136,13 +137,13 @@ TEST_F(PhysicsBody, ConstraintsFreezeAxes) {
 TEST_F(PhysicsBody, SizesFollowLossyScale) {
     MakeGround(0.0f);
     GameObject* parent = GameObject::Create("parent");
-    parent->transform.localScale = glm::vec3(2.0f);
+    parent->transform.SetLocalScale(glm::vec3(2.0f));
     Rigidbody* ball = MakeBody("ball", {0, 3, 0}, false, 1.0f);  // radius 0.5 before scale
     ball->transform().SetParent(&parent->transform, true);
-    ball->transform().localScale = glm::vec3(1.0f);
+    ball->transform().SetLocalScale(glm::vec3(1.0f));
     scene.Steps(150);
     EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.04f);
-    parent->transform.localScale = glm::vec3(3.0f);  // grows while resting
+    parent->transform.SetLocalScale(glm::vec3(3.0f));  // grows while resting
     scene.Steps(100);
     EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.05f);
 }
@@ -151,7 +152,7 @@ TEST_F(PhysicsBody, ChildCollidersJoinTheBody) {
     MakeGround(0.0f);
     Rigidbody* rb = MakeBody("dumbbell", {0, 3, 0}, false, 1.0f);
     GameObject* far = GameObject::Create("far", &rb->transform());
-    far->transform.localPosition = {4, 0, 0};
+    far->transform.SetLocalPosition({4, 0, 0});
     far->AddComponent<SphereCollider>()->SetRadius(0.5f);
     scene.Steps(200);
     EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.05f);
@@ -216,7 +217,7 @@ TEST_F(PhysicsBody, BadInputIsLoggedAndSurvived) {
     Log::ClearCaptured();
     Rigidbody* flat = MakeBody("flat", {3, 1, 0}, true, 0.0f);  // zero-size box
     GameObject* lost = GameObject::Create("lost");
-    lost->transform.localPosition = {nan, 0, 0};
+    lost->transform.SetLocalPosition({nan, 0, 0});
     lost->AddComponent<SphereCollider>();
     lost->AddComponent<Rigidbody>();
     scene.world->Step(std::numeric_limits<float>::quiet_NaN());
@@ -242,14 +243,14 @@ TEST_F(PhysicsBody, AStaticColliderFollowsEveryAncestorAndAReparent) {
     GameObject* box = GameObject::Create("box", &mid->transform);
     box->AddComponent<BoxCollider>();
     GameObject* other = GameObject::Create("other");
-    other->transform.localPosition = {-5, 0, 0};
+    other->transform.SetLocalPosition({-5, 0, 0});
     auto hitsAt = [&](float x) {
         RaycastHit hit;
         return scene.world->Raycast({x, 10, 0}, {0, -1, 0}, 20, ~0, hit) && hit.collider->gameObject() == box;
     };
     scene.Steps(2);
     EXPECT_TRUE(hitsAt(0));
-    root->transform.localPosition = {5, 0, 0};
+    root->transform.SetLocalPosition({5, 0, 0});
     scene.Steps(2);
     EXPECT_FALSE(hitsAt(0));
     EXPECT_TRUE(hitsAt(5));
@@ -258,7 +259,7 @@ TEST_F(PhysicsBody, AStaticColliderFollowsEveryAncestorAndAReparent) {
     EXPECT_TRUE(hitsAt(-5));
     EXPECT_FALSE(hitsAt(5));
     box->transform.SetParent(&mid->transform, false);
-    root->transform.localPosition = {0, 0, 0};
+    root->transform.SetLocalPosition({0, 0, 0});
     scene.Steps(2);
     EXPECT_TRUE(hitsAt(0));
     EXPECT_FALSE(hitsAt(-5));
@@ -270,7 +271,7 @@ TEST_F(PhysicsBody, ColliderChildrenStayWhenTheirBodyIsOffAndGoWithItsDestroy) {
     Rigidbody* rb = MakeBody("cart", {0, 3, 0}, true, 1.0f);
     for (float x : {-2.0f, 2.0f}) {
         GameObject* wheel = GameObject::Create("wheel", &rb->transform());
-        wheel->transform.localPosition = {x, 0, 0};
+        wheel->transform.SetLocalPosition({x, 0, 0});
         wheel->AddComponent<SphereCollider>()->SetRadius(0.5f);
     }
     scene.Steps(1);

@@ -33,7 +33,7 @@ struct PhysicsTrigger : ::testing::Test {
 
     void SetUp() override {
         zone = GameObject::Create("zone");
-        zone->transform.localPosition = {0, 0, 0};
+        zone->transform.SetLocalPosition({0, 0, 0});
         auto* box = zone->AddComponent<BoxCollider>();
         box->SetSize({2, 1, 2});
         box->SetIsTrigger(true);
@@ -97,7 +97,7 @@ TEST_F(PhysicsTrigger, ScaledTriggerGrowsWithItsTransform) {
     MakeBody("item", {3, 0, 0}, true, 0.5f, true);
     scene.Steps(2);
     EXPECT_TRUE(log.empty());
-    zone->transform.localScale = glm::vec3(3.0f);  // the hole grows
+    zone->transform.SetLocalScale(glm::vec3(3.0f));  // the hole grows
     scene.Steps(2);
     EXPECT_EQ(log, (std::vector<std::string>{"zone enter item"}));
 }
@@ -105,7 +105,7 @@ TEST_F(PhysicsTrigger, ScaledTriggerGrowsWithItsTransform) {
 TEST_F(PhysicsTrigger, EventsReachTheBodyObjectOfAChildCollider) {
     Rigidbody* rb = MakeBody("root", {0, 3, 0}, false, 0.5f);
     GameObject* child = GameObject::Create("child", &rb->transform());
-    child->transform.localPosition = {0, 0, 5};  // far from the zone
+    child->transform.SetLocalPosition({0, 0, 5});  // far from the zone
     child->AddComponent<SphereCollider>();
     Watch(rb->gameObject());
     // A trigger that moves with the body.

@@ -47,15 +47,15 @@ TEST_F(CameraTest, LooksAlongItsPlusZWithPlusXToTheRight) {
     EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0.0f);  // behind
 
     // Turned to look down, as a top-down game camera: world +Z is screen up.
-    cam->transform().localRotation = Transform::Euler({90, 0, 0});
-    cam->transform().localPosition = {0, 20, 0};
+    cam->transform().SetLocalRotation(Transform::Euler({90, 0, 0}));
+    cam->transform().SetLocalPosition({0, 20, 0});
     ExpectNear(cam->WorldToScreenPoint({0, 0, 0}), {540, 960, 20}, 1e-3f);
     EXPECT_GT(cam->WorldToScreenPoint({0, 0, 5}).y, 960.0f);
     EXPECT_GT(cam->WorldToScreenPoint({5, 0, 0}).x, 540.0f);
 
     // The projection matrix agrees with the screen mapping and spans the clip planes.
-    cam->transform().localRotation = glm::quat(1, 0, 0, 0);
-    cam->transform().localPosition = {0, 0, 0};
+    cam->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    cam->transform().SetLocalPosition({0, 0, 0});
     glm::mat4 vp = cam->projectionMatrix() * cam->worldToCameraMatrix();
     glm::vec4 nearPoint = vp * glm::vec4(0, 0, cam->nearClipPlane, 1);
     glm::vec4 farPoint = vp * glm::vec4(0, 0, cam->farClipPlane, 1);
@@ -69,11 +69,11 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
     Camera* cam = MakeCamera("cam");
     cam->fieldOfView = 40;
     GameObject* rig = GameObject::Create("rig");
-    rig->transform.localPosition = {3, 15, -8};
-    rig->transform.localRotation = Transform::Euler({0, 30, 0});
+    rig->transform.SetLocalPosition({3, 15, -8});
+    rig->transform.SetLocalRotation(Transform::Euler({0, 30, 0}));
     cam->transform().SetParent(&rig->transform, false);
-    cam->transform().localRotation = Transform::Euler({55, 0, 5});
-    cam->transform().localScale = glm::vec3(2);  // scale does not bend the view
+    cam->transform().SetLocalRotation(Transform::Euler({55, 0, 5}));
+    cam->transform().SetLocalScale(glm::vec3(2));  // scale does not bend the view
 
     const glm::vec3 worlds[] = {{0, 0, 0}, {4, 1, 6}, {-10, 3, 2}, {3, 15, 40}};
     for (glm::vec3 w : worlds) {

@@ -86,15 +86,15 @@ TEST(HoleDepth, WhatSinksDarkensAndShowsOnlyThroughTheOpening) {
         glm::ivec2 at = scene.OnScreen({0, s, 0});
         int lit = Luma(surface.At(at.x, at.y));
 
-        probe->transform().localPosition = {0, -radius, 0};
+        probe->transform().SetLocalPosition({0, -radius, 0});
         Frame sunk = scene.Draw();
-        glm::ivec2 below = scene.OnScreen(probe->transform().localPosition + glm::vec3(0, s * 0.5f, 0));
+        glm::ivec2 below = scene.OnScreen(probe->transform().localPosition() + glm::vec3(0, s * 0.5f, 0));
         int dark = Luma(sunk.At(below.x, below.y));
         EXPECT_LT(dark * 2, lit) << "at the surface " << lit << ", a radius down " << dark;
 
         // A wide red slab just under the ground: only its middle shows.
-        probe->transform().localPosition = {0, -0.3f * radius, 0};
-        probe->transform().localScale = {radius * 4, 0.05f, radius * 4};
+        probe->transform().SetLocalPosition({0, -0.3f * radius, 0});
+        probe->transform().SetLocalScale({radius * 4, 0.05f, radius * 4});
         probe->material.color = {1, 0.1f, 0.1f, 1};
         Frame slab = scene.Draw();
         int reddish = 0;

@@ -114,7 +114,7 @@ TEST(RenderParticles, BurstFallsUnderGravityAndExpiresRepeatably) {
     auto run = [] {
         Engine engine;
         GameObject* go = GameObject::Create("Confetti");
-        go->transform.localPosition = {0, 5, 0};
+        go->transform.SetLocalPosition({0, 5, 0});
         ParticleSystem* ps = go->AddComponent<ParticleSystem>();
         ps->playOnAwake = false;
         ps->burstCount = 40;

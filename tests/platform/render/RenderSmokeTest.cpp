@@ -47,7 +47,7 @@ TEST(RenderSmoke, FrameOfATinySceneShowsGroundHoleObjectsAndUi) {
         rendertest::AddMesh("Sinking", "Sphere", holeAt + glm::vec3(0, -0.5f, 0), glm::vec3(1.2f), {1, 0.2f, 0.2f, 1});
         rendertest::AddCity(16, 3.0f);
         GameObject* confetti = GameObject::Create("Confetti");
-        confetti->transform.localPosition = {-3, 2, -3};
+        confetti->transform.SetLocalPosition({-3, 2, -3});
         ParticleSystem* ps = confetti->AddComponent<ParticleSystem>();
         ps->startColors = {{1, 0.2f, 0.3f, 1}, {0.2f, 0.5f, 1, 1}, {1, 0.9f, 0.2f, 1}};
         rendertest::AddHud();
@@ -62,7 +62,7 @@ TEST(RenderSmoke, FrameOfATinySceneShowsGroundHoleObjectsAndUi) {
         // The trail samples its path frame by frame, as in the window.
         engine.render.push_back([&] { renderer.Render(kW, kH); });
         for (int i = 0; i < 20; ++i) {
-            comet->transform.localPosition = {-6.0f + 0.4f * static_cast<float>(i), 3.0f, -4.5f};
+            comet->transform.SetLocalPosition({-6.0f + 0.4f * static_cast<float>(i), 3.0f, -4.5f});
             engine.Frame(1.0f / 60);
         }
         Pixels px{PngWriter::ReadFramebuffer(kW, kH)};

@@ -30,8 +30,8 @@ struct Shortcuts : test::MotionFixture {
         slider->SetMaxValue(10);
         sprite = ui->AddComponent<SpriteRenderer>();
         parent = GameObject::Create("parent");
-        parent->transform.localPosition = {10, 0, 0};
-        parent->transform.localRotation = Transform::Euler({0, 90, 0});
+        parent->transform.SetLocalPosition({10, 0, 0});
+        parent->transform.SetLocalRotation(Transform::Euler({0, 90, 0}));
         obj = GameObject::Create("obj", &parent->transform);
         camera = GameObject::Create("camera")->AddComponent<Camera>();
     }
@@ -65,39 +65,111 @@ TEST_F(Shortcuts, EachReachesItsEndAndIsFoundByItsTarget) {
     };
     const float d = 0.25f;
     std::vector<Case> cases = {
-        {"DOMove", [&] { return DOMove(t, {1, 2, 3}, d); }, &t, [&] { return Near(t.position(), {1, 2, 3}); }},
-        {"DOLocalMove", [&] { return DOLocalMove(t, {4, 5, 6}, d); }, &t,
-         [&] { return Near(t.localPosition, {4, 5, 6}); }},
-        {"DOLocalMoveX", [&] { return DOLocalMoveX(t, 7, d); }, &t, [&] { return Near(t.localPosition, {7, 5, 6}); }},
-        {"DOLocalMoveY", [&] { return DOLocalMoveY(t, 8, d); }, &t, [&] { return Near(t.localPosition, {7, 8, 6}); }},
+        {"DOMove",
+         [&] {
+             return DOMove(t, {1, 2, 3}, d);
+         },
+         &t,
+         [&] {
+             return Near(t.position(), {1, 2, 3});
+         }},
+        {"DOLocalMove",
+         [&] {
+             return DOLocalMove(t, {4, 5, 6}, d);
+         },
+         &t,
+         [&] {
+             return Near(t.localPosition(), {4, 5, 6});
+         }},
+        {"DOLocalMoveX", [&] { return DOLocalMoveX(t, 7, d); }, &t,
+         [&] {
+             return Near(t.localPosition(), {7, 5, 6});
+         }},
+        {"DOLocalMoveY", [&] { return DOLocalMoveY(t, 8, d); }, &t,
+         [&] {
+             return Near(t.localPosition(), {7, 8, 6});
+         }},
         {"DOScale", [&] { return DOScale(t, glm::vec3(1, 2, 3), d); }, &t,
-         [&] { return Near(t.localScale, {1, 2, 3}); }},
-        {"DOScale uniform", [&] { return DOScale(t, 0.5f, d); }, &t, [&] { return Near(t.localScale, glm::vec3(0.5f)); }},
-        {"DOLocalRotate", [&] { return DOLocalRotate(t, {0, 0, 90}, d); }, &t,
-         [&] { return SameRotation(t.localRotation, Transform::Euler({0, 0, 90})); }},
-        {"DORotate", [&] { return DORotate(t, {30, 0, 0}, d); }, &t,
-         [&] { return SameRotation(t.rotation(), Transform::Euler({30, 0, 0})); }},
-        {"DOAnchorPos", [&] { return DOAnchorPos(*rt, {10, 20}, d); }, rt,
-         [&] { return Near(rt->anchoredPosition, {10, 20}); }},
+         [&] {
+             return Near(t.localScale(), {1, 2, 3});
+         }},
+        {"DOScale uniform", [&] { return DOScale(t, 0.5f, d); }, &t,
+         [&] { return Near(t.localScale(), glm::vec3(0.5f)); }},
+        {"DOLocalRotate",
+         [&] {
+             return DOLocalRotate(t, {0, 0, 90}, d);
+         },
+         &t,
+         [&] {
+             return SameRotation(t.localRotation(), Transform::Euler({0, 0, 90}));
+         }},
+        {"DORotate",
+         [&] {
+             return DORotate(t, {30, 0, 0}, d);
+         },
+         &t,
+         [&] {
+             return SameRotation(t.rotation(), Transform::Euler({30, 0, 0}));
+         }},
+        {"DOAnchorPos",
+         [&] {
+             return DOAnchorPos(*rt, {10, 20}, d);
+         },
+         rt,
+         [&] {
+             return Near(rt->anchoredPosition, {10, 20});
+         }},
         {"DOAnchorPosX", [&] { return DOAnchorPosX(*rt, -5, d); }, rt,
-         [&] { return Near(rt->anchoredPosition, {-5, 20}); }},
+         [&] {
+             return Near(rt->anchoredPosition, {-5, 20});
+         }},
         {"DOAnchorPosY", [&] { return DOAnchorPosY(*rt, 40, d); }, rt,
-         [&] { return Near(rt->anchoredPosition, {-5, 40}); }},
-        {"DOSizeDelta", [&] { return DOSizeDelta(*rt, {300, 50}, d); }, rt,
-         [&] { return Near(rt->sizeDelta, {300, 50}); }},
-        {"DOLocalMove rect", [&] { return DOLocalMove(*rt, {12, 34}, d); }, rt,
-         [&] { return Near(rt->localPosition(), {12, 34}); }},
-        {"DOColor", [&] { return DOColor(*image, {1, 0, 0, 0.5f}, d); }, image,
-         [&] { return Near(image->color, {1, 0, 0, 0.5f}); }},
+         [&] {
+             return Near(rt->anchoredPosition, {-5, 40});
+         }},
+        {"DOSizeDelta",
+         [&] {
+             return DOSizeDelta(*rt, {300, 50}, d);
+         },
+         rt,
+         [&] {
+             return Near(rt->sizeDelta, {300, 50});
+         }},
+        {"DOLocalMove rect",
+         [&] {
+             return DOLocalMove(*rt, {12, 34}, d);
+         },
+         rt,
+         [&] {
+             return Near(rt->localPosition(), {12, 34});
+         }},
+        {"DOColor",
+         [&] {
+             return DOColor(*image, {1, 0, 0, 0.5f}, d);
+         },
+         image,
+         [&] {
+             return Near(image->color, {1, 0, 0, 0.5f});
+         }},
         {"DOFade image", [&] { return DOFade(*image, 0.2f, d); }, image,
-         [&] { return Near(image->color, {1, 0, 0, 0.2f}); }},
+         [&] {
+             return Near(image->color, {1, 0, 0, 0.2f});
+         }},
         {"DOFillAmount", [&] { return DOFillAmount(*image, 0.25f, d); }, image,
          [&] { return std::abs(image->fillAmount() - 0.25f) < 1e-5f; }},
         {"DOFade group", [&] { return DOFade(*group, 0.0f, d); }, group, [&] { return group->alpha == 0.0f; }},
-        {"DOColor sprite", [&] { return DOColor(*sprite, {0, 1, 0, 1}, d); }, sprite,
-         [&] { return Near(sprite->color, {0, 1, 0, 1}); }},
+        {"DOColor sprite",
+         [&] {
+             return DOColor(*sprite, {0, 1, 0, 1}, d);
+         },
+         sprite,
+         [&] {
+             return Near(sprite->color, {0, 1, 0, 1});
+         }},
         {"DOFade sprite", [&] { return DOFade(*sprite, 0.5f, d); }, sprite,
-         [&] { return Near(sprite->color, {0, 1, 0, 0.5f}); }},
+         [&] {
+             return Near(sprite->color, {0, 1, 0, 0.5f});
+         }},
         {"DOValue", [&] { return DOValue(*slider, 7.5f, d); }, slider,
          [&] { return std::abs(slider->value() - 7.5f) < 1e-5f; }},
         {"DOFieldOfView", [&] { return DOFieldOfView(*camera, 35, d); }, camera,
@@ -118,35 +190,35 @@ TEST_F(Shortcuts, EachReachesItsEndAndIsFoundByItsTarget) {
 
 TEST_F(Shortcuts, PunchesAndShakesSwingAndComeBack) {
     Transform& t = obj->transform;
-    t.localPosition = {1, 2, 3};
-    t.localScale = glm::vec3(2);
-    t.localRotation = Transform::Euler({0, 45, 0});
-    const glm::quat startRotation = t.localRotation;
+    t.SetLocalPosition({1, 2, 3});
+    t.SetLocalScale(glm::vec3(2));
+    t.SetLocalRotation(Transform::Euler({0, 45, 0}));
+    const glm::quat startRotation = t.localRotation();
     DOPunchScale(t, glm::vec3(0.5f), 0.5f);
     DOPunchRotation(t, {0, 0, 30}, 0.5f);
     DOShakePosition(t, 0.5f, 1.0f);
     bool scaleMoved = false, rotationMoved = false, positionMoved = false;
     for (int i = 0; i < 40; ++i) {
         engine->Frame(1.0f / 60);
-        scaleMoved |= !Near(t.localScale, glm::vec3(2));
-        rotationMoved |= !SameRotation(t.localRotation, startRotation);
-        positionMoved |= !Near(t.localPosition, {1, 2, 3});
+        scaleMoved |= !Near(t.localScale(), glm::vec3(2));
+        rotationMoved |= !SameRotation(t.localRotation(), startRotation);
+        positionMoved |= !Near(t.localPosition(), {1, 2, 3});
         // The rotation punch turns about the object's own Z, on top of where it started.
-        const glm::quat offset = glm::inverse(startRotation) * t.localRotation;
+        const glm::quat offset = glm::inverse(startRotation) * t.localRotation();
         EXPECT_NEAR(offset.x, 0.0f, 1e-5f);
         EXPECT_NEAR(offset.y, 0.0f, 1e-5f);
-        EXPECT_LE(glm::length(t.localPosition - glm::vec3(1, 2, 3)), std::sqrt(3.0f) + 1e-4f);
+        EXPECT_LE(glm::length(t.localPosition() - glm::vec3(1, 2, 3)), std::sqrt(3.0f) + 1e-4f);
     }
     EXPECT_TRUE(scaleMoved && rotationMoved && positionMoved);
-    EXPECT_TRUE(Near(t.localScale, glm::vec3(2)));
-    EXPECT_TRUE(SameRotation(t.localRotation, startRotation));
-    EXPECT_TRUE(Near(t.localPosition, {1, 2, 3}));
+    EXPECT_TRUE(Near(t.localScale(), glm::vec3(2)));
+    EXPECT_TRUE(SameRotation(t.localRotation(), startRotation));
+    EXPECT_TRUE(Near(t.localPosition(), {1, 2, 3}));
 
     DOPunchPosition(t, {0, 1, 0}, 0.5f, 1, 0.0f);
     Run(0.125f, 1.0f / 64);  // a quarter of the single swing: full strength times 3/4
-    EXPECT_GT(t.localPosition.y, 2.5f);
+    EXPECT_GT(t.localPosition().y, 2.5f);
     Run(0.5f, 1.0f / 64);
-    EXPECT_TRUE(Near(t.localPosition, {1, 2, 3}));
+    EXPECT_TRUE(Near(t.localPosition(), {1, 2, 3}));
 }
 
 TEST_F(Shortcuts, KillStopsTheTweensOfOneTargetOnly) {

@@ -57,7 +57,7 @@ TEST_F(UIRectTransform, AnchorsPivotAndSizePlaceTheRect) {
 TEST_F(UIRectTransform, ScaleAndRotationComeFromTheTransform) {
     RectTransform* canvas = UI::CreateCanvas("Canvas");
     RectTransform* rt = UI::CreateElement("box", canvas, {100, 50});
-    rt->transform().localScale = {2, 2, 1};
+    rt->transform().SetLocalScale({2, 2, 1});
     rt->transform().SetLocalEulerAngles({0, 0, 90});
     auto c = rt->GetWorldCorners();
     // 200x100 turned a quarter: 100 wide, 200 tall around the centre.
@@ -67,7 +67,7 @@ TEST_F(UIRectTransform, ScaleAndRotationComeFromTheTransform) {
     ExpectNear(hi, {590, 1060}, "max");
     EXPECT_TRUE(rt->ContainsScreenPoint({540, 1050}));
     EXPECT_FALSE(rt->ContainsScreenPoint({630, 960}));
-    rt->transform().localScale = {0, 0, 1};
+    rt->transform().SetLocalScale({0, 0, 1});
     EXPECT_FALSE(rt->ContainsScreenPoint({540, 960}));  // collapsed: never hit
 }
 

@@ -158,14 +158,14 @@ TEST_F(ScreenStackTest, OpenPopsInAndCloseHidesAfterPoppingOut) {
     s->Open();
     EXPECT_TRUE(s->IsOpen());
     EXPECT_EQ(ScreenStack::TopModal(), s);
-    EXPECT_LT(s->transform().localScale.x, 0.01f);
+    EXPECT_LT(s->transform().localScale().x, 0.01f);
     float peak = 0;
     for (int i = 0; i < 30; ++i) {
         Frames();
-        peak = std::max(peak, s->transform().localScale.x);
+        peak = std::max(peak, s->transform().localScale().x);
     }
     EXPECT_GT(peak, 1.0f) << "the pop-in overshoots";
-    EXPECT_FLOAT_EQ(s->transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(s->transform().localScale().x, 1.0f);
     bool done = false;
     s->Close([&done] { done = true; });
     EXPECT_TRUE(s->IsOpen());
@@ -173,7 +173,7 @@ TEST_F(ScreenStackTest, OpenPopsInAndCloseHidesAfterPoppingOut) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(s->IsOpen());
     EXPECT_EQ(ScreenStack::TopModal(), nullptr);
-    EXPECT_FLOAT_EQ(s->transform().localScale.x, 1.0f) << "ready to open again";
+    EXPECT_FLOAT_EQ(s->transform().localScale().x, 1.0f) << "ready to open again";
 }
 
 TEST_F(ScreenStackTest, ShowBuildsAPopupOnceAndOpensItByName) {
