@@ -91,17 +91,19 @@ bool OpenLibrary(const char* library, const char* const* names, void** slots, in
 }
 #endif
 
+// Never destroyed either: a window or device closed by a static destructor
+// still finds its table.
 const Api* Load(std::string& error) {
-    static const Loaded<Api> sdl = LoadSdl();
-    if (!sdl.ok) error = sdl.error;
-    return sdl.ok ? &sdl.table : nullptr;
+    static const Loaded<Api>* sdl = new Loaded<Api>(LoadSdl());
+    if (!sdl->ok) error = sdl->error;
+    return sdl->ok ? &sdl->table : nullptr;
 }
 
 const MixerApi* LoadMixer(std::string& error) {
     if (!Load(error)) return nullptr;
-    static const Loaded<MixerApi> mixer = LoadSdlMixer();
-    if (!mixer.ok) error = mixer.error;
-    return mixer.ok ? &mixer.table : nullptr;
+    static const Loaded<MixerApi>* mixer = new Loaded<MixerApi>(LoadSdlMixer());
+    if (!mixer->ok) error = mixer->error;
+    return mixer->ok ? &mixer->table : nullptr;
 }
 
 }  // namespace gp::sdl
