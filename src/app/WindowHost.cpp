@@ -1,8 +1,7 @@
 #include "app/WindowHost.h"
 
 #include <algorithm>
-
-#include <SDL2/SDL.h>
+#include <chrono>
 
 #include "app/Game.h"
 #include "platform/core/Engine.h"
@@ -17,6 +16,11 @@
 namespace gp {
 
 namespace {
+unsigned long long NowNanoseconds() {
+    return static_cast<unsigned long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
 // A stall (a dragged window, a debugger) must not become one giant step.
 constexpr float kMaxRealDelta = 0.1f;
 constexpr float kFixedDelta = 1.0f / 60.0f;
@@ -61,7 +65,7 @@ bool WindowHost::Open(std::string& error) {
             renderer->Render(s.x, s.y);
         });
     }
-    _lastTicks = SDL_GetPerformanceCounter();
+    _lastTicks = NowNanoseconds();
     return true;
 }
 
@@ -110,8 +114,8 @@ void WindowHost::SetPageVisible(bool visible) {
 }
 
 float WindowHost::NextDelta() {
-    unsigned long long now = SDL_GetPerformanceCounter();
-    double real = static_cast<double>(now - _lastTicks) / static_cast<double>(SDL_GetPerformanceFrequency());
+    unsigned long long now = NowNanoseconds();
+    double real = static_cast<double>(now - _lastTicks) * 1e-9;
     _lastTicks = now;
     if (_game.config().fixedDt) return kFixedDelta;
     return std::clamp(static_cast<float>(real), 1e-4f, kMaxRealDelta);

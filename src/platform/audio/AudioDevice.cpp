@@ -1,14 +1,12 @@
 #include "platform/audio/AudioDevice.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/core/StaticReset.h"
+#include "platform/window/SdlLibrary.h"
 
 namespace gp {
 
@@ -27,16 +25,16 @@ float SafePitch(float p) {
 
 // Initialises SDL audio with `driver` (null: SDL's own choice, which honours
 // SDL_AUDIODRIVER) and opens the mixer on it.
-bool TryOpen(const char* driver, std::string& reason) {
-    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (ok &&
-        Mix_OpenAudioDevice(AudioDevice::kSampleRate, AUDIO_F32SYS, AudioDevice::kChannels, 1024, nullptr, 0) != 0) {
+bool TryOpen(const sdl::Api& sdl, const sdl::MixerApi& mix, const char* driver, std::string& reason) {
+    if (driver) sdl.SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    bool ok = sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (ok && mix.Mix_OpenAudioDevice(AudioDevice::kSampleRate, AUDIO_F32SYS, AudioDevice::kChannels, 1024, nullptr,
+                                      0) != 0) {
         ok = false;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (!ok) reason = SDL_GetError();
-    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!ok) reason = sdl.SDL_GetError();
+    if (driver) sdl.SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return ok;
 }
 }  // namespace
@@ -55,28 +53,38 @@ bool AudioDevice::Open(bool headless) {
     _headless = true;
     if (headless) return true;
     std::string reason;
-    bool ok = TryOpen(nullptr, reason);
+    const sdl::MixerApi* mix = sdl::LoadMixer(reason);
+    const sdl::Api* sdl = mix ? sdl::Load(reason) : nullptr;
+    if (!sdl) {
+        Log::Error("No audio library loaded (" + reason + "); sound runs without a device");
+        return false;
+    }
+    bool ok = TryOpen(*sdl, *mix, nullptr, reason);
     if (!ok) {
         Log::Warning("No audio device opened (" + reason + "); using SDL's dummy audio driver, nothing will be heard");
-        ok = TryOpen("dummy", reason);
+        ok = TryOpen(*sdl, *mix, "dummy", reason);
     }
     if (!ok) {
         Log::Error("The dummy audio driver failed too (" + reason + "); sound runs without a device");
         return false;
     }
-    const char* name = SDL_GetCurrentAudioDriver();
+    const char* name = sdl->SDL_GetCurrentAudioDriver();
     _driver = name ? name : "";
     _headless = false;
     _open = true;
-    Mix_HookMusic(&AudioDevice::Callback, this);
+    mix->Mix_HookMusic(&AudioDevice::Callback, this);
     return true;
 }
 
 void AudioDevice::Close() {
     if (_open) {
-        Mix_HookMusic(nullptr, nullptr);  // waits for a running callback
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // Open loaded both for good, so these cannot fail here.
+        std::string unused;
+        const sdl::MixerApi* mix = sdl::LoadMixer(unused);
+        const sdl::Api* sdl = sdl::Load(unused);
+        mix->Mix_HookMusic(nullptr, nullptr);  // waits for a running callback
+        mix->Mix_CloseAudio();
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _open = false;
     }
     _driver.clear();

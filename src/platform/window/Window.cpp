@@ -1,8 +1,7 @@
 #include "platform/window/Window.h"
 
-#include <SDL2/SDL.h>
-
 #include "platform/render/GlApi.h"
+#include "platform/window/SdlLibrary.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -112,12 +111,18 @@ WindowEvent TranslateSdlEvent(const SDL_Event& e, glm::ivec2 windowSize, glm::iv
 }
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
-    PinGlDriverForLeakChecks();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+    std::string why;
+    const sdl::Api* sdl = sdl::Load(why);
+    if (!sdl) {
+        error = "cannot start SDL video: " + why;
         return nullptr;
     }
-    std::unique_ptr<Window> w(new Window());
+    PinGlDriverForLeakChecks();
+    if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + sdl->SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window(*sdl));
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
     struct Attempt {
@@ -128,27 +133,27 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
                                 {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"}};
     std::string failures;
     for (const Attempt& a : attempts) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        w->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      settings.width, settings.height, flags);
-        if (w->_window) w->_context = SDL_GL_CreateContext(w->_window);
+        sdl->SDL_GL_ResetAttributes();
+        sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        sdl->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        sdl->SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        sdl->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        w->_window = sdl->SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           settings.width, settings.height, flags);
+        if (w->_window) w->_context = sdl->SDL_GL_CreateContext(w->_window);
         if (w->_context) break;
-        failures += std::string(failures.empty() ? "" : "; ") + a.name + ": " + SDL_GetError();
-        if (w->_window) SDL_DestroyWindow(w->_window);
+        failures += std::string(failures.empty() ? "" : "; ") + a.name + ": " + sdl->SDL_GetError();
+        if (w->_window) sdl->SDL_DestroyWindow(w->_window);
         w->_window = nullptr;
     }
     if (!w->_context) {
         error = "cannot create an OpenGL context (" + failures + ")";
         return nullptr;  // the destructor shuts SDL video down again
     }
-    SDL_GL_MakeCurrent(w->_window, w->_context);
-    SDL_GL_SetSwapInterval(1);  // vsync where the driver has it
+    sdl->SDL_GL_MakeCurrent(w->_window, w->_context);
+    sdl->SDL_GL_SetSwapInterval(1);  // vsync where the driver has it
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->_glDescription = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
@@ -156,36 +161,38 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::~Window() {
-    if (_context) SDL_GL_DeleteContext(_context);
-    if (_window) SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (_context) _sdl.SDL_GL_DeleteContext(_context);
+    if (_window) _sdl.SDL_DestroyWindow(_window);
+    _sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::PollEvent(WindowEvent& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (_sdl.SDL_PollEvent(&e)) {
         out = TranslateSdlEvent(e, windowSize(), drawableSize(), _activeFinger);
         if (out.type != WindowEventType::None) return true;
     }
     return false;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(_window); }
+void Window::Swap() {
+    _sdl.SDL_GL_SwapWindow(_window);
+}
 
 void Window::ToggleFullscreen() {
     _fullscreen = !_fullscreen;
-    SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    _sdl.SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 glm::ivec2 Window::drawableSize() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(_window, &w, &h);
+    _sdl.SDL_GL_GetDrawableSize(_window, &w, &h);
     return {w, h};
 }
 
 glm::ivec2 Window::windowSize() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(_window, &w, &h);
+    _sdl.SDL_GetWindowSize(_window, &w, &h);
     return {w, h};
 }
 

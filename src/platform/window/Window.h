@@ -1,6 +1,6 @@
 #pragma once
-// The SDL window and its GL context, and the translation of SDL's events
-// into the engine's terms: pointer positions in drawable pixels with the
+// The SDL window and its GL context (SDL itself is loaded by the first Open),
+// and the translation of SDL's events into the engine's terms: pointer positions in drawable pixels with the
 // origin at the bottom-left (as Input wants them), keys as Key values.
 #include <memory>
 #include <string>
@@ -13,6 +13,10 @@ union SDL_Event;
 struct SDL_Window;
 
 namespace gp {
+
+namespace sdl {
+struct Api;
+}
 
 enum class WindowEventType {
     None, PointerDown, PointerMove, PointerUp, KeyDown, KeyUp,
@@ -41,7 +45,8 @@ struct WindowSettings {
 
 class Window {
 public:
-    // GL ES 3.0 first, then 3.3 core. Null and a one-line reason on failure.
+    // GL ES 3.0 first, then 3.3 core. Null and a one-line reason on failure
+    // (no SDL library, no display, no context).
     static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
     ~Window();
     Window(const Window&) = delete;
@@ -55,7 +60,8 @@ public:
     const std::string& glDescription() const { return _glDescription; }
 
 private:
-    Window() = default;
+    explicit Window(const sdl::Api& sdl) : _sdl(sdl) {}
+    const sdl::Api& _sdl;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::string _glDescription;

@@ -96,8 +96,8 @@ TEST(RenderWindowEvents, KeysFocusAndClose) {
         e.key.keysym.sym = c.sym;
         e.key.repeat = c.repeat;
         WindowEvent w = TranslateSdlEvent(e, {1, 1}, {1, 1}, finger);
-        EXPECT_EQ(w.type, c.expect) << SDL_GetKeyName(c.sym);
-        EXPECT_EQ(w.key, c.key) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(w.type, c.expect) << "keycode " << c.sym;
+        EXPECT_EQ(w.key, c.key) << "keycode " << c.sym;
     }
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
