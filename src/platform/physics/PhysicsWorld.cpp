@@ -173,7 +173,13 @@ void HoleAwareWorld::removeRigidBody(btRigidBody* body) {
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contacts and algorithms each: ~2.7 ms
+    // and a thousand page faults per world, for levels that use a few hundred.
+    // Past the pool Bullet takes memory from the heap, so only the cost moves.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
