@@ -172,6 +172,9 @@ BootStatus Game::Boot(std::string& error) {
             (e.type == "resource" && e.fields.value("flow", std::string()) == "Sink"))
             _flushSoon = true;
     });
+    // Boot counts as a write: the keys a first launch sets wait out the first
+    // second like any change, so a short run writes each file once, at quit.
+    _lastFlush = std::chrono::steady_clock::now();
     _engine->endOfFrame.push_back([this] {
         if (!(_save && _save->Dirty()) && !(_prefs && _prefs->Dirty())) return;
         auto now = std::chrono::steady_clock::now();
