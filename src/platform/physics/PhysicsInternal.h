@@ -224,7 +224,9 @@ private:
     void CheckBrokenJoints(std::vector<Ref<Joint>>& broken);
     void Dispatch(const std::vector<TriggerEvent>& events);
     void Forget(Collider* c);  // drop from every trigger's overlap set
-    bool Deferred(std::function<void()> op);  // true when locked: op runs after the step
+    // True when locked: op runs after the step. Callers test `locked` first,
+    // so the common path builds no closure (one allocation per body otherwise).
+    bool Deferred(std::function<void()> op);
     std::unique_ptr<btCollisionShape> MakeShape(Collider& c, const glm::vec3& scale, glm::vec3& scaledCenter);
     btTransform ColliderFrameIn(const Pose& ownerPose, const Pose& colliderPose, const glm::vec3& scaledCenter) const;
 

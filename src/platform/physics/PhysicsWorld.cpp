@@ -322,7 +322,7 @@ void PhysicsWorldImpl::DestroyGhost(GhostRec* rec) {
 }
 
 void PhysicsWorldImpl::AddRigidbody(Rigidbody* rb) {
-    if (Deferred([this, r = Ref<Rigidbody>(rb)] {
+    if (locked && Deferred([this, r = Ref<Rigidbody>(rb)] {
             if (r && r->isActiveAndEnabled() && !r->_rec) AddRigidbody(r.get());
         }))
         return;
@@ -346,7 +346,7 @@ void PhysicsWorldImpl::AddRigidbody(Rigidbody* rb) {
 }
 
 void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
-    if (Deferred([this, r = Ref<Rigidbody>(rb)] {
+    if (locked && Deferred([this, r = Ref<Rigidbody>(rb)] {
             if (r && r->_rec) RemoveRigidbody(r.get());
         }))
         return;
@@ -357,7 +357,7 @@ void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
         rb->_velocity = ToGlm(rec->body->getLinearVelocity());
         rb->_angularVelocity = ToGlm(rec->body->getAngularVelocity());
     }
-    std::vector<Collider*> orphans = rec->colliders;
+    std::vector<Collider*> orphans = std::move(rec->colliders);
     DestroyBody(rec);
     rb->_rec = nullptr;
     rb->_world = nullptr;
@@ -380,7 +380,7 @@ void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
 }
 
 void PhysicsWorldImpl::AddCollider(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r && r->isActiveAndEnabled() && !r->_rec) AddCollider(r.get());
         }))
         return;
@@ -391,7 +391,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r && r->_rec) RemoveCollider(r.get());
         }))
         return;
@@ -447,7 +447,7 @@ void PhysicsWorldImpl::DetachCollider(Collider* c) {
 }
 
 void PhysicsWorldImpl::ColliderChanged(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r) ColliderChanged(r.get());
         }))
         return;
@@ -455,7 +455,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider* c) {
 }
 
 void PhysicsWorldImpl::ColliderTriggerChanged(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r) ColliderTriggerChanged(r.get());
         }))
         return;
@@ -466,7 +466,7 @@ void PhysicsWorldImpl::ColliderTriggerChanged(Collider* c) {
 }
 
 void PhysicsWorldImpl::RigidbodyChanged(Rigidbody* rb) {
-    if (Deferred([this, r = Ref<Rigidbody>(rb)] {
+    if (locked && Deferred([this, r = Ref<Rigidbody>(rb)] {
             if (r) RigidbodyChanged(r.get());
         }))
         return;
