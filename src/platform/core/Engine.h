@@ -104,6 +104,10 @@ private:
     uint64_t _componentSeq = 0;
     double _fixedAccumulator = 0;
     bool _startPending = false;  // a component became live before its Start ran
+    // Below this kAll index every component has started or is not live (and
+    // lowers it when it turns live): the Start pass begins its walk here.
+    size_t _startFrom = 0;
+    void MayStart(const Component* c);
     bool _shuttingDown = false;
     bool _inFrame = false;  // Frame() is running: a nested call is refused
 };
