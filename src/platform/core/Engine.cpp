@@ -335,8 +335,12 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* go) {
     if (!go || !go->_scene) return;
-    // Whole subtree, parents before children.
-    std::vector<GameObject*> order;
+    // Whole subtree, parents before children. Objects are freed only here, and
+    // the hooks run below can only queue destroys for later, so the subtree's
+    // pointers stay good throughout: no handles (a scene's teardown passes
+    // over thousands of objects, each handle one more touch of cold memory).
+    std::vector<GameObject*>& order = _teardownOrder;
+    order.clear();
     std::vector<GameObject*> stack{go};
     while (!stack.empty()) {
         GameObject* g = stack.back();
@@ -347,11 +351,9 @@ void Engine::DestroyNow(GameObject* go) {
         auto& kids = g->transform.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
-    std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+    const uint64_t freedBefore = _objectsFreed;
     std::vector<Component*> comps;
-    for (auto& r : refs) {
-        GameObject* g = r.get();
-        if (!g) continue;
+    for (GameObject* g : order) {
         comps.clear();
         for (auto& c : g->_components) comps.push_back(c.get());
         for (Component* c : comps)
@@ -367,17 +369,23 @@ void Engine::DestroyNow(GameObject* go) {
             _scheduler.CancelInvoke(c, nullptr);
         }
     }
+    GP_ASSERT(_objectsFreed == freedBefore, "no object is freed while a subtree's destroy hooks run");
     // Free leaves first so no destructor sees a dangling parent.
-    if (GameObject* root = refs.front().get()) root->transform.DetachFromParent();
-    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
-        GameObject* g = it->get();
-        if (!g || !g->_scene) continue;
+    std::vector<GameObject*> doomed;
+    doomed.swap(order);  // a destructor may not start another teardown, but keep this one's list to itself
+    doomed.front()->transform.DetachFromParent();
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        GameObject* g = *it;
+        if (!g->_scene) continue;
         for (Transform* k : g->transform._children) k->_parent = nullptr;
         g->transform._children.clear();
         g->transform.DetachFromParent();
         std::unique_ptr<GameObject> dead = g->_scene->Release(g);
+        ++_objectsFreed;
         dead.reset();
     }
+    doomed.clear();
+    if (_teardownOrder.capacity() < doomed.capacity()) _teardownOrder.swap(doomed);
 }
 
 void Engine::ApplicationPause(bool paused) {

@@ -93,6 +93,8 @@ private:
     Scheduler _scheduler;
     std::vector<Component*> _lists[kListCount];
     bool _holes[kListCount] = {};  // cleared slots or hooks found empty: compact before the next pass
+    std::vector<GameObject*> _teardownOrder;  // DestroyNow's list, kept for its buffer
+    uint64_t _objectsFreed = 0;
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
     struct DelayedDestroy {
