@@ -80,6 +80,7 @@ struct PhysicsObjectRec {
 struct BodyRec : PhysicsObjectRec {
     BodyRec() : PhysicsObjectRec(false) {}
     Rigidbody* rigidbody = nullptr;
+    GameObject* rigidOwner = nullptr;  // the rigidbody's object: each step's sync need not touch the component
     std::vector<Collider*> colliders;  // solid, by seq; compound child i is colliders[i]
     std::unique_ptr<btRigidBody> body;
     BodyMode mode = BodyMode::Static;

@@ -66,7 +66,7 @@ Pose PoseMemo::Read(const Transform& t) {
 }
 
 GameObject* BodyRec::owner() const {
-    if (rigidbody) return rigidbody->gameObject();
+    if (rigidbody) return rigidOwner;
     return colliders.empty() ? nullptr : colliders.front()->gameObject();
 }
 
@@ -328,6 +328,7 @@ void PhysicsWorldImpl::AddRigidbody(Rigidbody* rb) {
         return;
     BodyRec* rec = NewBody();
     rec->rigidbody = rb;
+    rec->rigidOwner = rb->gameObject();
     rec->dirty = false;
     rb->_rec = rec;
     rb->_world = this;
