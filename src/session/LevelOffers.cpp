@@ -21,6 +21,7 @@
 #include "services/SaveManager.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/TemplateLibrary.h"
 
 namespace gp {
 
@@ -33,6 +34,12 @@ bool Visit(GameObject* go, F& f) {
     if (f(go)) return true;
     for (Transform* c : go->transform.children())
         if (Visit(c->gameObject(), f)) return true;
+    return false;
+}
+// What Visit skips: an object marked destroyed, or below one.
+bool InDestroyedTree(const GameObject* go) {
+    for (const Transform* t = &go->transform; t; t = t->parent())
+        if (t->gameObject()->IsDestroyed()) return true;
     return false;
 }
 // The first object of the scene for which `f` answers true.
@@ -265,7 +272,15 @@ void LevelOffers::CloseTrialSkinPopup() {
 void LevelOffers::SetTreasureKey() {
     GameManager* g = gm.get();
     if (!g) return;
-    GameObject* key = FindInScene(gameObject()->scene(), [](GameObject* o) { return o->CompareTag("Key"); });
+    // Keys come from pickup templates; a scene holds one, and only with more
+    // does scene order pick the first.
+    auto isKey = [](GameObject* o) { return o->CompareTag("Key"); };
+    Scene* scene = gameObject()->scene();
+    GameObject* key = nullptr;
+    int inScene = 0;
+    for (GameObject* body : TemplateLibrary::LivePickupBodies())
+        if (body->scene() == scene && !InDestroyedTree(body) && isKey(body) && ++inScene == 1) key = body;
+    if (inScene > 1) key = FindInScene(scene, isKey);
     g->treasureKey = nullptr;
     if (!key) return;
     // The tag sits on the pickup's body; the whole pickup shows or hides.

@@ -37,6 +37,11 @@ Library& Lib() {
     return lib;
 }
 
+std::vector<Ref<GameObject>>& PickupBodies() {
+    static std::vector<Ref<GameObject>> bodies;
+    return bodies;
+}
+
 // Reads one template's fields; the first wrong value is kept in `error` and
 // the template is dropped by the caller.
 class Reader {
@@ -419,6 +424,13 @@ int TemplateLibrary::LoadFile(const std::string& relative) {
     return count;
 }
 
+std::vector<GameObject*> TemplateLibrary::LivePickupBodies() {
+    std::vector<GameObject*> out;
+    for (const Ref<GameObject>& r : PickupBodies())
+        if (GameObject* g = r.get()) out.push_back(g);
+    return out;
+}
+
 const TemplateSpec* TemplateLibrary::Find(const std::string& name) {
     auto it = Lib().byName.find(name);
     return it == Lib().byName.end() ? nullptr : &it->second;
@@ -467,7 +479,13 @@ GameObject* TemplateLibrary::Build(const TemplateSpec& tmpl, Transform* parent) 
     const float rest = tmpl.physics.RestHeight();
     GameObject* body = GameObject::Create("Body", &root->transform);
     body->transform.SetLocalPosition({0, rest, 0});
-    if (tmpl.kind == TemplateKind::Pickup) body->tag = tmpl.tag;
+    if (tmpl.kind == TemplateKind::Pickup) {
+        body->tag = tmpl.tag;
+        auto& bodies = PickupBodies();
+        bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](const Ref<GameObject>& r) { return !r; }),
+                     bodies.end());
+        bodies.push_back(body);
+    }
     GameObject* model = AddModel(tmpl, &body->transform, {0, -rest, 0});
     AttachBody(body, tmpl, tmpl.kind != TemplateKind::Building);
     if (tmpl.kind == TemplateKind::Building) return root;

@@ -82,6 +82,10 @@ public:
     static void Clear();
     // Builds one instance; used by the registered builders.
     static GameObject* Build(const TemplateSpec& tmpl, Transform* parent);
+    // The tagged bodies of the pickups built so far and still alive, oldest
+    // first: pickup templates are the only source of these tags, so finding a
+    // level's key needs no walk of the whole scene.
+    static std::vector<GameObject*> LivePickupBodies();
 };
 
 const char* TemplateKindName(TemplateKind kind);

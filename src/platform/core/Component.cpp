@@ -14,14 +14,55 @@ Component::~Component() {
 
 Transform& Component::transform() const { return _gameObject->transform; }
 
+namespace {
+
+// Per most-derived type, by the address of its type_info (as CastMemo).
+struct BaseHookMemo {
+    static constexpr unsigned kSlots = 256;  // a power of two
+    const std::type_info* type[kSlots] = {};
+    unsigned bits[kSlots] = {};
+    unsigned used = 0;
+};
+thread_local BaseHookMemo t_baseHooks;
+
+unsigned SlotOf(const std::type_info* type) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(type) >> 4) & (BaseHookMemo::kSlots - 1);
+}
+
+void LearnBaseHook(const Component& c, unsigned hook) {
+    BaseHookMemo& m = t_baseHooks;
+    const std::type_info* type = &typeid(c);
+    unsigned i = SlotOf(type);
+    while (m.type[i] && m.type[i] != type) i = (i + 1) & (BaseHookMemo::kSlots - 1);
+    if (!m.type[i]) {
+        if (m.used >= BaseHookMemo::kSlots * 3 / 4) return;  // full enough: such types just take the first call
+        m.type[i] = type;
+        ++m.used;
+    }
+    m.bits[i] |= hook;
+}
+
+}  // namespace
+
+unsigned BaseHooksOf(const Component& c) {
+    const BaseHookMemo& m = t_baseHooks;
+    const std::type_info* type = &typeid(c);
+    for (unsigned i = SlotOf(type); m.type[i]; i = (i + 1) & (BaseHookMemo::kSlots - 1))
+        if (m.type[i] == type) return m.bits[i];
+    return 0;
+}
+
 void Component::FixedUpdate() {
     _wantsFixed = false;
+    LearnBaseHook(*this, kBaseFixed);
 }
 void Component::Update() {
     _wantsUpdate = false;
+    LearnBaseHook(*this, kBaseUpdate);
 }
 void Component::LateUpdate() {
     _wantsLate = false;
+    LearnBaseHook(*this, kBaseLate);
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -41,7 +82,7 @@ void Component::RefreshState() {
     bool want = active && _enabled && _awoken;
     if (want && !_live) {
         _live = true;
-        if (!_started && Engine::current) Engine::current->_startPending = true;
+        if (!_started && Engine::current) Engine::current->MayStart(this);
         if (_dormant && Engine::current) Engine::current->Wake(this);
         OnEnable();
     } else if (!want && _live) {

@@ -83,6 +83,12 @@ private:
     void RefreshState();         // runs Awake / OnEnable / OnDisable as the state requires
 };
 
+// The per-frame hooks a component type leaves to Component's own, learned
+// the first time the base hook runs for an object of that type: the engine
+// then keeps later objects of the type off those hooks' lists altogether.
+enum BaseHook : unsigned { kBaseFixed = 1, kBaseUpdate = 2, kBaseLate = 4 };
+unsigned BaseHooksOf(const Component& c);
+
 // dynamic_cast<T*>(c) for a non-null component, remembered per most-derived
 // type: the answer for a type never changes, and a miss in a failed cast
 // walks the class tree comparing names. Types are told apart by the address

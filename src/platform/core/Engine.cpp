@@ -56,12 +56,21 @@ void Engine::Unregister(Component* c) {
     }
 }
 
+void Engine::MayStart(const Component* c) {
+    _startPending = true;
+    int32_t slot = c->_slot[kAll];
+    if (slot >= 0 && static_cast<size_t>(slot) < _startFrom) _startFrom = static_cast<size_t>(slot);
+}
+
 void Engine::Compact(List list) {
     if (!_holes[list]) return;
     _holes[list] = false;
     auto& v = _lists[list];
     size_t out = 0;
-    for (Component* c : v) {
+    size_t startFrom = _startFrom;
+    for (size_t i = 0; i < v.size(); ++i) {
+        Component* c = v[i];
+        if (list == kAll && i == _startFrom) startFrom = out;
         if (!c) continue;
         bool keep = list == kFixed    ? c->_wantsFixed
                     : list == kUpdate ? c->_wantsUpdate
@@ -74,6 +83,7 @@ void Engine::Compact(List list) {
         c->_slot[list] = static_cast<int32_t>(out);
         v[out++] = c;
     }
+    if (list == kAll) _startFrom = std::min(startFrom, out);
     v.resize(out);
 }
 
@@ -91,9 +101,11 @@ void Engine::MergeIncoming() {
         auto& list = _lists[l];
         if (add.empty()) return;
         if (list.empty() || !less(add.front(), list.back())) {
+            if (l == kAll) _startFrom = std::min(_startFrom, list.size());
             for (Component* c : add) Append(l, c);
             return;
         }
+        if (l == kAll) _startFrom = 0;  // renumbered: walk it all once
         std::vector<Component*> merged;
         merged.reserve(list.size() + add.size());
         std::merge(list.begin(), list.end(), add.begin(), add.end(), std::back_inserter(merged), less);
@@ -106,17 +118,27 @@ void Engine::MergeIncoming() {
             if (c) c->_order = c->ExecutionOrder();  // builders set it after adding the component
         if (!std::is_sorted(incoming.begin(), incoming.end(), less))
             std::stable_sort(incoming.begin(), incoming.end(), less);
-        std::vector<Component*> live;
+        // A type known to leave a hook to the base skips that hook's list:
+        // the base call would only take it off again.
+        std::vector<Component*> live[3];
         for (Component* c : incoming) {
             c->_slot[kIncoming] = -1;
             if (c->_live) {
-                live.push_back(c);
+                unsigned base = BaseHooksOf(*c);
+                if (base & kBaseFixed) c->_wantsFixed = false;
+                if (base & kBaseUpdate) c->_wantsUpdate = false;
+                if (base & kBaseLate) c->_wantsLate = false;
+                if (c->_wantsFixed) live[0].push_back(c);
+                if (c->_wantsUpdate) live[1].push_back(c);
+                if (c->_wantsLate) live[2].push_back(c);
             } else {
                 c->_dormant = true;
             }
         }
         merge(kAll, incoming);
-        for (List l : {kFixed, kUpdate, kLate}) merge(l, live);
+        merge(kFixed, live[0]);
+        merge(kUpdate, live[1]);
+        merge(kLate, live[2]);
         incoming.clear();
         _startPending = true;
     }
@@ -134,12 +156,23 @@ void Engine::MergeWaking() {
     if (waking.empty()) return;
     auto less = Before;
     if (!std::is_sorted(waking.begin(), waking.end(), less)) std::stable_sort(waking.begin(), waking.end(), less);
-    for (Component* c : waking) c->_slot[kWaking] = -1;
+    for (Component* c : waking) {
+        c->_slot[kWaking] = -1;
+        unsigned base = BaseHooksOf(*c);
+        if (base & kBaseFixed) c->_wantsFixed = false;
+        if (base & kBaseUpdate) c->_wantsUpdate = false;
+        if (base & kBaseLate) c->_wantsLate = false;
+    }
+    std::vector<Component*> add;
     for (List l : {kFixed, kUpdate, kLate}) {
+        add.clear();
+        for (Component* c : waking)
+            if (l == kFixed ? c->_wantsFixed : l == kUpdate ? c->_wantsUpdate : c->_wantsLate) add.push_back(c);
+        if (add.empty()) continue;
         auto& list = _lists[l];
         std::vector<Component*> merged;
-        merged.reserve(list.size() + waking.size());
-        std::merge(list.begin(), list.end(), waking.begin(), waking.end(), std::back_inserter(merged), less);
+        merged.reserve(list.size() + add.size());
+        std::merge(list.begin(), list.end(), add.begin(), add.end(), std::back_inserter(merged), less);
         list.swap(merged);
         for (size_t i = 0; i < list.size(); ++i) list[i]->_slot[l] = static_cast<int32_t>(i);
     }
@@ -191,12 +224,18 @@ void Engine::Frame(float unscaledDt) {
     // 3. Start, then Update
     if (_startPending) {
         _startPending = false;  // set again by anything that turns live while this runs
-        ForEachLive(kAll, [](Component* c) {
-            if (!c->_started) {
+        // As a walk of all of kAll: one turning live during it is met later
+        // in it, or lowers _startFrom for the next frame's walk.
+        auto& all = _lists[kAll];
+        size_t from = _startFrom, n = all.size();
+        _startFrom = n;
+        for (size_t i = from; i < n; ++i) {
+            Component* c = all[i];
+            if (c && c->_live && !c->_destroyed && !c->_started) {
                 c->_started = true;
                 c->Start();
             }
-        });
+        }
         MergeWaking();  // woken and started just now: their Update runs this frame
     }
     Compact(kFixed);
@@ -296,8 +335,12 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* go) {
     if (!go || !go->_scene) return;
-    // Whole subtree, parents before children.
-    std::vector<GameObject*> order;
+    // Whole subtree, parents before children. Objects are freed only here, and
+    // the hooks run below can only queue destroys for later, so the subtree's
+    // pointers stay good throughout: no handles (a scene's teardown passes
+    // over thousands of objects, each handle one more touch of cold memory).
+    std::vector<GameObject*>& order = _teardownOrder;
+    order.clear();
     std::vector<GameObject*> stack{go};
     while (!stack.empty()) {
         GameObject* g = stack.back();
@@ -308,11 +351,9 @@ void Engine::DestroyNow(GameObject* go) {
         auto& kids = g->transform.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
-    std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+    const uint64_t freedBefore = _objectsFreed;
     std::vector<Component*> comps;
-    for (auto& r : refs) {
-        GameObject* g = r.get();
-        if (!g) continue;
+    for (GameObject* g : order) {
         comps.clear();
         for (auto& c : g->_components) comps.push_back(c.get());
         for (Component* c : comps)
@@ -328,17 +369,23 @@ void Engine::DestroyNow(GameObject* go) {
             _scheduler.CancelInvoke(c, nullptr);
         }
     }
+    GP_ASSERT(_objectsFreed == freedBefore, "no object is freed while a subtree's destroy hooks run");
     // Free leaves first so no destructor sees a dangling parent.
-    if (GameObject* root = refs.front().get()) root->transform.DetachFromParent();
-    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
-        GameObject* g = it->get();
-        if (!g || !g->_scene) continue;
+    std::vector<GameObject*> doomed;
+    doomed.swap(order);  // a destructor may not start another teardown, but keep this one's list to itself
+    doomed.front()->transform.DetachFromParent();
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        GameObject* g = *it;
+        if (!g->_scene) continue;
         for (Transform* k : g->transform._children) k->_parent = nullptr;
         g->transform._children.clear();
         g->transform.DetachFromParent();
         std::unique_ptr<GameObject> dead = g->_scene->Release(g);
+        ++_objectsFreed;
         dead.reset();
     }
+    doomed.clear();
+    if (_teardownOrder.capacity() < doomed.capacity()) _teardownOrder.swap(doomed);
 }
 
 void Engine::ApplicationPause(bool paused) {
@@ -370,6 +417,11 @@ void Engine::EndConstruction() {
         }
     for (Component* c : list)
         if (c) c->RefreshState();
+    // The buffer goes back for the next scope: a level builds one scope per item.
+    if (_lists[kConstructing].empty()) {
+        list.clear();
+        _lists[kConstructing].swap(list);
+    }
 }
 
 }  // namespace gp

@@ -93,6 +93,8 @@ private:
     Scheduler _scheduler;
     std::vector<Component*> _lists[kListCount];
     bool _holes[kListCount] = {};  // cleared slots or hooks found empty: compact before the next pass
+    std::vector<GameObject*> _teardownOrder;  // DestroyNow's list, kept for its buffer
+    uint64_t _objectsFreed = 0;
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
     struct DelayedDestroy {
@@ -104,6 +106,10 @@ private:
     uint64_t _componentSeq = 0;
     double _fixedAccumulator = 0;
     bool _startPending = false;  // a component became live before its Start ran
+    // Below this kAll index every component has started or is not live (and
+    // lowers it when it turns live): the Start pass begins its walk here.
+    size_t _startFrom = 0;
+    void MayStart(const Component* c);
     bool _shuttingDown = false;
     bool _inFrame = false;  // Frame() is running: a nested call is refused
 };

@@ -7,7 +7,7 @@ namespace {
 uint64_t g_nextId = 0;
 }
 
-Object::Object() : _id(++g_nextId), _life(std::make_shared<char>(0)) {}
+Object::Object() : _id(++g_nextId) {}
 Object::~Object() = default;
 
 }  // namespace gp

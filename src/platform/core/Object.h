@@ -19,12 +19,16 @@ public:
 
     std::string name;
     uint64_t GetInstanceID() const { return _id; }
-    // Expires when the object is freed; tweens and handles link to it.
-    std::weak_ptr<void> LifeToken() const { return _life; }
+    // Expires when the object is freed; tweens and handles link to it. Made
+    // on first call: most of a level's objects are never linked to.
+    std::weak_ptr<void> LifeToken() const {
+        if (!_life) _life = std::make_shared<char>(0);
+        return _life;
+    }
 
 private:
     uint64_t _id;
-    std::shared_ptr<char> _life;
+    mutable std::shared_ptr<char> _life;
 };
 
 template <class T>

@@ -82,6 +82,7 @@ struct PhysicsObjectRec {
 struct BodyRec : PhysicsObjectRec {
     BodyRec() : PhysicsObjectRec(false) {}
     Rigidbody* rigidbody = nullptr;
+    GameObject* rigidOwner = nullptr;  // the rigidbody's object: each step's sync need not touch the component
     std::vector<Collider*> colliders;  // solid, by seq; compound child i is colliders[i]
     std::unique_ptr<btRigidBody> body;
     BodyMode mode = BodyMode::Static;
@@ -227,7 +228,9 @@ private:
     void CheckBrokenJoints(std::vector<Ref<Joint>>& broken);
     void Dispatch(const std::vector<TriggerEvent>& events);
     void Forget(Collider* c);  // drop from every trigger's overlap set
-    bool Deferred(std::function<void()> op);  // true when locked: op runs after the step
+    // True when locked: op runs after the step. Callers test `locked` first,
+    // so the common path builds no closure (one allocation per body otherwise).
+    bool Deferred(std::function<void()> op);
     std::unique_ptr<btCollisionShape> MakeShape(Collider& c, const glm::vec3& scale, glm::vec3& scaledCenter);
     btTransform ColliderFrameIn(const Pose& ownerPose, const Pose& colliderPose, const glm::vec3& scaledCenter) const;
 

@@ -30,7 +30,7 @@ glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
 }  // namespace
 
 void PhysicsWorldImpl::AddJoint(Joint* j) {
-    if (Deferred([this, r = Ref<Joint>(j)] {
+    if (locked && Deferred([this, r = Ref<Joint>(j)] {
             if (r && r->isActiveAndEnabled() && !r->_rec) AddJoint(r.get());
         }))
         return;
@@ -44,7 +44,7 @@ void PhysicsWorldImpl::AddJoint(Joint* j) {
 }
 
 void PhysicsWorldImpl::RemoveJoint(Joint* j) {
-    if (Deferred([this, r = Ref<Joint>(j)] {
+    if (locked && Deferred([this, r = Ref<Joint>(j)] {
             if (r && r->_rec) RemoveJoint(r.get());
         }))
         return;

@@ -66,7 +66,7 @@ Pose PoseMemo::Read(const Transform& t) {
 }
 
 GameObject* BodyRec::owner() const {
-    if (rigidbody) return rigidbody->gameObject();
+    if (rigidbody) return rigidOwner;
     return colliders.empty() ? nullptr : colliders.front()->gameObject();
 }
 
@@ -331,12 +331,13 @@ void PhysicsWorldImpl::DestroyGhost(GhostRec* rec) {
 }
 
 void PhysicsWorldImpl::AddRigidbody(Rigidbody* rb) {
-    if (Deferred([this, r = Ref<Rigidbody>(rb)] {
+    if (locked && Deferred([this, r = Ref<Rigidbody>(rb)] {
             if (r && r->isActiveAndEnabled() && !r->_rec) AddRigidbody(r.get());
         }))
         return;
     BodyRec* rec = NewBody();
     rec->rigidbody = rb;
+    rec->rigidOwner = rb->gameObject();
     rec->dirty = false;
     rb->_rec = rec;
     rb->_world = this;
@@ -355,7 +356,7 @@ void PhysicsWorldImpl::AddRigidbody(Rigidbody* rb) {
 }
 
 void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
-    if (Deferred([this, r = Ref<Rigidbody>(rb)] {
+    if (locked && Deferred([this, r = Ref<Rigidbody>(rb)] {
             if (r && r->_rec) RemoveRigidbody(r.get());
         }))
         return;
@@ -366,7 +367,7 @@ void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
         rb->_velocity = ToGlm(rec->body->getLinearVelocity());
         rb->_angularVelocity = ToGlm(rec->body->getAngularVelocity());
     }
-    std::vector<Collider*> orphans = rec->colliders;
+    std::vector<Collider*> orphans = std::move(rec->colliders);
     DestroyBody(rec);
     rb->_rec = nullptr;
     rb->_world = nullptr;
@@ -389,7 +390,7 @@ void PhysicsWorldImpl::RemoveRigidbody(Rigidbody* rb) {
 }
 
 void PhysicsWorldImpl::AddCollider(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r && r->isActiveAndEnabled() && !r->_rec) AddCollider(r.get());
         }))
         return;
@@ -400,7 +401,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r && r->_rec) RemoveCollider(r.get());
         }))
         return;
@@ -456,7 +457,7 @@ void PhysicsWorldImpl::DetachCollider(Collider* c) {
 }
 
 void PhysicsWorldImpl::ColliderChanged(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r) ColliderChanged(r.get());
         }))
         return;
@@ -464,7 +465,7 @@ void PhysicsWorldImpl::ColliderChanged(Collider* c) {
 }
 
 void PhysicsWorldImpl::ColliderTriggerChanged(Collider* c) {
-    if (Deferred([this, r = Ref<Collider>(c)] {
+    if (locked && Deferred([this, r = Ref<Collider>(c)] {
             if (r) ColliderTriggerChanged(r.get());
         }))
         return;
@@ -475,7 +476,7 @@ void PhysicsWorldImpl::ColliderTriggerChanged(Collider* c) {
 }
 
 void PhysicsWorldImpl::RigidbodyChanged(Rigidbody* rb) {
-    if (Deferred([this, r = Ref<Rigidbody>(rb)] {
+    if (locked && Deferred([this, r = Ref<Rigidbody>(rb)] {
             if (r) RigidbodyChanged(r.get());
         }))
         return;

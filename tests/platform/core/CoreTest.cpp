@@ -460,4 +460,58 @@ TEST_F(CoreFixture, ChainVersionMovesOnExactlyWhenAWorldPoseCanChange) {
     GameObject::Destroy(root);
     Frames(1);
     EXPECT_NE(GameObject::Create("again")->transform.chainVersion(), gone);
+
+namespace {
+// Leaves every per-frame hook to the base; its subclass overrides Update.
+struct Idle : Component {};
+struct IdleThenBusy : Idle {
+    std::string tag;
+    void Start() override { g_trace.push_back(tag + ":Start"); }
+    void Update() override { g_trace.push_back(tag + ":Update"); }
+};
+IdleThenBusy* MakeBusy(const std::string& tag, bool active = true) {
+    auto* go = GameObject::Create(tag);
+    if (!active) go->SetActive(false);
+    auto* b = go->AddComponent<IdleThenBusy>();
+    b->tag = tag;
+    return b;
+}
+}  // namespace
+
+// Once the engine has seen a type leave its hooks to the base it keeps later
+// objects of that type off the hook lists; a type derived from it that
+// overrides a hook, made new or woken later, must still get every call.
+TEST_F(CoreFixture, TypesLearnedIdleKeepTheirOverridingSubtypesUpdating) {
+    for (int i = 0; i < 3; ++i) GameObject::Create("idle")->AddComponent<Idle>();
+    IdleThenBusy* sleeper = MakeBusy("sleeper", false);
+    Frames(2);
+    for (int i = 0; i < 3; ++i) GameObject::Create("idle")->AddComponent<Idle>();
+    MakeBusy("fresh");
+    Frames(1);
+    sleeper->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(UpdatesOf(g_trace), (std::vector<std::string>{"fresh", "sleeper", "fresh"}));
+    EXPECT_EQ(engine->ComponentCount(), 8u);
+}
+
+// Destroyed components leave holes in the engine's lists; closing them must
+// not hide from their Start the components that turn live or join afterwards.
+TEST_F(CoreFixture, ComponentsWokenOrMadeAfterOthersAreFreedStillStart) {
+    std::vector<UpdateOnly*> first;
+    for (const char* tag : {"a", "b", "c"}) first.push_back(MakeUpdater(tag));
+    UpdateOnly* sleeper = MakeUpdater("sleeper", 0, false);
+    Frames(1);
+    GameObject::Destroy(first[1]->gameObject());
+    GameObject::Destroy(first[2]->gameObject());
+    Frames(1);
+    g_trace.clear();
+    sleeper->gameObject()->SetActive(true);  // before the holes close
+    Frames(1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"sleeper:Start", "a:Update", "sleeper:Update"}));
+    g_trace.clear();
+    MakeUpdater("e");
+    MakeUpdater("f", -1);  // merged ahead of the others, not appended
+    Frames(1);
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"f:Start", "e:Start", "f:Update", "a:Update", "sleeper:Update", "e:Update"}));
 }
