@@ -460,6 +460,7 @@ TEST_F(CoreFixture, ChainVersionMovesOnExactlyWhenAWorldPoseCanChange) {
     GameObject::Destroy(root);
     Frames(1);
     EXPECT_NE(GameObject::Create("again")->transform.chainVersion(), gone);
+}
 
 namespace {
 // Leaves every per-frame hook to the base; its subclass overrides Update.
