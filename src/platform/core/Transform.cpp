@@ -88,12 +88,32 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    uint64_t version = 0;
+    if (!_children.empty()) {
+        if (!_matrices) _matrices = std::make_unique<Matrices>();
+        version = chainVersion();
+        if (_matrices->toWorldFor == version) return _matrices->toWorld;
+    }
     glm::mat4 m = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                   glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->localToWorldMatrix() * m : m;
+    if (_parent) m = _parent->localToWorldMatrix() * m;
+    if (version) {
+        _matrices->toWorld = m;
+        _matrices->toWorldFor = version;
+    }
+    return m;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    if (_children.empty()) return glm::inverse(localToWorldMatrix());
+    if (!_matrices) _matrices = std::make_unique<Matrices>();
+    const uint64_t version = chainVersion();
+    if (_matrices->toLocalFor != version) {
+        _matrices->toLocal = glm::inverse(localToWorldMatrix());
+        _matrices->toLocalFor = version;
+    }
+    return _matrices->toLocal;
+}
 
 glm::vec3 Transform::position() const {
     return _parent ? glm::vec3(_parent->localToWorldMatrix() * glm::vec4(_localPosition, 1.0f)) : _localPosition;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,13 @@ private:
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     uint64_t _written;  // the write number of the last change here
+    // A parent's world matrices, asked again by each child and each frame,
+    // kept with the chain number they were made for.
+    struct Matrices {
+        uint64_t toWorldFor = 0, toLocalFor = 0;
+        glm::mat4 toWorld{1.0f}, toLocal{1.0f};
+    };
+    mutable std::unique_ptr<Matrices> _matrices;
     static inline uint64_t s_writes = 0;
 };
 

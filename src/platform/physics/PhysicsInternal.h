@@ -74,6 +74,7 @@ struct PhysicsObjectRec {
     Pose last;             // Transform pose at the last sync or write-back
     PoseMemo pose;         // the owner's world pose, read again only when its chain changed
     btTransform offset = btTransform::getIdentity();  // Bullet frame inside the owner's (unscaled) frame
+    btTransform offsetInverse = btTransform::getIdentity();  // kept with it: read back every step
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
 };

@@ -138,10 +138,10 @@ void PhysicsWorldImpl::BuildJoint(JointRec& j) {
 
     JointFrames f;
     f.bodyA = ra->body.get();
-    f.frameA = ra->offset.inverse() * j.localA;
+    f.frameA = ra->offsetInverse * j.localA;
     if (rb) {
         f.bodyB = rb->body.get();
-        f.frameB = rb->offset.inverse() * j.localB;
+        f.frameB = rb->offsetInverse * j.localB;
     } else {
         f.bodyB = &btTypedConstraint::getFixedBody();
         f.frameB = j.localB;

@@ -86,7 +86,7 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
     glm::vec3 pos = pose.position;
     glm::quat rot = pose.rotation;
     if (rec.mode == BodyMode::Dynamic && !moved) {
-        btTransform obj = body.getWorldTransform() * rec.offset.inverse();
+        btTransform obj = body.getWorldTransform() * rec.offsetInverse;
         pos = ToGlm(obj.getOrigin());
         rot = ToGlm(obj.getRotation());
     }
@@ -225,7 +225,7 @@ void PhysicsWorldImpl::WriteBack() {
         btRigidBody& body = *rec->body;
         bool write = (rec->mode == BodyMode::Dynamic && body.isActive()) || rec->moveApplied;
         if (!write) continue;
-        btTransform obj = body.getWorldTransform() * rec->offset.inverse();
+        btTransform obj = body.getWorldTransform() * rec->offsetInverse;
         Pose p;
         p.position = ToGlm(obj.getOrigin());
         p.rotation = ToGlm(obj.getRotation());

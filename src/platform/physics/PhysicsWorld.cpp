@@ -658,6 +658,7 @@ void PhysicsWorldImpl::BuildBody(BodyRec* rec) {
     rec->shape = std::move(shape);  // frees the old shape: the body is out of the world
     rec->childShapes = std::move(children);
     rec->offset = offset;
+    rec->offsetInverse = offset.inverse();
 
     btRigidBody& body = *rec->body;
     int flags = body.getCollisionFlags() &
@@ -728,6 +729,7 @@ void PhysicsWorldImpl::BuildGhost(GhostRec* rec) {
     g.setCollisionShape(shape.get());
     rec->shape = std::move(shape);
     rec->offset = ColliderFrameIn(pose, pose, sc);
+    rec->offsetInverse = rec->offset.inverse();
     g.setCollisionFlags(g.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     g.setUserPointer(rec);
     g.setWorldTransform(pose.Frame() * rec->offset);

@@ -120,13 +120,13 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 
 glm::vec3 Rigidbody::position() const {
     if (_rec && _rec->inWorld && !_rec->dirty)
-        return ToGlm((_rec->body->getWorldTransform() * _rec->offset.inverse()).getOrigin());
+        return ToGlm(_rec->body->getWorldTransform()(_rec->offsetInverse.getOrigin()));  // the product's origin
     return transform().position();
 }
 
 glm::quat Rigidbody::rotation() const {
     if (_rec && _rec->inWorld && !_rec->dirty)
-        return ToGlm((_rec->body->getWorldTransform() * _rec->offset.inverse()).getRotation());
+        return ToGlm((_rec->body->getWorldTransform() * _rec->offsetInverse).getRotation());
     return transform().rotation();
 }
 
