@@ -308,11 +308,13 @@ void BM_ReloadLargestLevel(benchmark::State& state) {
     }
     int frames = 0;
     double cpu = 0;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         double cpu0 = CpuNow();
         frames = ReloadToStartScreen(game);
         cpu += CpuNow() - cpu0;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     state.counters["frames"] = frames;
     state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
     state.counters["components"] = static_cast<double>(game.engine()->ComponentCount());

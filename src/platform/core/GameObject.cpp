@@ -1,5 +1,8 @@
 #include "platform/core/GameObject.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/Assert.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -8,6 +11,26 @@
 #include "platform/core/Time.h"
 
 namespace gp {
+
+namespace {
+// A copy of a short list without a heap allocation when it is short.
+template <class T>
+class SmallCopy {
+public:
+    explicit SmallCopy(size_t n) : _n(n) {
+        if (n > kInline) _heap.resize(n);
+    }
+    T& operator[](size_t i) { return begin()[i]; }
+    T* begin() { return _n > kInline ? _heap.data() : _inline; }
+    T* end() { return begin() + _n; }
+
+private:
+    static constexpr size_t kInline = 16;
+    size_t _n;
+    T _inline[kInline];
+    std::vector<T> _heap;
+};
+}  // namespace
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
     GP_ASSERT(Engine::current, "objects are created inside a running engine");
@@ -25,6 +48,7 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    if (_components.empty()) _components.reserve(4);  // most objects get a few: one allocation, not three
     _components.push_back(std::move(c));
     transform.ShapeChanged();
     Engine::current->Register(raw);
@@ -49,11 +73,14 @@ void GameObject::PropagateActive() {
     bool now = _activeSelf && (!p || p->gameObject()->_activeInHierarchy);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    // Copy: a hook may add components or children.
-    std::vector<Component*> comps;
-    for (auto& c : _components) comps.push_back(c.get());
+    // Copy: a hook may add components or children. Most objects have a few
+    // of each, so the copy lives on the stack.
+    SmallCopy<Component*> comps(_components.size());
+    for (size_t i = 0; i < _components.size(); ++i) comps[i] = _components[i].get();
     for (Component* c : comps) c->RefreshState();
-    std::vector<Transform*> kids = transform.children();
+    const std::vector<Transform*>& children = transform.children();
+    SmallCopy<Transform*> kids(children.size());
+    std::copy(children.begin(), children.end(), kids.begin());
     for (Transform* k : kids) k->gameObject()->PropagateActive();
 }
 

@@ -73,6 +73,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     _parent = newParent;
     _written = ++s_writes;
     if (newParent) {
+        if (newParent->_children.empty()) newParent->_children.reserve(4);
         newParent->_children.push_back(this);
         newParent->ShapeChanged();
     }
