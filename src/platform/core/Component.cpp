@@ -16,40 +16,18 @@ Transform& Component::transform() const { return _gameObject->transform; }
 
 namespace {
 
-// Per most-derived type, by the address of its type_info (as CastMemo).
-struct BaseHookMemo {
-    static constexpr unsigned kSlots = 256;  // a power of two
-    const std::type_info* type[kSlots] = {};
-    unsigned bits[kSlots] = {};
-    unsigned used = 0;
-};
-thread_local BaseHookMemo t_baseHooks;
-
-unsigned SlotOf(const std::type_info* type) {
-    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(type) >> 4) & (BaseHookMemo::kSlots - 1);
-}
+// Types not kept once it is full just take the first call of each hook.
+thread_local TypeTable<unsigned, 256> t_baseHooks;
 
 void LearnBaseHook(const Component& c, unsigned hook) {
-    BaseHookMemo& m = t_baseHooks;
-    const std::type_info* type = &typeid(c);
-    unsigned i = SlotOf(type);
-    while (m.type[i] && m.type[i] != type) i = (i + 1) & (BaseHookMemo::kSlots - 1);
-    if (!m.type[i]) {
-        if (m.used >= BaseHookMemo::kSlots * 3 / 4) return;  // full enough: such types just take the first call
-        m.type[i] = type;
-        ++m.used;
-    }
-    m.bits[i] |= hook;
+    if (unsigned* bits = t_baseHooks.Add(&typeid(c), 0)) *bits |= hook;
 }
 
 }  // namespace
 
 unsigned BaseHooksOf(const Component& c) {
-    const BaseHookMemo& m = t_baseHooks;
-    const std::type_info* type = &typeid(c);
-    for (unsigned i = SlotOf(type); m.type[i]; i = (i + 1) & (BaseHookMemo::kSlots - 1))
-        if (m.type[i] == type) return m.bits[i];
-    return 0;
+    const unsigned* bits = t_baseHooks.Find(&typeid(c));
+    return bits ? *bits : 0;
 }
 
 void Component::FixedUpdate() {

@@ -89,34 +89,57 @@ private:
 enum BaseHook : unsigned { kBaseFixed = 1, kBaseUpdate = 2, kBaseLate = 4 };
 unsigned BaseHooksOf(const Component& c);
 
-// dynamic_cast<T*>(c) for a non-null component, remembered per most-derived
-// type: the answer for a type never changes, and a miss in a failed cast
-// walks the class tree comparing names. Types are told apart by the address
-// of their type_info; two addresses for one type only cost a second entry.
-struct CastMemo {
-    static constexpr unsigned kSlots = 64;  // a power of two
-    const std::type_info* type[kSlots] = {};
-    bool is[kSlots] = {};
-    unsigned used = 0;
+// A small table of facts about component types, keyed by the most-derived
+// type: types are told apart by the address of their type_info (two
+// addresses for one type only cost a second entry). Once three quarters
+// full it takes no more types; their facts are then just found out anew.
+template <class V, unsigned kSlots>
+class TypeTable {
+    static_assert((kSlots & (kSlots - 1)) == 0, "a power of two");
+
+public:
+    // The value kept for `type`, or null.
+    V* Find(const std::type_info* type) {
+        unsigned i = Probe(type);
+        return _type[i] ? &_value[i] : nullptr;
+    }
+    // The value kept for `type`, made `initial` when new; null when full.
+    V* Add(const std::type_info* type, V initial) {
+        unsigned i = Probe(type);
+        if (!_type[i]) {
+            if (_used >= kSlots * 3 / 4) return nullptr;
+            _type[i] = type;
+            _value[i] = initial;
+            ++_used;
+        }
+        return &_value[i];
+    }
+
+private:
+    unsigned Probe(const std::type_info* type) const {
+        unsigned i = static_cast<unsigned>(reinterpret_cast<uintptr_t>(type) >> 4) & (kSlots - 1);
+        while (_type[i] && _type[i] != type) i = (i + 1) & (kSlots - 1);
+        return i;
+    }
+    const std::type_info* _type[kSlots] = {};
+    V _value[kSlots] = {};
+    unsigned _used = 0;
 };
 
+// dynamic_cast<T*>(c) for a non-null component, remembered per most-derived
+// type: the answer for a type never changes, and a miss in a failed cast
+// walks the class tree comparing names.
 template <class T>
 T* ComponentCast(Component* c) {
-    using Memo = CastMemo;
-    thread_local Memo memo;
+    thread_local TypeTable<bool, 64> memo;
     const std::type_info* type = &typeid(*c);
-    unsigned i = static_cast<unsigned>(reinterpret_cast<uintptr_t>(type) >> 4) & (Memo::kSlots - 1);
-    while (memo.type[i] && memo.type[i] != type) i = (i + 1) & (Memo::kSlots - 1);
-    if (!memo.type[i]) {
+    const bool* is = memo.Find(type);
+    if (!is) {
         T* t = dynamic_cast<T*>(c);
-        if (memo.used < Memo::kSlots * 3 / 4) {  // full enough: just cast
-            memo.type[i] = type;
-            memo.is[i] = t != nullptr;
-            ++memo.used;
-        }
+        memo.Add(type, t != nullptr);
         return t;
     }
-    if (!memo.is[i]) return nullptr;
+    if (!*is) return nullptr;
     if constexpr (requires(Component* p) { static_cast<T*>(p); })
         return static_cast<T*>(c);  // the object is a T: a plain down-cast
     else

@@ -91,6 +91,15 @@ bool Engine::Before(const Component* a, const Component* b) {
     return a->_order != b->_order ? a->_order < b->_order : a->_seq < b->_seq;
 }
 
+// A type known to leave a hook to the base skips that hook's list: the base
+// call would only take it off again.
+void Engine::SkipBaseHooks(Component& c) {
+    unsigned base = BaseHooksOf(c);
+    if (base & kBaseFixed) c._wantsFixed = false;
+    if (base & kBaseUpdate) c._wantsUpdate = false;
+    if (base & kBaseLate) c._wantsLate = false;
+}
+
 void Engine::MergeIncoming() {
     for (int l = 0; l < kListCount; ++l)
         if (l != kConstructing) Compact(static_cast<List>(l));
@@ -118,16 +127,11 @@ void Engine::MergeIncoming() {
             if (c) c->_order = c->ExecutionOrder();  // builders set it after adding the component
         if (!std::is_sorted(incoming.begin(), incoming.end(), less))
             std::stable_sort(incoming.begin(), incoming.end(), less);
-        // A type known to leave a hook to the base skips that hook's list:
-        // the base call would only take it off again.
         std::vector<Component*> live[3];
         for (Component* c : incoming) {
             c->_slot[kIncoming] = -1;
             if (c->_live) {
-                unsigned base = BaseHooksOf(*c);
-                if (base & kBaseFixed) c->_wantsFixed = false;
-                if (base & kBaseUpdate) c->_wantsUpdate = false;
-                if (base & kBaseLate) c->_wantsLate = false;
+                SkipBaseHooks(*c);
                 if (c->_wantsFixed) live[0].push_back(c);
                 if (c->_wantsUpdate) live[1].push_back(c);
                 if (c->_wantsLate) live[2].push_back(c);
@@ -158,10 +162,7 @@ void Engine::MergeWaking() {
     if (!std::is_sorted(waking.begin(), waking.end(), less)) std::stable_sort(waking.begin(), waking.end(), less);
     for (Component* c : waking) {
         c->_slot[kWaking] = -1;
-        unsigned base = BaseHooksOf(*c);
-        if (base & kBaseFixed) c->_wantsFixed = false;
-        if (base & kBaseUpdate) c->_wantsUpdate = false;
-        if (base & kBaseLate) c->_wantsLate = false;
+        SkipBaseHooks(*c);
     }
     std::vector<Component*> add;
     for (List l : {kFixed, kUpdate, kLate}) {

@@ -110,6 +110,7 @@ private:
     // lowers it when it turns live): the Start pass begins its walk here.
     size_t _startFrom = 0;
     void MayStart(const Component* c);
+    static void SkipBaseHooks(Component& c);
     bool _shuttingDown = false;
     bool _inFrame = false;  // Frame() is running: a nested call is refused
 };
