@@ -1,5 +1,7 @@
 #include "platform/window/SdlLibrary.h"
 
+#include <cstddef>
+
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #endif
@@ -35,31 +37,32 @@ Loaded<MixerApi> LoadSdlMixer() {
 
 #else
 
-#define GP_SDL_NAME(name) #name,
-#define GP_SDL_FILL(name) t.table.name = reinterpret_cast<decltype(t.table.name)>(slots[i++]);
-Loaded<Api> LoadSdl() {
-    Loaded<Api> t;
-    const char* names[] = {GP_SDL_FUNCTIONS(GP_SDL_NAME)};
-    constexpr int count = static_cast<int>(sizeof(names) / sizeof(names[0]));
-    void* slots[count] = {};
-    t.ok = OpenLibrary("libSDL2-2.0.so.0", names, slots, count, t.error);
-    int i = 0;
-    if (t.ok) {
-        GP_SDL_FUNCTIONS(GP_SDL_FILL)
-    }
+// Opens `library` and hands its functions' addresses, in the order of
+// `names`, to `fill`.
+template <typename Table, size_t N, typename Fill>
+Loaded<Table> Open(const char* library, const char* const (&names)[N], Fill fill) {
+    Loaded<Table> t;
+    void* slots[N] = {};
+    t.ok = OpenLibrary(library, names, slots, static_cast<int>(N), t.error);
+    if (t.ok) fill(t.table, slots);
     return t;
 }
+
+#define GP_SDL_NAME(name) #name,
+#define GP_SDL_FILL(name) table.name = reinterpret_cast<decltype(table.name)>(slots[i++]);
+Loaded<Api> LoadSdl() {
+    static const char* const names[] = {GP_SDL_FUNCTIONS(GP_SDL_NAME)};
+    return Open<Api>("libSDL2-2.0.so.0", names, [](Api& table, void* const* slots) {
+        int i = 0;
+        GP_SDL_FUNCTIONS(GP_SDL_FILL)
+    });
+}
 Loaded<MixerApi> LoadSdlMixer() {
-    Loaded<MixerApi> t;
-    const char* names[] = {GP_SDL_MIXER_FUNCTIONS(GP_SDL_NAME)};
-    constexpr int count = static_cast<int>(sizeof(names) / sizeof(names[0]));
-    void* slots[count] = {};
-    t.ok = OpenLibrary("libSDL2_mixer-2.0.so.0", names, slots, count, t.error);
-    int i = 0;
-    if (t.ok) {
+    static const char* const names[] = {GP_SDL_MIXER_FUNCTIONS(GP_SDL_NAME)};
+    return Open<MixerApi>("libSDL2_mixer-2.0.so.0", names, [](MixerApi& table, void* const* slots) {
+        int i = 0;
         GP_SDL_MIXER_FUNCTIONS(GP_SDL_FILL)
-    }
-    return t;
+    });
 }
 #undef GP_SDL_FILL
 #undef GP_SDL_NAME
