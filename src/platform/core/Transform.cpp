@@ -88,10 +88,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     _gameObject->PropagateActive();
 }
 
+// Only parents keep them: a leaf's matrices are asked for far less often.
+Transform::Matrices& Transform::MatricesMemo() const {
+    if (!_matrices) _matrices = std::make_unique<Matrices>();
+    return *_matrices;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
     uint64_t version = 0;
     if (!_children.empty()) {
-        if (!_matrices) _matrices = std::make_unique<Matrices>();
+        MatricesMemo();
         version = chainVersion();
         if (_matrices->toWorldFor == version) return _matrices->toWorld;
     }
@@ -107,7 +113,7 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const {
     if (_children.empty()) return glm::inverse(localToWorldMatrix());
-    if (!_matrices) _matrices = std::make_unique<Matrices>();
+    MatricesMemo();
     const uint64_t version = chainVersion();
     if (_matrices->toLocalFor != version) {
         _matrices->toLocal = glm::inverse(localToWorldMatrix());

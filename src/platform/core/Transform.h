@@ -110,6 +110,7 @@ private:
         glm::mat4 toWorld{1.0f}, toLocal{1.0f};
     };
     mutable std::unique_ptr<Matrices> _matrices;
+    Matrices& MatricesMemo() const;
     static inline uint64_t s_writes = 0;
 };
 

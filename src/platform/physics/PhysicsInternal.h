@@ -222,6 +222,7 @@ private:
     void DropConstraint(JointRec& j);
     void SyncFromTransforms();
     void SyncBody(BodyRec& rec);
+    void RefitMovedStatic(btRigidBody& body);
     void SyncGhost(GhostRec& rec);
     void WakeBodiesInHole();
     void WriteBack();

@@ -101,16 +101,10 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
     btTransform t = btTransform(ToBt(rot), ToBt(pos)) * rec.offset;
     body.setWorldTransform(t);
     switch (rec.mode) {
-        case BodyMode::Static: {
-            body.setInterpolationWorldTransform(t);
-            // The step refits only what moves by itself: a moved static collider
-            // (the hole's rim, every frame) is refitted here, and that broad-phase
-            // work is Bullet's own like the step's.
-            auto t0 = std::chrono::steady_clock::now();
-            world->updateSingleAabb(&body);
-            refitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            break;
-        }
+    case BodyMode::Static:
+        body.setInterpolationWorldTransform(t);
+        RefitMovedStatic(body);
+        break;
     case BodyMode::Kinematic:
         // The interpolation transform keeps the old pose: Bullet derives the
         // kinematic velocity from the difference, so the body pushes.
@@ -121,6 +115,15 @@ void PhysicsWorldImpl::SyncBody(BodyRec& rec) {
         body.activate(true);
         break;
     }
+}
+
+// The step refits only what moves by itself: a moved static collider (the
+// hole's rim, every frame) is refitted here, and that broad-phase work is
+// Bullet's own like the step's, so it is timed with it.
+void PhysicsWorldImpl::RefitMovedStatic(btRigidBody& body) {
+    auto t0 = std::chrono::steady_clock::now();
+    world->updateSingleAabb(&body);
+    refitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void PhysicsWorldImpl::SyncGhost(GhostRec& rec) {
