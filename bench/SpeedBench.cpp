@@ -150,7 +150,9 @@ void BM_LargestLevelInProcess(benchmark::State& state) {
         if (!Boot(game, state)) return;
         auto t0 = Clock::now();
         double cpu0 = CpuNow();
+        CALLGRIND_START_INSTRUMENTATION;
         int frames = PlayUntil(game, GameplayDone, 60 * 300);
+        CALLGRIND_STOP_INSTRUMENTATION;
         wall += Since(t0);
         cpu += CpuNow() - cpu0;
         simulated += frames * kDt;

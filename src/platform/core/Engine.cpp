@@ -322,8 +322,10 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->_awoken) c->OnDestroy();
     c->_destroyed = true;
     c->_gameObject->transform.ShapeChanged();
-    _scheduler.StopAllRoutines(c);
-    _scheduler.CancelInvoke(c, nullptr);
+    if (c->_scheduled) {
+        _scheduler.StopAllRoutines(c);
+        _scheduler.CancelInvoke(c, nullptr);
+    }
     GameObject* go = c->_gameObject;
     auto& list = go->_components;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -366,8 +368,10 @@ void Engine::DestroyNow(GameObject* go) {
             if (c->_awoken && !c->_destroyed) c->OnDestroy();
             c->_destroyed = true;
             g->transform.ShapeChanged();
-            _scheduler.StopAllRoutines(c);
-            _scheduler.CancelInvoke(c, nullptr);
+            if (c->_scheduled) {
+                _scheduler.StopAllRoutines(c);
+                _scheduler.CancelInvoke(c, nullptr);
+            }
         }
     }
     GP_ASSERT(_objectsFreed == freedBefore, "no object is freed while a subtree's destroy hooks run");

@@ -16,17 +16,37 @@ void Scheduler::Clear() {
         if (r->handle && !r->running) r->handle.destroy();
     _routines.clear();
     _invokes.clear();
+    _nextDue = kNever;
+    _cancelled = 0;
 }
 
 void Scheduler::Invoke(Component* owner, const std::string& key, float delay, float rate, std::function<void()> fn) {
     if (!std::isfinite(delay) || delay < 0) delay = 0;
     if (!std::isfinite(rate)) rate = 0;
-    _invokes.push_back({Ref<Component>(owner), owner, key, Time::time() + delay, rate, std::move(fn), ++_seq});
+    if (owner) owner->_scheduled = true;
+    const double due = Time::time() + delay;
+    _nextDue = std::min(_nextDue, due);
+    _invokes.push_back({Ref<Component>(owner), owner, key, due, rate, std::move(fn), ++_seq});
 }
 
 void Scheduler::CancelInvoke(const Component* owner, const std::string* key) {
     for (auto& e : _invokes)
-        if (e.ownerKey == owner && (!key || e.key == *key)) e.cancelled = true;
+        if (!e.cancelled && e.ownerKey == owner && (!key || e.key == *key)) {
+            e.cancelled = true;
+            ++_cancelled;
+        }
+    // Cancelled calls wait for the next pass to be dropped; one far off must
+    // not let them pile up.
+    if (!_inInvokes && _cancelled > 64 && _cancelled * 2 > _invokes.size()) DropFinished();
+}
+
+void Scheduler::DropFinished() {
+    _invokes.erase(std::remove_if(_invokes.begin(), _invokes.end(),
+                                  [](const InvokeEntry& e) { return e.cancelled || !e.owner; }),
+                   _invokes.end());
+    _cancelled = 0;
+    _nextDue = kNever;
+    for (const InvokeEntry& e : _invokes) _nextDue = std::min(_nextDue, e.due);
 }
 
 bool Scheduler::IsInvoking(const Component* owner, const std::string& key) const {
@@ -37,6 +57,9 @@ bool Scheduler::IsInvoking(const Component* owner, const std::string& key) const
 
 void Scheduler::RunInvokes() {
     double now = Time::time();
+    // Most frames nothing is due: the earliest due time says so without a pass.
+    if (now < _nextDue) return;
+    _inInvokes = true;
     // Collect what is due now, in (due, seq) order; entries added while running
     // are not in this batch.
     std::vector<size_t> due;
@@ -66,13 +89,13 @@ void Scheduler::RunInvokes() {
         }
         if (fn) fn();
     }
-    _invokes.erase(std::remove_if(_invokes.begin(), _invokes.end(),
-                                  [](const InvokeEntry& e) { return e.cancelled || !e.owner; }),
-                   _invokes.end());
+    _inInvokes = false;
+    DropFinished();
 }
 
 uint64_t Scheduler::StartRoutine(Component* owner, Routine routine) {
     if (!routine.valid()) return 0;
+    if (owner) owner->_scheduled = true;
     auto e = std::make_unique<RoutineEntry>();
     e->id = ++_routineIds;
     e->owner = Ref<Component>(owner);

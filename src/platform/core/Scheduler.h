@@ -53,10 +53,14 @@ private:
     };
     void Advance(RoutineEntry& e);
     void Reap();
+    void DropFinished();  // drops cancelled calls and those of freed owners
+    static constexpr double kNever = 1e300;
     std::vector<InvokeEntry> _invokes;
     std::vector<std::unique_ptr<RoutineEntry>> _routines;
     uint64_t _seq = 0, _routineIds = 0;
     bool _inInvokes = false;
+    double _nextDue = kNever;  // no call that is still on is due before this
+    size_t _cancelled = 0;
 };
 
 }  // namespace gp
