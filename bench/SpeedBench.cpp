@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -47,6 +48,15 @@ double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 // This thread's CPU seconds: on a shared machine the fairer of the two clocks.
+// This machine is shared: single runs swing by a third, so the counters that
+// the targets are read from take the median run.
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 double CpuNow() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -144,6 +154,7 @@ BENCHMARK(BM_GameplayFrameAgainstPhysicsStep)->Unit(benchmark::kMicrosecond)->It
 void BM_LargestLevelInProcess(benchmark::State& state) {
     gp::Log::SetQuiet(true);
     double simulated = 0, wall = 0, cpu = 0;
+    std::vector<double> speeds;
     for (auto _ : state) {
         ScratchDir scratch;
         gp::Game game(Headless(SaveAt(scratch, kLargestLevel), true));
@@ -153,16 +164,19 @@ void BM_LargestLevelInProcess(benchmark::State& state) {
         CALLGRIND_START_INSTRUMENTATION;
         int frames = PlayUntil(game, GameplayDone, 60 * 300);
         CALLGRIND_STOP_INSTRUMENTATION;
-        wall += Since(t0);
+        double w = Since(t0);
+        wall += w;
         cpu += CpuNow() - cpu0;
         simulated += frames * kDt;
+        speeds.push_back(frames * kDt / w);
         game.Quit();
     }
-    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    state.counters["sim_s_per_wall_s"] = Median(speeds);
+    state.counters["sim_s_per_wall_s_mean"] = simulated / wall;
     state.counters["sim_s_per_cpu_s"] = simulated / cpu;
     state.counters["level_s"] = simulated / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LargestLevelInProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LargestLevelInProcess)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 std::string GameBinary() {
     std::error_code ec;
@@ -309,20 +323,20 @@ void BM_ReloadLargestLevel(benchmark::State& state) {
         return;
     }
     int frames = 0;
-    double cpu = 0;
+    std::vector<double> cpus;
     CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         double cpu0 = CpuNow();
         frames = ReloadToStartScreen(game);
-        cpu += CpuNow() - cpu0;
+        cpus.push_back(1e3 * (CpuNow() - cpu0));
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     state.counters["frames"] = frames;
-    state.counters["cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = Median(cpus);
     state.counters["components"] = static_cast<double>(game.engine()->ComponentCount());
     state.counters["bodies"] = static_cast<double>(gp::PhysicsWorld::current->ObjectCount());
     game.Quit();
 }
-BENCHMARK(BM_ReloadLargestLevel)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReloadLargestLevel)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace

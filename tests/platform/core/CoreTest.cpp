@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -189,6 +191,40 @@ TEST_F(CoreFixture, InvokesRunInDueThenSetOrderAndCancelByKey) {
     EXPECT_FALSE(c->IsInvoking("UpdateTimer"));
     Frames(40, 0.05f);
     EXPECT_EQ(ticks, 2);
+}
+
+// The pass is skipped while nothing is due: a cancelled call far ahead, a call
+// set from inside a pass and a destroyed owner must not throw that off.
+TEST_F(CoreFixture, InvokesKeepTheirTimeAroundCancelledAndNewCalls) {
+    auto* c = GameObject::Create("c")->AddComponent<Tracer>();
+    std::vector<std::string> calls;
+    for (int i = 0; i < 200; ++i) c->Invoke("far", 100.0f, [&] { calls.push_back("far"); });
+    c->CancelInvoke("far");
+    double setAt = Time::time(), ranAt = -1;
+    c->Invoke("near", 0.1f, [&] {
+        calls.push_back("near");
+        ranAt = Time::time();
+        c->Invoke("next", 0, [&] { calls.push_back("next"); });
+    });
+    for (int i = 0; i < 10 && calls.empty(); ++i) Frames(1, 0.05f);
+    ASSERT_EQ(calls, std::vector<std::string>{"near"});  // "next" waits for the next frame
+    EXPECT_GE(ranAt - setAt, 0.1 - 1e-4);
+    EXPECT_LE(ranAt - setAt, 0.15 + 1e-4);
+    Frames(1, 0.05f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"near", "next"}));
+
+    auto* d = GameObject::Create("d")->AddComponent<Tracer>();
+    int ticks = 0;
+    d->InvokeRepeating("tick", 0, 0.05f, [&] { ++ticks; });
+    Frames(3, 0.05f);
+    EXPECT_GT(ticks, 0);
+    GameObject::Destroy(d->gameObject());
+    GameObject::Destroy(GameObject::Create("never-scheduled")->AddComponent<Tracer>()->gameObject());
+    Frames(1, 0.05f);  // destroys land at the end of the frame
+    int before = ticks;
+    Frames(5, 0.05f);
+    EXPECT_EQ(ticks, before);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "far"), 0);
 }
 
 TEST_F(CoreFixture, FixedStepsFollowScaledTime) {
