@@ -79,7 +79,7 @@ private:
     bool _constructing = false;  // created inside a construction scope, not yet awoken
     bool _destroyed = false;
     bool _wantsFixed = true, _wantsUpdate = true, _wantsLate = true;
-    bool _scheduled = false;  // has ever set a timed call or routine
+    bool _scheduled = false;                          // has ever set a timed call or routine
     bool _dormant = false;                            // not on the hook lists until it turns live
     int32_t _slot[7] = {-1, -1, -1, -1, -1, -1, -1};  // index in each engine list, -1 when absent
     void RefreshState();         // runs Awake / OnEnable / OnDisable as the state requires

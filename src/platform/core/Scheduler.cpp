@@ -41,9 +41,9 @@ void Scheduler::CancelInvoke(const Component* owner, const std::string* key) {
 }
 
 void Scheduler::DropFinished() {
-    _invokes.erase(std::remove_if(_invokes.begin(), _invokes.end(),
-                                  [](const InvokeEntry& e) { return e.cancelled || !e.owner; }),
-                   _invokes.end());
+    _invokes.erase(
+        std::remove_if(_invokes.begin(), _invokes.end(), [](const InvokeEntry& e) { return e.cancelled || !e.owner; }),
+        _invokes.end());
     _cancelled = 0;
     _nextDue = kNever;
     for (const InvokeEntry& e : _invokes) _nextDue = std::min(_nextDue, e.due);
