@@ -383,6 +383,7 @@ void Engine::DestroyNow(GameObject* go) {
         GameObject* g = *it;
         if (!g->_scene) continue;
         for (Transform* k : g->transform._children) k->_parent = nullptr;
+        if (!g->transform._children.empty()) ++Transform::s_writes;  // their chains changed
         g->transform._children.clear();
         g->transform.DetachFromParent();
         std::unique_ptr<GameObject> dead = g->_scene->Release(g);

@@ -78,9 +78,17 @@ public:
     // The latest write on this transform or a parent (a local value with
     // other bits, or a new parent): write numbers are never reused, so while
     // this stays the world pose is the very same as when it was read.
+    // Kept until the next write anywhere: between writes, the thousands of
+    // asks of a sync or a scan walk each shared parent once.
     uint64_t chainVersion() const {
+        if (_chainAt == s_writes) return _chain;
         uint64_t latest = _written;
-        for (const Transform* t = _parent; t; t = t->_parent) latest = latest > t->_written ? latest : t->_written;
+        if (_parent) {
+            uint64_t up = _parent->chainVersion();
+            latest = latest > up ? latest : up;
+        }
+        _chain = latest;
+        _chainAt = s_writes;
         return latest;
     }
 
@@ -103,6 +111,7 @@ private:
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     uint64_t _written;  // the write number of the last change here
+    mutable uint64_t _chain = 0, _chainAt = 0;  // chainVersion() as of write number _chainAt
     // A parent's world matrices, asked again by each child and each frame,
     // kept with the chain number they were made for.
     struct Matrices {
