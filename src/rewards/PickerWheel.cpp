@@ -147,7 +147,17 @@ void PickerWheel::Update() {
         return;
     }
     const int64_t left = (*last + Ticks(kTicksPerDay) - WallClock::UtcNow()).count() / kTicksPerSecond;
-    if (Text* t = timerLabel.get()) t->text = CountdownText(left);
+    if (Text* t = timerLabel.get()) {
+        // The countdown changes once a second: build its text only then (or
+        // when the language or the label itself changed).
+        const int64_t shown = std::max<int64_t>(0, left);
+        if (shown != _shownLeft || Texts::Version() != _shownTexts || t->text != _shownText) {
+            t->text = CountdownText(shown);
+            _shownLeft = shown;
+            _shownTexts = Texts::Version();
+            _shownText = t->text;
+        }
+    }
     if (left <= 0 && !_isSpinning) CheckFreeSpin(false);
     // The timer shows again once the wheel has stopped.
     if (!_isSpinning)

@@ -80,6 +80,9 @@ private:
     float _angle = 0, _lastToggleAngle = 0;
     int _ticks = 0;
     std::function<void()> _onSpinStart, _onSpinEnd;
+    int64_t _shownLeft = -1;  // the countdown on the timer label, with the texts it was made from
+    uint64_t _shownTexts = 0;
+    std::string _shownText;
 };
 
 }  // namespace gp

@@ -17,7 +17,9 @@
 #include "platform/storage/DateTime.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/storage/SaveFile.h"
+#include "platform/text/TextTable.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "rewards/ChestRewardHandler.h"
 #include "rewards/DailyRewardsHandler.h"
 #include "rewards/PickerWheel.h"
@@ -232,6 +234,43 @@ TEST(FortuneWheel, DrawAndStopAngleFollowTheChances) {
         }
     EXPECT_EQ(MakeWheel({1, 1, 1, 1, 1, 1, 1})->pieceAngle, 51);
     EXPECT_EQ(PickerWheel::CountdownText(3903), "NEXT SPIN IN\n01h:05m:03s");
+}
+
+// The countdown under the wheel follows the clock second by second, and is
+// made again when the language changes or something else wrote the label.
+TEST(FortuneWheel, CountdownLabelFollowsTheClockAndTheLanguage) {
+    TestClock clock;
+    GameHarness h;
+    ASSERT_TRUE(h.BootToStartScreen());
+    PickerWheel* w = MakeWheel({1, 1});
+    Text* label = GameObject::Create("testWheelTimer")->AddComponent<Text>();
+    w->timerLabel = label;
+    SaveManager::SaveDate(w->DAILY_SPIN_TIME_KEY, kStart - 2h);
+    w->CheckFreeSpin(true);
+    ASSERT_FALSE(w->SpinReady());
+    h.Step(1);
+    EXPECT_EQ(label->text, "NEXT SPIN IN\n22h:00m:00s");
+    clock.now += 250ms;
+    h.Step(1);
+    EXPECT_EQ(label->text, "NEXT SPIN IN\n21h:59m:59s");
+    clock.now += 500ms;  // the same second: the same text
+    h.Step(1);
+    EXPECT_EQ(label->text, "NEXT SPIN IN\n21h:59m:59s");
+    clock.now += 1s;
+    h.Step(1);
+    EXPECT_EQ(label->text, "NEXT SPIN IN\n21h:59m:58s");
+
+    struct Restore {
+        ~Restore() { Texts::SetCurrent(nullptr, LanguageCode::English); }
+    } restore;
+    TextTable french;
+    french.Set("NextSpin", "PROCHAIN TOUR DANS");
+    Texts::SetCurrent(&french, LanguageCode::French);
+    h.Step(1);
+    EXPECT_EQ(label->text, "PROCHAIN TOUR DANS\n21h:59m:58s");
+    label->text = "something else";
+    h.Step(1);
+    EXPECT_EQ(label->text, "PROCHAIN TOUR DANS\n21h:59m:58s");
 }
 
 // The time of the last spin kept by an older install as a tick string in the

@@ -26,6 +26,7 @@ struct Current {
     const TextTable* table = nullptr;
     LanguageCode code = LanguageCode::English;
     bool englishLoaded = false;
+    uint64_t version = 0;
     TextTable english;
     std::set<std::string> reported;
 };
@@ -122,6 +123,11 @@ void Texts::SetCurrent(const TextTable* table, LanguageCode code) {
     Current& s = State();
     s.table = table;
     s.code = table ? code : LanguageCode::English;
+    ++s.version;
+}
+
+uint64_t Texts::Version() {
+    return State().version;
 }
 
 LanguageCode Texts::CurrentLanguage() {

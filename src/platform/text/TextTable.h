@@ -45,6 +45,8 @@ public:
     // `table` stays owned by the caller; nullptr returns to English.
     static void SetCurrent(const TextTable* table, LanguageCode code);
     static LanguageCode CurrentLanguage();
+    // Moves on with every SetCurrent: a text made from the tables holds while it stays.
+    static uint64_t Version();
     // The text of `key` in the current language; "" when that table lacks it.
     static std::string Get(const std::string& key);
     // What a label of `key` shows: the current language, else English, else
