@@ -16,13 +16,22 @@ GP_ON_SHUTDOWN({ g_canvases.clear(); });
 }  // namespace
 
 float Canvas::scaleFactor() const {
+    const int w = Screen::width(), h = Screen::height();
+    if (w == _scale.width && h == _scale.height && referenceResolution == _scale.reference &&
+        matchWidthOrHeight == _scale.match)
+        return _scale.scale;
+    _scale.width = w;
+    _scale.height = h;
+    _scale.reference = referenceResolution;
+    _scale.match = matchWidthOrHeight;
     glm::vec2 ref = referenceResolution;
     if (!(ref.x > 0) || !(ref.y > 0)) ref = {1080.0f, 1920.0f};
     float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
     // Blend in log space so a screen twice as wide and half as tall scales 1.
-    float logW = std::log2(static_cast<float>(Screen::width()) / ref.x);
-    float logH = std::log2(static_cast<float>(Screen::height()) / ref.y);
-    return std::exp2(logW + (logH - logW) * match);
+    float logW = std::log2(static_cast<float>(w) / ref.x);
+    float logH = std::log2(static_cast<float>(h) / ref.y);
+    _scale.scale = std::exp2(logW + (logH - logW) * match);
+    return _scale.scale;
 }
 
 glm::vec2 Canvas::size() const {

@@ -36,6 +36,17 @@ public:
     ~Canvas() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Every element's layout asks for the scale, and it moves only with the
+    // screen or the settings: the last inputs and their result.
+    struct ScaleMemo {
+        glm::vec2 reference{0.0f};
+        float match = 0.0f;
+        int width = -1, height = -1;
+        float scale = 1.0f;
+    };
+    mutable ScaleMemo _scale;
 };
 
 }  // namespace gp

@@ -89,6 +89,12 @@ TEST_F(UIRectTransform, CanvasScalesToTheReferenceResolution) {
         ExpectNear(canvas->size(), glm::vec2(c.w, c.h) / c.scale, "canvas size");
         ExpectNear(canvasRt->size(), canvas->size(), "root rect spans the screen");
     }
+    // A new reference resolution on the same screen scales at once.
+    Screen::SetSize(1080, 1920);
+    canvas->matchWidthOrHeight = 0;
+    EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-4f);
+    canvas->referenceResolution = {540, 960};
+    EXPECT_NEAR(canvas->scaleFactor(), 2.0f, 1e-4f);
 }
 
 TEST_F(UIRectTransform, ScreenPointsConvertThroughTheCanvasScale) {
