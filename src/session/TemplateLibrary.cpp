@@ -37,9 +37,23 @@ Library& Lib() {
     return lib;
 }
 
-std::vector<Ref<GameObject>>& PickupBodies() {
-    static std::vector<Ref<GameObject>> bodies;
-    return bodies;
+// The pickups' tagged bodies, oldest first. Freed ones are dropped once the
+// list has doubled since the last time, not on every pickup a level builds.
+struct PickupList {
+    std::vector<Ref<GameObject>> bodies;
+    size_t tidyAt = 64;
+    void Add(GameObject* body) {
+        if (bodies.size() >= tidyAt) {
+            bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](const Ref<GameObject>& r) { return !r; }),
+                         bodies.end());
+            tidyAt = std::max<size_t>(64, 2 * bodies.size());
+        }
+        bodies.push_back(body);
+    }
+};
+PickupList& PickupBodies() {
+    static PickupList list;
+    return list;
 }
 
 // Reads one template's fields; the first wrong value is kept in `error` and
@@ -426,7 +440,7 @@ int TemplateLibrary::LoadFile(const std::string& relative) {
 
 std::vector<GameObject*> TemplateLibrary::LivePickupBodies() {
     std::vector<GameObject*> out;
-    for (const Ref<GameObject>& r : PickupBodies())
+    for (const Ref<GameObject>& r : PickupBodies().bodies)
         if (GameObject* g = r.get()) out.push_back(g);
     return out;
 }
@@ -481,10 +495,7 @@ GameObject* TemplateLibrary::Build(const TemplateSpec& tmpl, Transform* parent) 
     body->transform.SetLocalPosition({0, rest, 0});
     if (tmpl.kind == TemplateKind::Pickup) {
         body->tag = tmpl.tag;
-        auto& bodies = PickupBodies();
-        bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](const Ref<GameObject>& r) { return !r; }),
-                     bodies.end());
-        bodies.push_back(body);
+        PickupBodies().Add(body);
     }
     GameObject* model = AddModel(tmpl, &body->transform, {0, -rest, 0});
     AttachBody(body, tmpl, tmpl.kind != TemplateKind::Building);
